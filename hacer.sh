@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Prepara la máquina (Debian 12), construye y abre el editor o corre las pruebas.
+#   ./hacer.sh editor    instala lo que falte, construye y abre Mi Tolvo
+#   ./hacer.sh pruebas   instala lo que falte, construye y corre todas las pruebas
+set -euo pipefail
+cd "$(dirname "$0")"
+raiz=$PWD
+construccion=${MI_TOLVO_CONSTRUCCION:-$raiz/construccion}
+
+paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
+          libxcb1-dev fonts-dejavu fonts-noto-color-emoji avrdude)
+paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64)
+
+instalar_faltantes() {
+    local faltan=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
+    done
+    command -v node >/dev/null || faltan+=(nodejs npm)
+    [ ${#faltan[@]} -eq 0 ] && return 0
+    echo "Instalando: ${faltan[*]}"
+    local como=()
+    [ "$(id -u)" -ne 0 ] && como=(sudo)
+    "${como[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+}
+
+construir() {
+    if [ ! -f "$construccion/build.ninja" ]; then
+        cmake -S "$raiz" -B "$construccion" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$construccion" -- --quiet
+}
+
+revisor_gdscript() {
+    # tree-sitter trae sus binarios ya compilados para linux-x64; npm ci solo cuando cambió el lock.
+    local carpeta=$raiz/pruebas/gdscript
+    if [ ! -f "$carpeta/node_modules/.package-lock.json" ] || [ "$carpeta/package-lock.json" -nt "$carpeta/node_modules/.package-lock.json" ]; then
+        (cd "$carpeta" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    fi
+    node -e "require('$carpeta/node_modules/tree-sitter'); require('$carpeta/node_modules/tree-sitter-gdscript')" 2>/dev/null || {
+        for m in tree-sitter tree-sitter-gdscript; do
+            (cd "$carpeta/node_modules/$m" && npx --yes node-gyp-build >/dev/null)
+        done
+    }
+}
+
+case "${1:-}" in
+    editor)
+        instalar_faltantes "${paquetes[@]}"
+        construir
+        if [ -x "$construccion/editor/mi_tolvo" ]; then
+            exec "$construccion/editor/mi_tolvo" "${@:2}"
+        fi
+        echo "Construido. El editor todavía no existe: acá se abriría $construccion/editor/mi_tolvo."
+        ;;
+    pruebas)
+        instalar_faltantes "${paquetes[@]}" "${paquetes_pruebas[@]}"
+        revisor_gdscript
+        construir
+        ctest --test-dir "$construccion" -j "$(nproc)" --output-on-failure --progress "${@:2}"
+        ;;
+    *)
+        echo "Uso: $0 editor | pruebas" >&2
+        exit 2
+        ;;
+esac
