@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QString>
+
+#include <array>
+
+namespace quimbal {
+
+class Traductor;
+
+// Nivel escolar de una explicación: 0 muestra todo en mayúsculas.
+enum class Nivel : int {
+    PrimerCiclo = 0,
+    SegundoCiclo = 1,
+};
+
+// Un error del motor ya explicado para el chico.
+struct ErrorExplicado {
+    QString archivo;  // ruta tras "res://", terminada en ".gd"; vacía sin ubicación
+    int linea = 0;    // desde 1; 0 sin ubicación
+    QString texto;
+    QString id;
+    QString original;  // el mensaje del motor, sin "Parse Error: "
+
+    friend bool operator==(const ErrorExplicado& a, const ErrorExplicado& b) {
+        return a.archivo == b.archivo && a.linea == b.linea && a.texto == b.texto && a.id == b.id &&
+               a.original == b.original;
+    }
+    friend bool operator!=(const ErrorExplicado& a, const ErrorExplicado& b) { return !(a == b); }
+};
+
+// Explica los errores del motor con la tabla :/errores/errores.json. Después de cargar
+// es de solo lectura: un explicador sirve a todos los motores.
+class Explicador {
+public:
+    // Índice 0 primer ciclo, 1 segundo ciclo.
+    using PorNivel = std::array<QString, 2>;
+
+    struct Entrada {
+        QString id;
+        QRegularExpression patron;
+        PorNivel texto;
+        PorNivel siEsDeGodot;
+        PorNivel siNEsCero;
+    };
+
+    QList<Entrada> entradas;
+    QList<QRegularExpression> ignorar;
+    std::array<QHash<QString, QString>, 2> tipos;
+    PorNivel otroTipo;
+    QHash<QString, QString> operaciones;
+    PorNivel sinExplicacion;
+    const Traductor* traductor = nullptr;  // no es nuestro; puede faltar
+
+    bool cargar(const QByteArray& json);
+    bool cargarIncluida();
+
+    QList<ErrorExplicado> explicar(const QString& salida, Nivel nivel) const;
+    ErrorExplicado explicarMensaje(const QString& mensaje, Nivel nivel) const;
+    QString nombre(const QString& nombre) const;
+    QString tipo(const QString& tipo, int nivel) const;
+    QString base(const QString& base, int nivel) const;
+};
+
+}  // namespace quimbal
+
+Q_DECLARE_METATYPE(quimbal::ErrorExplicado)
