@@ -1,5 +1,7 @@
 #include "modelo/catalogo.h"
 
+#include "modelo/datos_guia.h"
+
 #include "comun/prueba.h"
 
 #include <QJsonDocument>
@@ -55,6 +57,18 @@ QString argumentos(const AvisoDef& a) {
     for (const auto& [nombre, tipoArg] : a.args)
         t.append(nombre + QLatin1String(": ") + tipoArg);
     return t.join(u"; ");
+}
+
+const tolvo::FichaGuia* fichaDeNodo(const QString& nombre) {
+    for (const tolvo::CategoriaGuia& c : tolvo::DatosGuia::la().categorias) {
+        if (c.id != QLatin1String("nodos"))
+            continue;
+        for (const tolvo::FichaGuia& f : c.entradas) {
+            if (f.nombre == nombre)
+                return &f;
+        }
+    }
+    return nullptr;
 }
 
 QString avisos(const NodoDef& n) {
@@ -535,9 +549,14 @@ void CatalogoPrueba::recuentoDeFamilias() {
 }
 
 void CatalogoPrueba::descripciones() {
+    // Cada tipo tiene su ficha en la guía, con el mismo nombre de Godot y la misma familia,
+    // y de ella sale su descripción.
     for (const NodoDef& n : Catalogo::el().nodos) {
-        QVERIFY2(!n.descripcion.isEmpty(), qPrintable(n.es));
-        QCOMPARE(n.descripcion, n.descripcion.trimmed());
+        const tolvo::FichaGuia* f = fichaDeNodo(n.es);
+        QVERIFY2(f, qPrintable(n.es));
+        QCOMPARE(f->enGodot, n.en);
+        QCOMPARE(f->hereda, n.hereda);
+        QCOMPARE(n.descripcion, (f->queEs + u' ' + f->paraQue).trimmed());
     }
     // Sin ficha en la guía: descripción vacía, lo demás se lee igual.
     const Catalogo c = Catalogo::desdeJson(R"j({"nodos": [{"en": "Foo", "es": "NoEstaEnLaGuia",
