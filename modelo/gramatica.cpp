@@ -1,0 +1,600 @@
+#include "modelo/gramatica.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+#include <cmath>
+#include <limits>
+
+namespace tolvo::gramatica {
+
+namespace {
+
+// Como \d de una expresión regular sin Unicode: solo los dígitos ASCII.
+bool esDigito(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool esDePalabra(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    return c.isLetterOrNumber();
+}
+
+// Avanza `i` sobre una cadena entre comillas que empieza en `i`; false si no cierra.
+bool saltarCadena(QStringView t, int& i) {
+    const int n = t.size();
+    for (++i; i < n; ++i) {
+        if (t[i] == QLatin1Char('\\'))
+            ++i;
+        else if (t[i] == QLatin1Char('"')) {
+            ++i;
+            return true;
+        }
+    }
+    i = n;
+    return false;
+}
+
+}  // namespace
+
+void Lector::saltarBlancos() {
+    while (pos < cadena.size() && cadena[pos].isSpace())
+        ++pos;
+}
+
+bool Lector::ver(QChar c) {
+    saltarBlancos();
+    return pos < cadena.size() && cadena[pos] == c;
+}
+
+QString Lector::texto() {
+    const int inicio = pos;
+    int i = pos;
+    if (!saltarCadena(cadena, i)) {
+        bien = false;
+        pos = cadena.size();
+        return {};
+    }
+    pos = i;
+    return sinComillas(cadena.mid(inicio, i - inicio));
+}
+
+QVariant Lector::valor() {
+    saltarBlancos();
+    if (pos >= cadena.size()) {
+        bien = false;
+        return {};
+    }
+    const QChar c = cadena[pos];
+    if (c == QLatin1Char('"'))
+        return texto();
+    if (c == QLatin1Char('&') && pos + 1 < cadena.size() && cadena[pos + 1] == QLatin1Char('"')) {
+        ++pos;
+        return QVariant::fromValue(NombreClave{texto()});
+    }
+    if (c == QLatin1Char('[') || c == QLatin1Char('{')) {
+        if (hondura >= kHonduraMaxima) {
+            bien = false;
+            return {};
+        }
+        ++hondura;
+        const QVariant v = c == QLatin1Char('[') ? lista() : diccionario();
+        --hondura;
+        return v;
+    }
+    QVariant n;
+    if (numero(&n))
+        return n;
+    return palabra();
+}
+
+QVariant Lector::lista() {
+    ++pos;
+    QVariantList elementos;
+    if (ver(QLatin1Char(']'))) {
+        ++pos;
+        return elementos;
+    }
+    while (bien) {
+        elementos.append(valor());
+        if (ver(QLatin1Char(']'))) {
+            ++pos;
+            break;
+        }
+        if (ver(QLatin1Char(',')))
+            ++pos;
+        else
+            bien = false;
+    }
+    return elementos;
+}
+
+QVariant Lector::diccionario() {
+    ++pos;
+    Diccionario d;
+    if (ver(QLatin1Char('}'))) {
+        ++pos;
+        return QVariant::fromValue(d);
+    }
+    while (bien) {
+        QVariant clave = valor();
+        if (!ver(QLatin1Char(':'))) {
+            bien = false;
+            break;
+        }
+        ++pos;
+        QVariant v = valor();
+        d.pares.append({std::move(clave), std::move(v)});
+        if (ver(QLatin1Char('}'))) {
+            ++pos;
+            break;
+        }
+        if (ver(QLatin1Char(',')))
+            ++pos;
+        else
+            bien = false;
+    }
+    return QVariant::fromValue(d);
+}
+
+// ^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)? sobre a lo sumo 40 caracteres.
+bool Lector::numero(QVariant* resultado) {
+    const QChar c = cadena[pos];
+    if (!esDigito(c) && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.'))
+        return false;
+    const int fin = std::min<int>(cadena.size(), pos + 40);
+    int i = pos;
+    if (cadena[i] == QLatin1Char('-') || cadena[i] == QLatin1Char('+'))
+        ++i;
+    bool real = false;
+    if (i < fin && esDigito(cadena[i])) {
+        while (i < fin && esDigito(cadena[i]))
+            ++i;
+        if (i < fin && cadena[i] == QLatin1Char('.')) {
+            real = true;
+            ++i;
+            while (i < fin && esDigito(cadena[i]))
+                ++i;
+        }
+    } else if (i + 1 < fin && cadena[i] == QLatin1Char('.') && esDigito(cadena[i + 1])) {
+        real = true;
+        i += 2;
+        while (i < fin && esDigito(cadena[i]))
+            ++i;
+    } else {
+        return false;
+    }
+    if (i < fin && (cadena[i] == QLatin1Char('e') || cadena[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < fin && (cadena[j] == QLatin1Char('-') || cadena[j] == QLatin1Char('+')))
+            ++j;
+        if (j < fin && esDigito(cadena[j])) {
+            while (j < fin && esDigito(cadena[j]))
+                ++j;
+            i = j;
+            real = true;
+        }
+    }
+    const QStringView hecho = cadena.mid(pos, i - pos);
+    pos = i;
+    if (real) {
+        *resultado = hecho.toDouble();
+        return true;
+    }
+    bool cabe = false;
+    const qlonglong entero = hecho.toLongLong(&cabe, 10);
+    // Un entero de más de 64 bits no se vuelve 0: el valor queda crudo.
+    if (!cabe)
+        bien = false;
+    else
+        *resultado = entero;
+    return true;
+}
+
+QVariant Lector::palabra() {
+    const int inicio = pos;
+    while (pos < cadena.size() && esDePalabra(cadena[pos]))
+        ++pos;
+    if (pos == inicio) {
+        bien = false;
+        return {};
+    }
+    const QStringView p = cadena.mid(inicio, pos - inicio);
+    if (p == u"true")
+        return true;
+    if (p == u"false")
+        return false;
+    if (p == u"null")
+        return {};
+    if (p == u"nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (p == u"inf")
+        return std::numeric_limits<double>::infinity();
+    if (p == u"inf_neg")
+        return -std::numeric_limits<double>::infinity();
+    if (!ver(QLatin1Char('('))) {
+        bien = false;
+        return {};
+    }
+    if (hondura >= kHonduraMaxima) {
+        bien = false;
+        return {};
+    }
+    ++pos;
+    ++hondura;
+    QVariantList argumentos;
+    saltarBlancos();
+    if (pos < cadena.size() && cadena[pos] == QLatin1Char(')')) {
+        ++pos;
+    } else {
+        while (bien) {
+            argumentos.append(valor());
+            if (ver(QLatin1Char(')'))) {
+                ++pos;
+                break;
+            }
+            if (ver(QLatin1Char(',')))
+                ++pos;
+            else
+                bien = false;
+        }
+    }
+    --hondura;
+    return construir(p.toString(), argumentos);
+}
+
+QVariant Lector::construir(const QString& p, const QVariantList& a) {
+    const int n = a.size();
+    if (n == 2 && p == u"Vector2")
+        return QPointF(a[0].toDouble(), a[1].toDouble());
+    if (n == 2 && p == u"Vector2i")
+        return QPoint(a[0].toInt(), a[1].toInt());
+    if (n == 4 && p == u"Rect2")
+        return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+    if (n >= 3 && p == u"Color")
+        return QColor::fromRgbF(float(a[0].toDouble()), float(a[1].toDouble()), float(a[2].toDouble()),
+                                n == 3 ? 1.0f : float(a[3].toDouble()));
+    if (n == 1 && p == u"NodePath")
+        return QVariant::fromValue(RutaNodo{a[0].toString()});
+    if (n == 1 && p == u"ExtResource") {
+        const QString id = a[0].toString();
+        if (!externos || !externos->contains(id)) {
+            bien = false;
+            return {};
+        }
+        return QVariant::fromValue(externos->value(id));
+    }
+    if (n == 1 && p == u"SubResource") {
+        const QString id = a[0].toString();
+        if (!internos || !internos->contains(id)) {
+            bien = false;
+            return {};
+        }
+        return internos->value(id);
+    }
+    return QVariant::fromValue(Constructor{p, a});
+}
+
+QString sinComillas(QStringView s) {
+    if (s.size() < 2)
+        return {};
+    const QStringView dentro = s.mid(1, s.size() - 2);
+    if (!dentro.contains(QLatin1Char('\\')))
+        return dentro.toString();
+    QString r;
+    r.reserve(dentro.size());
+    for (int i = 0; i < dentro.size(); ++i) {
+        const QChar c = dentro[i];
+        if (c != QLatin1Char('\\') || i + 1 == dentro.size()) {
+            r.append(c);
+            continue;
+        }
+        const QChar d = dentro[++i];
+        if (d == QLatin1Char('n'))
+            r.append(QLatin1Char('\n'));
+        else if (d == QLatin1Char('t'))
+            r.append(QLatin1Char('\t'));
+        else
+            r.append(d);
+    }
+    return r;
+}
+
+QString comillas(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 2);
+    r.append(QLatin1Char('"'));
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            r.append(QLatin1Char('\\'));
+        r.append(c);
+    }
+    r.append(QLatin1Char('"'));
+    return r;
+}
+
+QString comillasDeEncabezado(const QString& s) {
+    QString r = comillas(s);
+    r.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return r;
+}
+
+QVariant comoValor(const QString& tipo, const Pares& propiedades) {
+    const bool rectangulo = tipo == u"RectangleShape2D";
+    if (!rectangulo && tipo != u"CircleShape2D")
+        return QVariant::fromValue(Interno{tipo, propiedades});
+    Forma f;
+    f.tipo = tipo;
+    for (const auto& [clave, valor] : propiedades) {
+        if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>())
+            f.tamano = valor.toPointF();
+        else if (clave == u"radius")
+            f.radio = valor.toDouble();
+        else
+            return QVariant::fromValue(Interno{tipo, propiedades});
+    }
+    return QVariant::fromValue(f);
+}
+
+QList<std::pair<int, int>> referenciasEn(QStringView t) {
+    QList<std::pair<int, int>> r;
+    const int n = t.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('"')) {
+            saltarCadena(t, i);
+            continue;
+        }
+        if (!esDePalabra(c)) {
+            ++i;
+            continue;
+        }
+        const int inicio = i;
+        while (i < n && esDePalabra(t[i]))
+            ++i;
+        const QStringView p = t.mid(inicio, i - inicio);
+        if (p != u"ExtResource" && p != u"SubResource")
+            continue;
+        int j = i;
+        while (j < n && t[j].isSpace())
+            ++j;
+        if (j >= n || t[j] != QLatin1Char('('))
+            continue;
+        // Hasta el primer ")" fuera de comillas.
+        for (++j; j < n && t[j] != QLatin1Char(')');) {
+            if (t[j] == QLatin1Char('"'))
+                saltarCadena(t, j);
+            else
+                ++j;
+        }
+        if (j >= n)
+            continue;
+        i = j + 1;
+        r.append({inicio, i - inicio});
+    }
+    return r;
+}
+
+QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Internos* internos) {
+    Lector l;
+    l.cadena = crudo;
+    l.externos = externos;
+    l.internos = internos;
+    QVariant v = l.valor();
+    l.saltarBlancos();
+    if (l.bien && l.pos == crudo.size())
+        return v;
+    Crudo c;
+    c.texto = crudo.trimmed();
+    for (const auto& [inicio, largo] : referenciasEn(c.texto)) {
+        const QString ref = c.texto.mid(inicio, largo);
+        Lector r;
+        r.cadena = ref;
+        r.externos = externos;
+        r.internos = internos;
+        const QVariant destino = r.valor();
+        if (!r.bien || !destino.isValid())
+            continue;
+        bool repetida = false;
+        for (const auto& par : c.referencias)
+            repetida = repetida || par.first == ref;
+        if (!repetida)
+            c.referencias.append({ref, destino});
+    }
+    return QVariant::fromValue(c);
+}
+
+QString numero(double x) {
+    if (std::isnan(x))
+        return QStringLiteral("nan");
+    if (std::isinf(x))
+        return x > 0 ? QStringLiteral("inf") : QStringLiteral("inf_neg");
+    QString t = QString::number(x, 'f', 6);
+    if (t.contains(QLatin1Char('.'))) {
+        int fin = t.size();
+        while (t[fin - 1] == QLatin1Char('0'))
+            --fin;
+        if (t[fin - 1] == QLatin1Char('.'))
+            --fin;
+        t.truncate(fin);
+    }
+    if (t == u"-0")
+        return QStringLiteral("0");
+    return t;
+}
+
+namespace {
+
+void escribirReal(QString& s, double x, bool enConstructor) {
+    const QString t = numero(x);
+    s += t;
+    if (!enConstructor && std::isfinite(x) && !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+        s += QLatin1String(".0");
+}
+
+void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool renumerar) {
+    if (!renumerar || c.referencias.isEmpty() || !recurso) {
+        s += c.texto;
+        return;
+    }
+    int desde = 0;
+    for (const auto& [inicio, largo] : referenciasEn(c.texto)) {
+        s += QStringView(c.texto).mid(desde, inicio - desde);
+        const QStringView ref = QStringView(c.texto).mid(inicio, largo);
+        const QVariant* destino = nullptr;
+        for (const auto& par : c.referencias)
+            if (par.first == ref)
+                destino = &par.second;
+        if (destino)
+            s += recurso(*destino);
+        else
+            s += ref;
+        desde = inicio + largo;
+    }
+    s += QStringView(c.texto).mid(desde);
+}
+
+}  // namespace
+
+void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bool enConstructor, bool renumerar) {
+    const QMetaType tipo = v.metaType();
+    if (tipo == QMetaType::fromType<Crudo>()) {
+        escribirCrudo(s, *static_cast<const Crudo*>(v.constData()), recurso, renumerar);
+        return;
+    }
+    if (tipo == QMetaType::fromType<Recurso>() || tipo == QMetaType::fromType<Forma>() ||
+        tipo == QMetaType::fromType<Interno>()) {
+        if (recurso)
+            s += recurso(v);
+        return;
+    }
+    if (tipo == QMetaType::fromType<NombreClave>()) {
+        s += QLatin1Char('&');
+        s += comillas(static_cast<const NombreClave*>(v.constData())->texto);
+        return;
+    }
+    if (tipo == QMetaType::fromType<RutaNodo>()) {
+        s += QLatin1String("NodePath(");
+        s += comillas(static_cast<const RutaNodo*>(v.constData())->ruta);
+        s += QLatin1Char(')');
+        return;
+    }
+    if (tipo == QMetaType::fromType<Diccionario>()) {
+        const Diccionario& d = *static_cast<const Diccionario*>(v.constData());
+        if (d.pares.isEmpty()) {
+            s += QLatin1String("{}");
+            return;
+        }
+        s += QLatin1String("{\n");
+        for (int k = 0; k < d.pares.size(); ++k) {
+            if (k > 0)
+                s += QLatin1String(",\n");
+            escribirValorEn(s, d.pares[k].first, recurso, false, renumerar);
+            s += QLatin1String(": ");
+            escribirValorEn(s, d.pares[k].second, recurso, false, renumerar);
+        }
+        s += QLatin1String("\n}");
+        return;
+    }
+    if (tipo == QMetaType::fromType<Constructor>()) {
+        const Constructor& c = *static_cast<const Constructor*>(v.constData());
+        s += c.nombre;
+        s += QLatin1Char('(');
+        for (int k = 0; k < c.argumentos.size(); ++k) {
+            if (k > 0)
+                s += QLatin1String(", ");
+            escribirValorEn(s, c.argumentos[k], recurso, true, renumerar);
+        }
+        s += QLatin1Char(')');
+        return;
+    }
+    switch (tipo.id()) {
+    case QMetaType::UnknownType:
+        s += QLatin1String("null");
+        return;
+    case QMetaType::Bool:
+        s += v.toBool() ? QLatin1String("true") : QLatin1String("false");
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        s += QString::number(v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        escribirReal(s, v.toDouble(), enConstructor);
+        return;
+    case QMetaType::QVariantList: {
+        const QVariantList& l = *static_cast<const QVariantList*>(v.constData());
+        s += QLatin1Char('[');
+        for (int k = 0; k < l.size(); ++k) {
+            if (k > 0)
+                s += QLatin1String(", ");
+            escribirValorEn(s, l[k], recurso, false, renumerar);
+        }
+        s += QLatin1Char(']');
+        return;
+    }
+    case QMetaType::QString:
+        s += comillas(*static_cast<const QString*>(v.constData()));
+        return;
+    case QMetaType::QRectF: {
+        const QRectF r = v.toRectF();
+        s += QLatin1String("Rect2(") + numero(r.x()) + QLatin1String(", ") + numero(r.y()) + QLatin1String(", ") +
+             numero(r.width()) + QLatin1String(", ") + numero(r.height()) + QLatin1Char(')');
+        return;
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        s += QLatin1String("Vector2i(") + QString::number(p.x()) + QLatin1String(", ") + QString::number(p.y()) +
+             QLatin1Char(')');
+        return;
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = v.toPointF();
+        s += QLatin1String("Vector2(") + numero(p.x()) + QLatin1String(", ") + numero(p.y()) + QLatin1Char(')');
+        return;
+    }
+    case QMetaType::QColor: {
+        const QColor c = v.value<QColor>();
+        s += QLatin1String("Color(") + numero(c.redF()) + QLatin1String(", ") + numero(c.greenF()) +
+             QLatin1String(", ") + numero(c.blueF()) + QLatin1String(", ") + numero(c.alphaF()) + QLatin1Char(')');
+        return;
+    }
+    default:
+        s += v.toString();
+        return;
+    }
+}
+
+QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor) {
+    QString s;
+    escribirValorEn(s, valor, recurso, enConstructor, false);
+    return s;
+}
+
+}  // namespace tolvo::gramatica
+
+namespace tolvo {
+
+QString valorATexto(const QVariant& valor) {
+    const gramatica::AlRecurso nombre = [](const QVariant& v) -> QString {
+        if (v.metaType() == QMetaType::fromType<Recurso>())
+            return v.value<Recurso>().ruta;
+        if (v.metaType() == QMetaType::fromType<Forma>())
+            return v.value<Forma>().tipo;
+        return v.value<Interno>().tipo;
+    };
+    return gramatica::escribirValor(valor, nombre, false);
+}
+
+QVariant textoAValor(const QString& texto) {
+    registrarTiposDeValor();
+    return gramatica::leerPropiedad(texto, nullptr, nullptr);
+}
+
+}  // namespace tolvo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "modelo/valores.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+// La gramática de un valor de los archivos de texto de Godot: la usan solo el
+// lector y el escritor de escenas y recursos (texto_godot.cpp) y valores.h.
+namespace tolvo::gramatica {
+
+using Externos = QHash<QString, Recurso>;
+using Internos = QHash<QString, QVariant>;
+using Pares = QList<std::pair<QString, QVariant>>;
+using AlRecurso = std::function<QString(const QVariant&)>;
+
+// Más hondo que esto, un valor queda crudo: un texto con miles de corchetes
+// abiertos no agota la pila.
+constexpr int kHonduraMaxima = 512;
+
+// Cursor sobre el texto de un valor.
+struct Lector {
+    QStringView cadena;
+    int pos = 0;
+    bool bien = true;                     // se apaga con el primer error y no vuelve
+    const Externos* externos = nullptr;   // los recursos externos del archivo, por id
+    const Internos* internos = nullptr;   // los subrecursos ya leídos, por id
+    int hondura = 0;
+
+    QVariant valor();
+    QString texto();     // el cursor está en la comilla que abre
+    bool ver(QChar c);   // saltea blancos y mira sin consumir
+    void saltarBlancos();
+
+private:
+    QVariant lista();
+    QVariant diccionario();
+    bool numero(QVariant* resultado);
+    QVariant palabra();
+    QVariant construir(const QString& palabra, const QVariantList& argumentos);
+};
+
+QString sinComillas(QStringView s);
+QString comillas(const QString& s);
+// Para atributos de encabezado, que van en una sola línea: el salto de línea
+// se escribe \n y sinComillas lo devuelve.
+QString comillasDeEncabezado(const QString& s);
+
+// El valor de una sección de subrecurso: una Forma si es una forma simple, si no un Interno.
+QVariant comoValor(const QString& tipo, const Pares& propiedades);
+
+// El valor de una propiedad tal como está en el archivo: lo que no se entiende
+// queda Crudo, con las referencias que tenga adentro resueltas por las tablas.
+QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Internos* internos);
+
+// El texto de un valor. `recurso` da la referencia de Recurso, Forma e Interno.
+QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor);
+// Igual, pero agregando al final de `salida`. Con `renumerar`, las referencias
+// de un Crudo pasan también por `recurso`.
+void escribirValorEn(QString& salida, const QVariant& valor, const AlRecurso& recurso, bool enConstructor,
+                     bool renumerar);
+QString numero(double x);
+
+// Las referencias ExtResource("…") y SubResource("…") de un texto, fuera de
+// las comillas: su comienzo y su largo.
+QList<std::pair<int, int>> referenciasEn(QStringView texto);
+
+}  // namespace tolvo::gramatica

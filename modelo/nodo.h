@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tolvo {
+
+// Un nodo del árbol de una escena. Se crea con new, vive en la lista de hijos
+// de su padre (la raíz, en su Escena) y nunca se copia por valor: las copias
+// hondas salen de copiar().
+struct Nodo {
+    QString nombre;
+    QString tipo;                      // clase de Godot; vacío en una escena instanciada
+    QMap<QString, QVariant> propiedades;
+    QString guion;                     // res:// del guion; vacío si no tiene
+    QStringList grupos;
+    QString instancia;                 // res:// de la escena instanciada
+    QString extra;                     // otros atributos del encabezado, tal cual
+    Nodo* padre = nullptr;             // no es dueño
+    QList<Nodo*> hijos;                // son suyos
+
+    Nodo() = default;
+    Nodo(const Nodo&) = delete;
+    Nodo& operator=(const Nodo&) = delete;
+    // Borra los hijos; no se saca de la lista de su padre (eso es sacar()).
+    ~Nodo();
+
+    Nodo* raiz();
+    const Nodo* raiz() const;
+    // Un nombre que ningún hijo tiene: base, o base2, base3…
+    QString nombreLibre(const QString& base) const;
+    // "." para la raíz; si no, los nombres desde el hijo de la raíz, con "/".
+    QString rutaDesdeRaiz() const;
+    // El descendiente con esa ruta relativa; nulo si falta un paso.
+    Nodo* buscar(const QString& ruta);
+    const Nodo* buscar(const QString& ruta) const;
+    // Adopta `nodo` en `indice` (al final si el índice no está en la lista).
+    Nodo* agregar(Nodo* nodo, int indice = -1);
+    // Lo saca de los hijos; el que llama pasa a ser su dueño.
+    Nodo* sacar(Nodo* nodo);
+    // Copia honda del subárbol, sin padre y sin `extra`.
+    Nodo* copiar() const;
+};
+
+// Un Control anclado arriba a la izquierda: sus cuatro offsets pasan a
+// "position" y "size". La usa el lector de escenas con cada nodo.
+void usarPosicionYMedida(Nodo* nodo);
+
+}  // namespace tolvo

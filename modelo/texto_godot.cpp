@@ -1,0 +1,541 @@
+#include "modelo/texto_godot.h"
+
+#include "modelo/gramatica.h"
+
+#include <QStringView>
+
+#include <algorithm>
+
+namespace tolvo {
+
+using namespace gramatica;
+
+namespace {
+
+// ---- Lectura: encabezados y líneas de propiedades ----
+
+using Atributos = QList<std::pair<QString, QString>>;
+using Lineas = QList<std::pair<QString, QString>>;
+
+// \w y \s de una expresión regular sin Unicode: solo ASCII.
+bool esDePalabra(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+bool esBlanco(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// Una cadena entre comillas desde `i`; en `fin`, lo que sigue a la que cierra.
+bool cadenaCerrada(QStringView t, int i, int* fin) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('\\'))
+            ++i;
+        else if (t[i] == QLatin1Char('"')) {
+            *fin = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// El valor de un atributo que empieza en `v`, con las alternativas en orden:
+// "cadena", [corchetes] (las comillas de adentro pueden tener "]"),
+// palabra(hasta el primer paréntesis que cierra) y una corrida sin blancos ni "]".
+bool valorDeAtributo(QStringView t, int v, int* fin) {
+    const int n = t.size();
+    if (v >= n)
+        return false;
+    if (t[v] == QLatin1Char('"') && cadenaCerrada(t, v, fin))
+        return true;
+    if (t[v] == QLatin1Char('[')) {
+        int j = v + 1;
+        while (j < n && t[j] != QLatin1Char(']')) {
+            if (t[j] != QLatin1Char('"'))
+                ++j;
+            else if (!cadenaCerrada(t, j, &j))
+                break;
+        }
+        if (j < n && t[j] == QLatin1Char(']')) {
+            *fin = j + 1;
+            return true;
+        }
+    }
+    if (esDePalabra(t[v])) {
+        int j = v;
+        while (j < n && esDePalabra(t[j]))
+            ++j;
+        if (j < n && t[j] == QLatin1Char('(')) {
+            const int cierra = t.indexOf(QLatin1Char(')'), j);
+            if (cierra >= 0) {
+                *fin = cierra + 1;
+                return true;
+            }
+        }
+    }
+    int j = v;
+    while (j < n && !esBlanco(t[j]) && t[j] != QLatin1Char(']'))
+        ++j;
+    if (j == v)
+        return false;
+    *fin = j;
+    return true;
+}
+
+// Los pares clave=valor de un encabezado, de izquierda a derecha. Si una clave
+// no lleva a un valor, ningún comienzo dentro de su palabra lo haría: se salta entera.
+Atributos atributos(QStringView linea) {
+    Atributos pares;
+    const int n = linea.size();
+    int i = 0;
+    while (i < n) {
+        if (!esDePalabra(linea[i])) {
+            ++i;
+            continue;
+        }
+        const int clave = i;
+        while (i < n && esDePalabra(linea[i]))
+            ++i;
+        if (i >= n || linea[i] != QLatin1Char('='))
+            continue;
+        int fin = 0;
+        if (!valorDeAtributo(linea, i + 1, &fin)) {
+            ++i;
+            continue;
+        }
+        pares.append({linea.mid(clave, i - clave).toString(), linea.mid(i + 1, fin - i - 1).toString()});
+        i = fin;
+    }
+    return pares;
+}
+
+QString atributo(const Atributos& pares, QStringView clave) {
+    for (const auto& par : pares)
+        if (par.first == clave)
+            return par.second;
+    return {};
+}
+
+// Sigue el texto de un valor que puede ocupar varias líneas: comillas y
+// profundidad de paréntesis, corchetes y llaves. Se le dan los pedazos en
+// orden y sigue desde donde quedó.
+struct Abiertos {
+    bool enCadena = false;
+    bool saltar = false;
+    int hondura = 0;
+
+    void mirar(QStringView t) {
+        for (const QChar c : t) {
+            if (saltar) {
+                saltar = false;
+            } else if (enCadena) {
+                if (c == QLatin1Char('\\'))
+                    saltar = true;
+                else if (c == QLatin1Char('"'))
+                    enCadena = false;
+            } else if (c == QLatin1Char('"')) {
+                enCadena = true;
+            } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+                ++hondura;
+            } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
+                --hondura;
+            }
+        }
+    }
+    bool sigue() const { return hondura + (enCadena ? 1 : 0) >= 1; }
+};
+
+void agregarLinea(Lineas& pares, QStringView texto) {
+    int corte = texto.indexOf(u" = ");
+    int largo = 3;
+    if (corte < 0) {
+        corte = texto.indexOf(QLatin1Char('='));
+        largo = 1;
+    }
+    if (corte < 0)
+        return;
+    pares.append({texto.left(corte).trimmed().toString(), texto.mid(corte + largo).trimmed().toString()});
+}
+
+// Las líneas de propiedades de una sección desde `i`; al volver, `i` es la
+// línea del encabezado siguiente o el total de líneas.
+Lineas lineasDe(const QStringList& lineas, int& i) {
+    Lineas pares;
+    const int n = lineas.size();
+    for (; i < n; ++i) {
+        const QString& linea = lineas[i];
+        const QStringView recortada = QStringView(linea).trimmed();
+        if (recortada.isEmpty() || recortada.startsWith(QLatin1Char(';')))
+            continue;
+        if (linea.startsWith(QLatin1Char('[')))
+            break;
+        Abiertos abiertos;
+        abiertos.mirar(linea);
+        if (!abiertos.sigue() || i + 1 >= n) {
+            agregarLinea(pares, linea);
+            continue;
+        }
+        QString juntado = linea;
+        while (abiertos.sigue() && i + 1 < n) {
+            ++i;
+            juntado += QLatin1Char('\n');
+            abiertos.mirar(u"\n");
+            juntado += lineas[i];
+            abiertos.mirar(lineas[i]);
+        }
+        agregarLinea(pares, juntado);
+    }
+    return pares;
+}
+
+QStringList partirEnLineas(const QString& texto) {
+    QString t = texto;
+    if (t.startsWith(QChar(0xFEFF)))
+        t.remove(0, 1);
+    if (t.contains(QLatin1Char('\r')))
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t.split(QLatin1Char('\n'));
+}
+
+struct Tablas {
+    Externos externos;
+    Internos internos;
+
+    QVariant valor(const QString& crudo) const { return leerPropiedad(crudo, &externos, &internos); }
+
+    Pares propiedades(const QStringList& lineas, int& i) const {
+        Pares pares;
+        for (const auto& [clave, crudo] : lineasDe(lineas, i))
+            pares.append({clave, valor(crudo)});
+        return pares;
+    }
+
+    // [ext_resource] y [sub_resource], iguales en escenas y recursos.
+    bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const QStringList& lineas, int& i) {
+        if (encabezado.startsWith(u"[ext_resource")) {
+            externos.insert(sinComillas(atributo(at, u"id")),
+                            Recurso{sinComillas(atributo(at, u"type")), sinComillas(atributo(at, u"path"))});
+            return true;
+        }
+        if (encabezado.startsWith(u"[sub_resource")) {
+            const Pares pares = propiedades(lineas, i);
+            internos.insert(sinComillas(atributo(at, u"id")), comoValor(sinComillas(atributo(at, u"type")), pares));
+            return true;
+        }
+        return false;
+    }
+};
+
+// Los nombres entre comillas del valor crudo de groups=[…], de izquierda a derecha.
+QStringList gruposDe(QStringView crudo) {
+    QStringList grupos;
+    int i = 0;
+    while ((i = crudo.indexOf(QLatin1Char('"'), i)) >= 0) {
+        int fin = 0;
+        // Si esta comilla no cierra, ninguna de las siguientes cierra tampoco.
+        if (!cadenaCerrada(crudo, i, &fin))
+            break;
+        grupos.append(sinComillas(crudo.mid(i, fin - i)));
+        i = fin;
+    }
+    return grupos;
+}
+
+bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const QStringList& lineas, int& i,
+              QString* error) {
+    auto nodo = std::make_unique<Nodo>();
+    nodo->nombre = sinComillas(atributo(at, u"name"));
+    const QString tipo = atributo(at, u"type");
+    if (!tipo.isNull())
+        nodo->tipo = sinComillas(tipo);
+    QStringList extra;
+    for (const auto& [clave, crudo] : at) {
+        if (clave == u"instance") {
+            const QVariant v = tablas.valor(crudo);
+            if (v.metaType() == QMetaType::fromType<Recurso>())
+                nodo->instancia = v.value<Recurso>().ruta;
+        } else if (clave == u"groups") {
+            nodo->grupos += gruposDe(crudo);
+        } else if (clave != u"name" && clave != u"type" && clave != u"parent") {
+            extra.append(clave + QLatin1Char('=') + crudo);
+        }
+    }
+    nodo->extra = extra.join(QLatin1Char(' '));
+
+    const QString padre = atributo(at, u"parent");
+    Nodo* lugar = nullptr;
+    if (!padre.isNull()) {
+        lugar = escena.raiz ? escena.raiz->buscar(sinComillas(padre)) : nullptr;
+        if (!lugar) {
+            if (error)
+                *error = QStringLiteral("No se encontró dónde va «%1».").arg(nodo->nombre);
+            return false;
+        }
+    } else if (escena.raiz) {
+        if (error)
+            *error = QStringLiteral("La escena tiene dos nodos raíz.");
+        return false;
+    }
+
+    Nodo* n = nodo.get();
+    if (lugar)
+        lugar->agregar(nodo.release(), -1);
+    else
+        escena.raiz = std::move(nodo);
+    for (auto& [clave, valor] : tablas.propiedades(lineas, i)) {
+        if (clave == u"script" && valor.metaType() == QMetaType::fromType<Recurso>())
+            n->guion = valor.value<Recurso>().ruta;
+        else
+            n->propiedades.insert(clave, valor);
+    }
+    usarPosicionYMedida(n);
+    return true;
+}
+
+Conexion leerConexion(const Atributos& at) {
+    Conexion c;
+    QStringList extra;
+    for (const auto& [clave, crudo] : at) {
+        if (clave == u"signal")
+            c.senal = sinComillas(crudo);
+        else if (clave == u"from")
+            c.desde = sinComillas(crudo);
+        else if (clave == u"to")
+            c.hacia = sinComillas(crudo);
+        else if (clave == u"method")
+            c.metodo = sinComillas(crudo);
+        else
+            extra.append(clave + QLatin1Char('=') + crudo);
+    }
+    c.extra = extra.join(QLatin1Char(' '));
+    return c;
+}
+
+// ---- Escritura ----
+
+// Los ids de una escritura: externos numerados por orden de uso, subrecursos
+// iguales escritos una sola vez.
+struct Registro {
+    QList<Recurso> externos;
+    QStringList secciones;
+    QHash<QString, QString> vistos;
+    QHash<QString, int> cuenta;
+    QHash<QString, int> indiceExterno;  // tipo + "\n" + ruta → índice en externos
+    AlRecurso alRecurso = [this](const QVariant& v) { return referencia(v); };
+
+    Registro() = default;
+    Registro(const Registro&) = delete;
+
+    QString externo(const Recurso& r) {
+        const QString clave = r.tipo + QLatin1Char('\n') + r.ruta;
+        auto it = indiceExterno.constFind(clave);
+        if (it == indiceExterno.constEnd()) {
+            it = indiceExterno.insert(clave, externos.size());
+            externos.append(r);
+        }
+        return QString::number(*it + 1);
+    }
+
+    void lineas(QString& s, const Pares& pares) {
+        for (const auto& [clave, valor] : pares) {
+            s += clave;
+            s += QLatin1String(" = ");
+            escribirValorEn(s, valor, alRecurso, false, true);
+            s += QLatin1Char('\n');
+        }
+    }
+
+    QString interno(const Interno& valor) {
+        QString texto;
+        lineas(texto, valor.propiedades);
+        const QString clave = valor.tipo + QLatin1Char('\n') + texto;
+        const auto visto = vistos.constFind(clave);
+        if (visto != vistos.constEnd())
+            return *visto;
+        const QString id = valor.tipo + QLatin1Char('_') + QString::number(++cuenta[valor.tipo]);
+        vistos.insert(clave, id);
+        secciones.append(QLatin1String("[sub_resource type=") + comillasDeEncabezado(valor.tipo) +
+                         QLatin1String(" id=") + comillasDeEncabezado(id) + QLatin1String("]\n") + texto);
+        return id;
+    }
+
+    QString referencia(const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Recurso>())
+            return QLatin1String("ExtResource(") + comillas(externo(v.value<Recurso>())) + QLatin1Char(')');
+        Interno i;
+        if (v.metaType() == QMetaType::fromType<Forma>()) {
+            const Forma f = v.value<Forma>();
+            i.tipo = f.tipo;
+            if (f.tipo == u"CircleShape2D")
+                i.propiedades.append({QStringLiteral("radius"), f.radio});
+            else
+                i.propiedades.append({QStringLiteral("size"), f.tamano});
+        } else {
+            i = v.value<Interno>();
+        }
+        return QLatin1String("SubResource(") + comillas(interno(i)) + QLatin1Char(')');
+    }
+
+    QString encabezadoExternos() const {
+        QString s;
+        for (int k = 0; k < externos.size(); ++k)
+            s += QLatin1String("[ext_resource type=") + comillasDeEncabezado(externos[k].tipo) +
+                 QLatin1String(" path=") + comillasDeEncabezado(externos[k].ruta) + QLatin1String(" id=\"") +
+                 QString::number(k + 1) + QLatin1String("\"]\n");
+        if (!externos.isEmpty())
+            s += QLatin1Char('\n');
+        for (const QString& seccion : secciones)
+            s += seccion + QLatin1Char('\n');
+        return s;
+    }
+};
+
+// Las propiedades que un nodo escribe primero, en este orden; las demás
+// siguen en orden alfabético.
+int rango(const QString& clave) {
+    static const QStringList primero{QStringLiteral("sprite_frames"), QStringLiteral("tile_set"),
+                                     QStringLiteral("libraries/"),    QStringLiteral("libraries"),
+                                     QStringLiteral("texture"),       QStringLiteral("shape"),
+                                     QStringLiteral("stream")};
+    const int r = primero.indexOf(clave);
+    return r < 0 ? 999 : r;
+}
+
+void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QString& rutaDelPadre) {
+    s += QLatin1String("[node name=") + comillasDeEncabezado(nodo.nombre);
+    if (!nodo.tipo.isEmpty() && nodo.instancia.isEmpty())
+        s += QLatin1String(" type=") + comillasDeEncabezado(nodo.tipo);
+    if (nodo.padre)
+        s += QLatin1String(" parent=") + comillasDeEncabezado(rutaDelPadre);
+    if (!nodo.instancia.isEmpty())
+        s += QLatin1String(" instance=ExtResource(") +
+             comillas(registro.externo(Recurso{QStringLiteral("PackedScene"), nodo.instancia})) + QLatin1Char(')');
+    if (!nodo.grupos.isEmpty()) {
+        s += QLatin1String(" groups=[");
+        for (int k = 0; k < nodo.grupos.size(); ++k)
+            s += (k ? QLatin1String(", ") : QLatin1String()) + comillasDeEncabezado(nodo.grupos[k]);
+        s += QLatin1Char(']');
+    }
+    if (!nodo.extra.isEmpty())
+        s += QLatin1Char(' ') + nodo.extra;
+    s += QLatin1String("]\n");
+
+    QStringList claves = nodo.propiedades.keys();
+    std::stable_sort(claves.begin(), claves.end(),
+                     [](const QString& a, const QString& b) { return rango(a) < rango(b); });
+    for (const QString& clave : claves) {
+        s += clave + QLatin1String(" = ");
+        escribirValorEn(s, nodo.propiedades.value(clave), registro.alRecurso, false, true);
+        s += QLatin1Char('\n');
+    }
+    if (!nodo.guion.isEmpty())
+        s += QLatin1String("script = ExtResource(") +
+             comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+    s += QLatin1Char('\n');
+
+    const QString ruta = !nodo.padre ? QStringLiteral(".")
+                         : rutaDelPadre == u"." ? nodo.nombre
+                                                : rutaDelPadre + QLatin1Char('/') + nodo.nombre;
+    for (const Nodo* hijo : nodo.hijos)
+        escribirNodo(s, registro, *hijo, ruta);
+}
+
+}  // namespace
+
+std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
+    registrarTiposDeValor();
+    const QStringList lineas = partirEnLineas(texto);
+    auto escena = std::make_unique<Escena>();
+    Tablas tablas;
+    int i = 0;
+    while (i < lineas.size()) {
+        const QStringView encabezado = QStringView(lineas[i]).trimmed();
+        if (!encabezado.startsWith(QLatin1Char('['))) {
+            ++i;
+            continue;
+        }
+        const Atributos at = atributos(encabezado);
+        ++i;
+        if (encabezado.startsWith(u"[gd_scene") || tablas.seccionDeRecurso(encabezado, at, lineas, i))
+            continue;
+        if (encabezado.startsWith(u"[node")) {
+            if (!leerNodo(*escena, at, tablas, lineas, i, error))
+                return nullptr;
+        } else if (encabezado.startsWith(u"[connection")) {
+            escena->conexiones.append(leerConexion(at));
+        } else if (encabezado.startsWith(u"[editable")) {
+            escena->editables.append(sinComillas(atributo(at, u"path")));
+        }
+    }
+    if (!escena->raiz) {
+        if (error)
+            *error = QStringLiteral("La escena está vacía.");
+        return nullptr;
+    }
+    return escena;
+}
+
+QString Escena::escribir() const {
+    if (!raiz)
+        return {};
+    Registro registro;
+    QString nodos;
+    escribirNodo(nodos, registro, *raiz, QString());
+    QString s = QLatin1String("[gd_scene load_steps=") +
+                QString::number(registro.secciones.size() + registro.externos.size() + 1) +
+                QLatin1String(" format=3]\n\n");
+    s += registro.encabezadoExternos();
+    s += nodos;
+    for (const Conexion& c : conexiones) {
+        s += QLatin1String("[connection signal=") + comillasDeEncabezado(c.senal) + QLatin1String(" from=") +
+             comillasDeEncabezado(c.desde) + QLatin1String(" to=") + comillasDeEncabezado(c.hacia) +
+             QLatin1String(" method=") + comillasDeEncabezado(c.metodo);
+        if (!c.extra.isEmpty())
+            s += QLatin1Char(' ') + c.extra;
+        s += QLatin1String("]\n");
+    }
+    if (!conexiones.isEmpty())
+        s += QLatin1Char('\n');
+    for (const QString& e : editables)
+        s += QLatin1String("[editable path=") + comillasDeEncabezado(e) + QLatin1String("]\n");
+    if (!editables.isEmpty())
+        s += QLatin1Char('\n');
+    return s;
+}
+
+Interno leerRecurso(const QString& texto, QString* tipo) {
+    registrarTiposDeValor();
+    const QStringList lineas = partirEnLineas(texto);
+    Interno recurso;
+    Tablas tablas;
+    int i = 0;
+    while (i < lineas.size()) {
+        const QStringView encabezado = QStringView(lineas[i]).trimmed();
+        if (!encabezado.startsWith(QLatin1Char('['))) {
+            ++i;
+            continue;
+        }
+        const Atributos at = atributos(encabezado);
+        ++i;
+        if (encabezado.startsWith(u"[gd_resource"))
+            recurso.tipo = sinComillas(atributo(at, u"type"));
+        else if (!tablas.seccionDeRecurso(encabezado, at, lineas, i) && encabezado.startsWith(u"[resource"))
+            recurso.propiedades += tablas.propiedades(lineas, i);
+    }
+    if (tipo)
+        *tipo = recurso.tipo;
+    return recurso;
+}
+
+QString escribirRecurso(const Interno& recurso) {
+    Registro registro;
+    QString propiedades;
+    registro.lineas(propiedades, recurso.propiedades);
+    return QLatin1String("[gd_resource type=") + comillasDeEncabezado(recurso.tipo) +
+           QLatin1String(" format=3]\n\n") + registro.encabezadoExternos() + QLatin1String("[resource]\n") +
+           propiedades;
+}
+
+}  // namespace tolvo

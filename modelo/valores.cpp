@@ -1,0 +1,104 @@
+#include "modelo/valores.h"
+
+#include "modelo/conexion.h"
+
+namespace tolvo {
+
+bool operator==(const Recurso& a, const Recurso& b) {
+    return a.tipo == b.tipo && a.ruta == b.ruta;
+}
+
+bool operator==(const Interno& a, const Interno& b) {
+    return a.tipo == b.tipo && a.propiedades == b.propiedades;
+}
+
+bool operator==(const Diccionario& a, const Diccionario& b) {
+    return a.pares == b.pares;
+}
+
+bool operator==(const Constructor& a, const Constructor& b) {
+    return a.nombre == b.nombre && a.argumentos == b.argumentos;
+}
+
+bool operator==(const NombreClave& a, const NombreClave& b) {
+    return a.texto == b.texto;
+}
+
+bool operator==(const RutaNodo& a, const RutaNodo& b) {
+    return a.ruta == b.ruta;
+}
+
+bool operator==(const Crudo& a, const Crudo& b) {
+    // El mismo texto de dos archivos puede nombrar recursos distintos.
+    return a.texto == b.texto && a.referencias == b.referencias;
+}
+
+bool operator==(const Forma& a, const Forma& b) {
+    return a.tipo == b.tipo && a.tamano == b.tamano && a.radio == b.radio;
+}
+
+QVariant Interno::valor(const QString& clave) const {
+    for (const auto& par : propiedades)
+        if (par.first == clave)
+            return par.second;
+    return {};
+}
+
+void Interno::poner(const QString& clave, const QVariant& valor) {
+    for (auto& par : propiedades) {
+        if (par.first == clave) {
+            par.second = valor;
+            return;
+        }
+    }
+    propiedades.append({clave, valor});
+}
+
+void Interno::sacar(const QString& clave) {
+    propiedades.removeIf([&clave](const std::pair<QString, QVariant>& par) { return par.first == clave; });
+}
+
+namespace {
+
+QString textoDeClave(const QVariant& clave) {
+    if (clave.metaType() == QMetaType::fromType<NombreClave>())
+        return clave.value<NombreClave>().texto;
+    return clave.toString();
+}
+
+}  // namespace
+
+QVariant Diccionario::valor(const QString& clave) const {
+    for (const auto& par : pares)
+        if (textoDeClave(par.first) == clave)
+            return par.second;
+    return {};
+}
+
+void Diccionario::poner(const QString& clave, const QVariant& valor) {
+    for (auto& par : pares) {
+        if (textoDeClave(par.first) == clave) {
+            par.second = valor;
+            return;
+        }
+    }
+    pares.append({QVariant(clave), valor});
+}
+
+void registrarTiposDeValor() {
+    static const bool hecho = [] {
+        qRegisterMetaType<Recurso>("tolvo::Recurso");
+        qRegisterMetaType<Interno>("tolvo::Interno");
+        qRegisterMetaType<Diccionario>("tolvo::Diccionario");
+        qRegisterMetaType<Constructor>("tolvo::Constructor");
+        qRegisterMetaType<NombreClave>("tolvo::NombreClave");
+        qRegisterMetaType<RutaNodo>("tolvo::RutaNodo");
+        qRegisterMetaType<Crudo>("tolvo::Crudo");
+        qRegisterMetaType<Forma>("tolvo::Forma");
+        qRegisterMetaType<Conexion>("tolvo::Conexion");
+        return true;
+    }();
+    Q_UNUSED(hecho);
+}
+
+}  // namespace tolvo
