@@ -41,7 +41,7 @@ QList<QStringList> filasDeLaTabla() {
 
 }  // namespace
 
-class CatalogoPrueba : public QObject {
+class CatalogoBloquesPrueba : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,7 +57,7 @@ private slots:
     void listasYTecleados();
 };
 
-void CatalogoPrueba::filas_data() {
+void CatalogoBloquesPrueba::filas_data() {
     QTest::addColumn<int>("posicion");
     QTest::addColumn<QStringList>("campos");
     const QList<QStringList> tabla = filasDeLaTabla();
@@ -68,7 +68,7 @@ void CatalogoPrueba::filas_data() {
     }
 }
 
-void CatalogoPrueba::filas() {
+void CatalogoBloquesPrueba::filas() {
     QFETCH(int, posicion);
     QFETCH(QStringList, campos);
     QCOMPARE(catalogo().size(), 69);
@@ -89,7 +89,7 @@ void CatalogoPrueba::filas() {
     QCOMPARE(def.declaracion, campos[8]);
 }
 
-void CatalogoPrueba::cuentasEInvariantes() {
+void CatalogoBloquesPrueba::cuentasEInvariantes() {
     const QList<DefBloque>& c = catalogo();
     QCOMPARE(c.size(), 69);
     QCOMPARE(&c, &catalogo());
@@ -132,7 +132,7 @@ void CatalogoPrueba::cuentasEInvariantes() {
     QCOMPARE(defBloque("pensar")->huecos.first().valor, QString::fromUtf8("Mmm\u2026"));
 }
 
-void CatalogoPrueba::busqueda_data() {
+void CatalogoBloquesPrueba::busqueda_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("posicion");  // 0: no está
     QTest::newRow("vacío") << "" << 0;
@@ -143,7 +143,7 @@ void CatalogoPrueba::busqueda_data() {
     QTest::newRow("robot") << "robot_pitar" << 64;
 }
 
-void CatalogoPrueba::busqueda() {
+void CatalogoBloquesPrueba::busqueda() {
     QFETCH(QString, id);
     QFETCH(int, posicion);
     const DefBloque* def = defBloque(id);
@@ -155,7 +155,7 @@ void CatalogoPrueba::busqueda() {
     }
 }
 
-void CatalogoPrueba::sirveEnModelos_data() {
+void CatalogoBloquesPrueba::sirveEnModelos_data() {
     QTest::addColumn<QString>("bloque");
     QTest::addColumn<QString>("modelo");
     QTest::addColumn<bool>("sirve");
@@ -173,7 +173,7 @@ void CatalogoPrueba::sirveEnModelos_data() {
     QTest::newRow("copia mayúscula") << "copia" << "Pared" << false;
 }
 
-void CatalogoPrueba::sirveEnModelos() {
+void CatalogoBloquesPrueba::sirveEnModelos() {
     QFETCH(QString, bloque);
     QFETCH(QString, modelo);
     QFETCH(bool, sirve);
@@ -181,7 +181,7 @@ void CatalogoPrueba::sirveEnModelos() {
     QCOMPARE(sirveEn(*defBloque(bloque), modelo), sirve);
 }
 
-void CatalogoPrueba::paletaDeSensores_data() {
+void CatalogoBloquesPrueba::paletaDeSensores_data() {
     QTest::addColumn<QString>("modelo");
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("personaje") << "personaje"
@@ -192,7 +192,7 @@ void CatalogoPrueba::paletaDeSensores_data() {
                                              "si_boton_robot", "mostrar_sensor"};
 }
 
-void CatalogoPrueba::paletaDeSensores() {
+void CatalogoBloquesPrueba::paletaDeSensores() {
     QFETCH(QString, modelo);
     QFETCH(QStringList, ids);
     QStringList vistos;
@@ -201,9 +201,9 @@ void CatalogoPrueba::paletaDeSensores() {
     QCOMPARE(vistos, ids);
 }
 
-void CatalogoPrueba::listasYTecleados() {
+void CatalogoBloquesPrueba::listasYTecleados() {
     for (int t = 0; t <= 14; ++t) QCOMPARE(seEligeDeUnaLista(static_cast<TipoHueco>(t)), t > 1);
 }
 
-MI_TOLVO_PRUEBA(CatalogoPrueba)
-#include "catalogo_prueba.moc"
+MI_TOLVO_PRUEBA(CatalogoBloquesPrueba)
+#include "catalogo_bloques_prueba.moc"
