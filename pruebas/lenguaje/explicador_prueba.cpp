@@ -1,60 +1,280 @@
 #include "lenguaje/explicador.h"
 
 #include "comun/prueba.h"
+#include "traductor_chico.h"
 
 #include <QtTest>
 
+using quimbal::ErrorExplicado;
 using quimbal::Explicador;
 using quimbal::Nivel;
+
+namespace {
+
+const Explicador& incluido() {
+    static const Explicador e = [] {
+        Explicador x;
+        x.traductor = &traductorChico();
+        x.cargarIncluida();
+        return x;
+    }();
+    return e;
+}
+
+QStringList ids(const Explicador& e) {
+    QStringList r;
+    for (const Explicador::Entrada& entrada : e.entradas)
+        r << entrada.id;
+    return r;
+}
+
+QStringList avisosCapturados;
+
+void capturarAviso(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+    if (tipo == QtWarningMsg)
+        avisosCapturados << texto;
+}
+
+}  // namespace
 
 class ExplicadorPrueba : public QObject {
     Q_OBJECT
 
 private slots:
     void tablaIncluida();
-    void mensajeSinTraductor_data();
-    void mensajeSinTraductor();
+    void cargaFallidaNoToca_data();
+    void cargaFallidaNoToca();
+    void sinErroresReemplazaLoDemas();
+    void patronMalAvisaYSigue();
+    void patronVacioTapaLosDemas();
+    void cargarDosVecesReemplaza();
+    void ignorarVacioTiraTodo();
+    void tipoSinTextoDelNivel();
+    void mensaje_data();
+    void mensaje();
+    void textoVacioDelNivel();
+    void palabras_data();
+    void palabras();
+    void sinTraductor();
 };
 
 void ExplicadorPrueba::tablaIncluida() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
-    QCOMPARE(e.entradas.size(), 32);
-    QCOMPARE(e.entradas.first().id, QStringLiteral("nombre_no_existe"));
-    QCOMPARE(e.entradas.last().id, QStringLiteral("algo_inesperado"));
+    const QStringList esperados = {
+        "nombre_no_existe", "funcion_no_existe", "miembro_no_existe", "tipo_en_variable", "tipo_en_asignacion",
+        "tipo_en_argumento", "sobran_datos", "faltan_datos", "operacion_imposible", "operacion_imposible_al_jugar",
+        "nombre_repetido", "bloque_vacio", "texto_sin_cerrar", "no_siempre_entrega", "no_debe_entregar",
+        "tipo_de_nodo_no_existe", "tipo_no_existe", "constante", "solo_lectura", "tipo_no_se_sabe",
+        "conversion_imposible", "nulo_propiedad", "nulo_funcion", "clave_no_existe", "propiedad_no_existe_al_jugar",
+        "funcion_no_existe_al_jugar", "lugar_de_lista", "dividir_por_cero", "nodo_no_encontrado",
+        "archivo_no_encontrado", "se_llama_sin_parar", "algo_inesperado"};
+    QCOMPARE(ids(e), esperados);
     QCOMPARE(e.ignorar.size(), 5);
+    QCOMPARE(e.ignorar.first().pattern(), QStringLiteral("^Failed to load script "));
     QCOMPARE(e.tipos[0].size(), 15);
     QCOMPARE(e.tipos[1].size(), 15);
+    QCOMPARE(e.tipos[1].value("previously freed"), QStringLiteral("algo que ya se eliminó"));
     QCOMPARE(e.operaciones.size(), 14);
-    for (const Explicador::Entrada& entrada : std::as_const(e.entradas))
-        QVERIFY2(entrada.patron.isValid(), qPrintable(entrada.id));
+    QCOMPARE(e.operaciones.value("%"), QStringLiteral("sacar el resto de"));
+    QCOMPARE(e.otroTipo[0], QStringLiteral("un nodo"));
+    QCOMPARE(e.otroTipo[1], QStringLiteral("un {clase}"));
+    QVERIFY(e.sinExplicacion[0].startsWith(QStringLiteral("algo no anduvo")));
+    QVERIFY(e.entradas[0].siEsDeGodot[1].startsWith(QStringLiteral("Este tipo de nodo")));
+    QVERIFY(e.entradas[6].siNEsCero[0].contains(QStringLiteral("no lleva nada adentro")));
+    QVERIFY(e.entradas[1].siEsDeGodot[0].isEmpty() && e.entradas[1].siNEsCero[1].isEmpty());
 }
 
-void ExplicadorPrueba::mensajeSinTraductor_data() {
+void ExplicadorPrueba::cargaFallidaNoToca_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("lista") << QByteArray("[]");
+    QTest::newRow("objeto vacío") << QByteArray("{}");
+    QTest::newRow("no es JSON") << QByteArray("{\"errores\": [");
+    QTest::newRow("nada") << QByteArray();
+}
+
+void ExplicadorPrueba::cargaFallidaNoToca() {
+    QFETCH(QByteArray, json);
+    Explicador e;
+    QVERIFY(e.cargarIncluida());
+    QVERIFY(!e.cargar(json));
+    QCOMPARE(e.entradas.size(), 32);
+    QCOMPARE(e.ignorar.size(), 5);
+    QCOMPARE(e.tipos[1].size(), 15);
+    QCOMPARE(e.operaciones.size(), 14);
+}
+
+void ExplicadorPrueba::sinErroresReemplazaLoDemas() {
+    Explicador e;
+    QVERIFY(e.cargarIncluida());
+    QVERIFY(!e.cargar(R"({"tipos": {"int": {"primer_ciclo": "un numerito", "segundo_ciclo": "un entero"}}})"));
+    QVERIFY(e.entradas.isEmpty());
+    QCOMPARE(e.tipos[0], (QHash<QString, QString>{{"int", "un numerito"}}));
+    QCOMPARE(e.tipos[1], (QHash<QString, QString>{{"int", "un entero"}}));
+    QVERIFY(e.ignorar.isEmpty());
+    QVERIFY(e.operaciones.isEmpty());
+    QCOMPARE(e.otroTipo, (Explicador::PorNivel{}));
+    QCOMPARE(e.sinExplicacion, (Explicador::PorNivel{}));
+    // Sin entradas ni textos, cada error da un texto vacío.
+    const QList<ErrorExplicado> r = e.explicar(QStringLiteral("ERROR: Unterminated string."), Nivel::SegundoCiclo);
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.first().texto, QString());
+    QCOMPARE(r.first().original, QStringLiteral("Unterminated string."));
+}
+
+void ExplicadorPrueba::patronMalAvisaYSigue() {
+    avisosCapturados.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(capturarAviso);
+    Explicador e;
+    const bool cargo = e.cargar(R"({"errores": [
+        {"id": "uno", "patron": "^a$", "segundo_ciclo": "a"},
+        {"id": "roto", "patron": "(", "segundo_ciclo": "nunca"},
+        {"id": "tres", "patron": "^c$", "segundo_ciclo": "c"}]})");
+    qInstallMessageHandler(anterior);
+    QVERIFY(cargo);
+    QCOMPARE(ids(e), (QStringList{"uno", "tres"}));
+    const QString motivo = QRegularExpression(QStringLiteral("(")).errorString();
+    QVERIFY(!motivo.isEmpty());
+    QCOMPARE(avisosCapturados, QStringList{QStringLiteral("Mi Quimbal: el patrón de «roto» está mal: ") + motivo});
+}
+
+void ExplicadorPrueba::patronVacioTapaLosDemas() {
+    Explicador e;
+    QVERIFY(e.cargar(R"({"errores": [
+        {"id": "todo", "segundo_ciclo": "cualquier cosa"},
+        {"id": "texto", "patron": "^Unterminated string\\.$", "segundo_ciclo": "texto"}]})"));
+    const ErrorExplicado r = e.explicarMensaje(QStringLiteral("Unterminated string."), Nivel::SegundoCiclo);
+    QCOMPARE(r.id, QStringLiteral("todo"));
+    QCOMPARE(r.texto, QStringLiteral("Cualquier cosa"));
+}
+
+void ExplicadorPrueba::cargarDosVecesReemplaza() {
+    Explicador e;
+    QVERIFY(e.cargarIncluida());
+    QVERIFY(e.cargar(R"({"errores": [{"id": "solo", "patron": "x", "primer_ciclo": "equis"}],
+                         "operaciones": {"+": "juntar"}})"));
+    QCOMPARE(ids(e), QStringList{"solo"});
+    QVERIFY(e.ignorar.isEmpty());
+    QVERIFY(e.tipos[0].isEmpty() && e.tipos[1].isEmpty());
+    QCOMPARE(e.operaciones, (QHash<QString, QString>{{"+", "juntar"}}));
+    QCOMPARE(e.sinExplicacion, (Explicador::PorNivel{}));
+    QCOMPARE(e.entradas.first().texto, (Explicador::PorNivel{"equis", ""}));
+}
+
+// Un patrón vacío (o lo que no es texto) coincide con todo: no queda ningún error.
+void ExplicadorPrueba::ignorarVacioTiraTodo() {
+    Explicador e;
+    QVERIFY(e.cargar(R"({"errores": [{"id": "x", "patron": ""}], "ignorar": [3]})"));
+    QCOMPARE(e.ignorar.size(), 1);
+    QVERIFY(e.explicar(QStringLiteral("SCRIPT ERROR: Unterminated string.\nERROR: lo que sea"), Nivel::SegundoCiclo)
+                .isEmpty());
+}
+
+void ExplicadorPrueba::tipoSinTextoDelNivel() {
+    Explicador e;
+    e.cargar(R"({"tipos": {"int": {"segundo_ciclo": "un entero"}}, "otro_tipo": {"primer_ciclo": "otra cosa"}})");
+    QVERIFY(e.tipos[0].contains("int"));
+    QCOMPARE(e.tipo(QStringLiteral("int"), 0), QString());
+    QCOMPARE(e.tipo(QStringLiteral("float"), 0), QStringLiteral("otra cosa"));
+    QCOMPARE(e.tipo(QStringLiteral("int"), 1), QStringLiteral("un entero"));
+}
+
+// Un mensaje solo, con el traductor chico.
+void ExplicadorPrueba::mensaje_data() {
     QTest::addColumn<QString>("mensaje");
     QTest::addColumn<int>("nivel");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("operandos al jugar, primer ciclo")
+    QTest::newRow("operandos, primer ciclo")
         << "Invalid operands 'String' and 'int' in operator '+'." << 0 << "operacion_imposible_al_jugar"
         << "NO SE PUEDE SUMAR UN TEXTO CON UN NÚMERO.";
-    QTest::newRow("sin datos, guillemet queda")
+    QTest::newRow("ningún dato, el « queda")
         << "Too many arguments for \"saltar()\" call. Expected at most 0 but received 1." << 1 << "sobran_datos"
         << "«saltar» no recibe ningún dato y le pasaste 1. Dejá los paréntesis vacíos.";
+    QTest::newRow("n2 llena {n}") << "Out of bounds get index '5' (on base: 'Array')." << 1 << "lugar_de_lista"
+                                  << "La lista no tiene la posición 5. Las posiciones empiezan en 0 y llegan hasta "
+                                     "cantidad_total() menos 1.";
+    QTest::newRow("Parse Error y blancos")
+        << "  Parse Error: Unterminated string.  " << 1 << "texto_sin_cerrar"
+        << "Un texto quedó sin cerrar: le falta la comilla del final.";
+    QTest::newRow("archivo sin res://") << "Cannot open file 'res://sonidos/x.wav'." << 1 << "archivo_no_encontrado"
+                                         << "No se encontró el archivo «sonidos/x.wav». Revisá que exista y que el "
+                                            "nombre esté bien escrito.";
+    QTest::newRow("ninguna, primer ciclo") << "Something odd." << 0 << ""
+                                           << "ALGO NO ANDUVO EN ESTE BLOQUE. MOSTRÁSELO A LA SEÑO O AL PROFE.";
+    QTest::newRow("otro nivel es segundo ciclo")
+        << "Unterminated string." << 7 << "texto_sin_cerrar" << "Un texto quedó sin cerrar: le falta la comilla del final.";
+    // "vacio" está en la tabla pero sin nombre en castellano: no es del motor.
+    QTest::newRow("nombre del motor sin castellano")
+        << "Identifier \"vacio\" not declared in the current scope." << 1 << "nombre_no_existe"
+        << "«vacio» todavía no existe en esta parte del programa. Revisá que esté bien escrito, o creá la variable "
+           "antes de usarla.";
 }
 
-void ExplicadorPrueba::mensajeSinTraductor() {
+void ExplicadorPrueba::mensaje() {
     QFETCH(QString, mensaje);
     QFETCH(int, nivel);
     QFETCH(QString, id);
     QFETCH(QString, texto);
-    Explicador e;
-    QVERIFY(e.cargarIncluida());
-    const quimbal::ErrorExplicado r = e.explicarMensaje(mensaje, static_cast<Nivel>(nivel));
+    const ErrorExplicado r = incluido().explicarMensaje(mensaje, static_cast<Nivel>(nivel));
     QCOMPARE(r.id, id);
     QCOMPARE(r.texto, texto);
     QCOMPARE(r.archivo, QString());
     QCOMPARE(r.linea, 0);
+}
+
+// Una entrada cuyo texto del nivel está vacío conserva su id y usa el texto de "sin explicación".
+void ExplicadorPrueba::textoVacioDelNivel() {
+    Explicador e;
+    QVERIFY(e.cargar(R"({"errores": [{"id": "mudo", "patron": "^x$", "primer_ciclo": "equis"}],
+                         "sin_explicacion": {"primer_ciclo": "no sé", "segundo_ciclo": "no sabemos"}})"));
+    const ErrorExplicado r = e.explicarMensaje(QStringLiteral("x"), Nivel::SegundoCiclo);
+    QCOMPARE(r.id, QStringLiteral("mudo"));
+    QCOMPARE(r.texto, QStringLiteral("No sabemos"));
+    QCOMPARE(Explicador().explicarMensaje(QStringLiteral("x"), Nivel::PrimerCiclo).texto, QString());
+}
+
+// nombre, tipo y base, con el traductor chico.
+void ExplicadorPrueba::palabras_data() {
+    QTest::addColumn<QString>("que");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<QString>("salida");
+    QTest::newRow("nombre del motor") << "nombre" << " queue_free() " << 1 << "eliminar";
+    QTest::newRow("nombre propio") << "nombre" << "saltar()" << 1 << "saltar";
+    QTest::newRow("nombre con castellano vacío") << "nombre" << "vacio" << 1 << "vacio";
+    QTest::newRow("tipo conocido") << "tipo" << " float " << 1 << "un número con coma";
+    QTest::newRow("tipo conocido, primer ciclo") << "tipo" << "float" << 0 << "un número";
+    QTest::newRow("lista tipada") << "tipo" << "Array[Node]" << 1 << "una lista";
+    QTest::newRow("clase del motor") << "tipo" << "Sprite2D" << 1 << "un Imagen2D";
+    QTest::newRow("clase sin castellano") << "tipo" << "MiClase" << 1 << "un MiClase";
+    QTest::newRow("clase, primer ciclo") << "tipo" << "Sprite2D" << 0 << "un nodo";
+    QTest::newRow("clase con corchetes") << "tipo" << "Foo[int]" << 1 << "un Foo[int]";
+    QTest::newRow("base self") << "base" << " self" << 0 << "este nodo";
+    QTest::newRow("base de tipo") << "base" << "Dictionary" << 1 << "un DatoClave";
+    QTest::newRow("base clase") << "base" << "CharacterBody2D" << 1 << "Personaje2D";
+    QTest::newRow("base desconocida") << "base" << "Jugador" << 0 << "Jugador";
+}
+
+void ExplicadorPrueba::palabras() {
+    QFETCH(QString, que);
+    QFETCH(QString, entrada);
+    QFETCH(int, nivel);
+    QFETCH(QString, salida);
+    const Explicador& e = incluido();
+    const QString r = que == u"nombre" ? e.nombre(entrada) : que == u"tipo" ? e.tipo(entrada, nivel) : e.base(entrada, nivel);
+    QCOMPARE(r, salida);
+}
+
+// Sin traductor ningún nombre es del motor ni vuelve al castellano.
+void ExplicadorPrueba::sinTraductor() {
+    Explicador e;
+    QVERIFY(e.cargarIncluida());
+    QCOMPARE(e.nombre(QStringLiteral("queue_free()")), QStringLiteral("queue_free"));
+    QCOMPARE(e.tipo(QStringLiteral("Sprite2D"), 1), QStringLiteral("un Sprite2D"));
+    const ErrorExplicado r =
+        e.explicarMensaje(QStringLiteral("Identifier \"velocity\" not declared in the current scope."), Nivel::PrimerCiclo);
+    QCOMPARE(r.texto, QStringLiteral("NO CONOZCO «VELOCITY». FIJATE SI ESTÁ BIEN ESCRITO O SI FALTA CREARLO."));
 }
 
 MI_TOLVO_PRUEBA(ExplicadorPrueba)
