@@ -18,10 +18,19 @@ bool revisarGdscript(const QStringList& archivos, QList<ErrorGdscript>* errores,
     }
     // Cada línea: archivo<TAB>línea<TAB>texto
     const QStringList lineas = QString::fromUtf8(node.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    int leidos = 0;
     for (const QString& linea : lineas) {
         const QStringList partes = linea.split(u'\t');
-        if (partes.size() >= 3 && errores)
+        if (partes.size() < 3)
+            continue;
+        ++leidos;
+        if (errores)
             errores->append({partes[0], partes[1].toInt(), partes.mid(2).join(u'\t')});
+    }
+    if (node.exitCode() == 1 && leidos == 0) {  // dijo que había errores pero no cuáles
+        if (falla)
+            *falla = QStringLiteral("el revisor falló: ") + QString::fromUtf8(node.readAllStandardError());
+        return false;
     }
     return true;
 }

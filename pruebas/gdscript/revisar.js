@@ -6,6 +6,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+// Cualquier falla propia (falta tree-sitter, por ejemplo) sale con 2, nunca con 1:
+// 1 quiere decir "hay errores de sintaxis".
+process.on('uncaughtException', (e) => {
+    process.stderr.write(`revisar.js: ${e.message}\n`);
+    process.exit(2);
+});
 const Parser = require(path.join(__dirname, 'node_modules', 'tree-sitter'));
 const GDScript = require(path.join(__dirname, 'node_modules', 'tree-sitter-gdscript'));
 
