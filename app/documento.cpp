@@ -184,9 +184,11 @@ Pieza piezaDeJson(const QJsonObject& o) {
     return p;
 }
 
-// Con un "siguiente" viejo o faltante, la próxima pieza repetiría un id.
+// Con un "siguiente" viejo o faltante, la próxima pieza repetiría un id; con uno
+// negativo, el id llevaría un "-" y la pieza se perdería al volver a leer.
 int siguienteLibre(const QList<Pieza>& piezas, int siguiente) {
     static const QRegularExpression numerada(QStringLiteral("^pieza_([0-9]+)$"));
+    siguiente = qMax(siguiente, 1);
     for (const Pieza& p : piezas) {
         const QRegularExpressionMatch m = numerada.match(p.id);
         bool ok = false;
