@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #if __has_include("modelo/catalogo.h")
 #include "modelo/catalogo.h"
 #define HAY_CATALOGO 1
@@ -217,6 +219,152 @@ const CategoriaGuia* categoriaDe(const FichaGuia* f) {
     return nullptr;
 }
 
+// Un pedazo significativo de un ejemplo: palabra, texto, ruta, número u otro signo.
+struct Pedazo {
+    QChar clase;  // 'p' palabra, 'c' cadena, 'r' ruta, 'n' número, 'a' anotación, 'o' otro
+    QString texto;
+};
+
+// Corta un ejemplo como lo hace el lenguaje, sin blancos ni comentarios.
+QList<Pedazo> cortar(const QString& guion, const quimbal::Traductor& t) {
+    static const QRegularExpression pieza(QStringLiteral(
+        "(?<com>#[^\\n]*)"
+        "|(?<cad>r?\"\"\"[\\s\\S]*?\"\"\"|r?\"(?:\\\\.|[^\"\\\\\\n])*\"?|r?'(?:\\\\.|[^'\\\\\\n])*'?)"
+        "|(?<ruta>\\$\"[^\"\\n]*\"?|\\$[\\w/]*)|(?<anot>@\\w*)|(?<num>\\d[\\w.]*)"
+        "|(?<pal>[A-Za-z_]\\w*)|(?<otro>\\S)"));
+    QList<Pedazo> salida;
+    auto it = pieza.globalMatch(guion);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.hasCaptured(QStringLiteral("com")))
+            continue;
+        QChar clase = QLatin1Char('o');
+        for (const char* g : {"cad", "ruta", "anot", "num", "pal"})
+            if (m.hasCaptured(QLatin1String(g)))
+                clase = QLatin1Char(g[0] == 'c' ? 'c' : g[0] == 'r' ? 'r' : g[0] == 'a' ? 'a' : g[0] == 'n' ? 'n' : 'p');
+        // %Nombre es una ruta salvo detrás de un valor, donde es el resto de una división.
+        if (m.captured() == QLatin1String("%") && it.hasNext() && it.peekNext().hasCaptured(QStringLiteral("pal"))) {
+            const Pedazo* antes = salida.isEmpty() ? nullptr : &salida.last();
+            const bool ruta = !antes || (antes->clase == QLatin1Char('p') && t.palabrasClave.contains(antes->texto))
+                              || antes->clase == QLatin1Char('a')
+                              || (antes->clase == QLatin1Char('o') && antes->texto != QLatin1String(")")
+                                  && antes->texto != QLatin1String("]"));
+            if (ruta) {
+                salida.append({QLatin1Char('r'), QLatin1Char('%') + it.next().captured()});
+                continue;
+            }
+        }
+        salida.append({clase, m.captured()});
+    }
+    return salida;
+}
+
+// Los nombres que declara el ejemplo: variables, funciones y sus parámetros, avisos y sus
+// argumentos, clases, enumeraciones y sus nombres.
+QSet<QString> declarados(const QList<Pedazo>& ps, const quimbal::Traductor& t) {
+    QSet<QString> nombres;
+    const auto palabra = [&](int i) { return i < ps.size() && ps[i].clase == QLatin1Char('p'); };
+    const auto texto = [&](int i) { return i < ps.size() ? ps[i].texto : QString(); };
+    for (int i = 0; i < ps.size(); ++i) {
+        if (!palabra(i))
+            continue;
+        const QString w = ps[i].texto;
+        static const QStringList declaran = {QStringLiteral("variable"), QStringLiteral("constante"),
+                                             QStringLiteral("aviso"), QStringLiteral("clase"),
+                                             QStringLiteral("por_cada"), QStringLiteral("enumeracion"),
+                                             QStringLiteral("funcion")};
+        if (!declaran.contains(w))
+            continue;
+        int j = i + 1;
+        if (palabra(j)) {
+            if (!t.virtuales.contains(ps[j].texto))
+                nombres.insert(ps[j].texto);
+            ++j;
+        }
+        const QString abre = texto(j);
+        if (abre != QLatin1String("(") && abre != QLatin1String("{"))
+            continue;
+        int profundidad = 0;
+        for (; j < ps.size(); ++j) {
+            const QString x = ps[j].texto;
+            if (x == QLatin1String("(") || x == QLatin1String("[") || x == QLatin1String("{")) {
+                ++profundidad;
+            } else if (x == QLatin1String(")") || x == QLatin1String("]") || x == QLatin1String("}")) {
+                if (--profundidad == 0)
+                    break;
+            } else if (profundidad == 1 && palabra(j)
+                       && (texto(j - 1) == QLatin1String("(") || texto(j - 1) == QLatin1String(",")
+                           || texto(j - 1) == QLatin1String("{"))) {
+                nombres.insert(x);
+            }
+        }
+    }
+    return nombres;
+}
+
+// Todas las palabras que el lenguaje conoce, más los miembros de Par que se escriben igual.
+QSet<QString> vocabulario(const quimbal::Traductor& t) {
+    QSet<QString> v = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("_")};
+    for (const QHash<QString, QString>* tabla : {&t.palabrasClave, &t.tipos, &t.clases, &t.virtuales,
+                                                  &t.funcionesGlobales})
+        for (auto it = tabla->cbegin(); it != tabla->cend(); ++it)
+            v.insert(it.key());
+    for (const QHash<QString, QStringList>* tabla : {&t.metodos, &t.propiedades, &t.avisos})
+        for (auto it = tabla->cbegin(); it != tabla->cend(); ++it)
+            v.insert(it.key());
+    for (const QHash<QString, QString>& constantes : t.constantes)
+        for (auto it = constantes.cbegin(); it != constantes.cend(); ++it)
+            v.insert(it.key());
+    return v;
+}
+
+bool esNodo(QString clase, const quimbal::Traductor& t) {
+    for (int pasos = 0; !clase.isEmpty() && pasos < 64; ++pasos, clase = t.jerarquia.value(clase))
+        if (clase == QLatin1String("Node"))
+            return true;
+    return false;
+}
+
+// Un ejemplo es un guion entero cuando declara algo al nivel de arriba; si no, es un pedazo
+// que va dentro de una función. Los dos se completan con "basado_en" del nodo de la ficha.
+QString envolver(const FichaGuia& f, const quimbal::Traductor& t) {
+    QString clase = QStringLiteral("Nodo2D");
+    if (f.tipo == QLatin1String("nodo") && t.clases.contains(f.id))
+        clase = f.id;
+    else if (t.clases.contains(f.nodo) && esNodo(t.clases.value(f.nodo), t))
+        clase = f.nodo;
+    static const QStringList arriba = {QStringLiteral("funcion "), QStringLiteral("basado_en "),
+                                       QStringLiteral("aviso "), QStringLiteral("enumeracion "),
+                                       QStringLiteral("clase "), QStringLiteral("estatico "), QStringLiteral("@")};
+    const QStringList lineas = f.comoSeUsa.split(QLatin1Char('\n'));
+    const bool guion = std::any_of(lineas.cbegin(), lineas.cend(), [](const QString& l) {
+        return std::any_of(arriba.cbegin(), arriba.cend(), [&](const QString& a) { return l.startsWith(a); });
+    });
+    const QString cabeza = QStringLiteral("basado_en ") + clase + QStringLiteral("\n\n");
+    if (guion)
+        return f.comoSeUsa.contains(QLatin1String("basado_en")) ? f.comoSeUsa + QLatin1Char('\n')
+                                                               : cabeza + f.comoSeUsa + QLatin1Char('\n');
+    QString cuerpo;
+    for (const QString& l : lineas)
+        cuerpo += (l.trimmed().isEmpty() ? l : QLatin1Char('\t') + l) + QLatin1Char('\n');
+    return cabeza + QStringLiteral("funcion _al_iniciar():\n") + cuerpo;
+}
+
+const quimbal::Traductor& traductor() {
+    static const quimbal::Traductor t = [] {
+        quimbal::Traductor nuevo;
+        nuevo.cargarIncluida();
+        return nuevo;
+    }();
+    return t;
+}
+
+// Mientras la traducción no esté hecha, el texto sale igual que entra.
+bool traduce() {
+    const QString prueba = QStringLiteral("si verdadero:\n\tpendiente\n");
+    return traductor().traducir(prueba, {}).texto != prueba;
+}
+
 }  // namespace
 
 class DatosGuiaPrueba : public QObject {
@@ -233,6 +381,9 @@ private slots:
     void descripcionDeNodo_data();
     void descripcionDeNodo();
     void nodos();
+    void palabrasDeLosEjemplos();
+    void ejemplosSinAvisos();
+    void ejemplosEnGdscript();
 };
 
 void DatosGuiaPrueba::categorias() {
@@ -407,6 +558,52 @@ void DatosGuiaPrueba::nodos() {
         QCOMPARE(f->hereda, n.hereda);
     }
 #endif
+}
+
+void DatosGuiaPrueba::palabrasDeLosEjemplos() {
+    const quimbal::Traductor& t = traductor();
+    QVERIFY(!t.palabrasClave.isEmpty());
+    const QSet<QString> conocidas = vocabulario(t);
+    QStringList faltan;
+    for (const FichaGuia* f : todas()) {
+        const QString guion = envolver(*f, t);
+        const QList<Pedazo> ps = cortar(guion, t);
+        const QSet<QString> propios = declarados(ps, t) + t.nombresDelScript(guion);
+        for (const Pedazo& p : ps)
+            if (p.clase == QLatin1Char('p') && !conocidas.contains(p.texto) && !propios.contains(p.texto))
+                faltan.append(f->id + QLatin1String(": ") + p.texto);
+        QVERIFY2(!f->comoSeUsa.trimmed().isEmpty(), qPrintable(f->id));
+    }
+    QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1Char('\n'))));
+}
+
+void DatosGuiaPrueba::ejemplosSinAvisos() {
+    if (!traduce())
+        QSKIP("el traductor todavía no traduce");
+    const quimbal::Traductor& t = traductor();
+    QStringList avisos;
+    for (const FichaGuia* f : todas()) {
+        const QString guion = envolver(*f, t);
+        for (const quimbal::Traductor::Aviso& a : t.traducir(guion, t.nombresDeclarados(guion)).avisos)
+            avisos.append(f->id + QLatin1String(": ") + a.nombre + QLatin1String(" → ") + a.texto);
+    }
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+}
+
+void DatosGuiaPrueba::ejemplosEnGdscript() {
+    if (!traduce())
+        QSKIP("el traductor todavía no traduce");
+    const quimbal::Traductor& t = traductor();
+    QList<QPair<QString, QString>> textos;
+    for (const FichaGuia* f : todas()) {
+        const QString guion = envolver(*f, t);
+        textos.append({categoriaDe(f)->id + QLatin1Char('_') + f->id + QLatin1String(".gd"),
+                       t.traducir(guion, t.nombresDeclarados(guion)).texto});
+    }
+    QList<pruebas::ErrorGdscript> errores;
+    QString falla;
+    QVERIFY2(pruebas::revisarTextosGdscript(textos, &errores, &falla), qPrintable(falla));
+    QVERIFY2(errores.isEmpty(), qPrintable(pruebas::describir(errores)));
 }
 
 MI_TOLVO_PRUEBA(DatosGuiaPrueba)
