@@ -542,6 +542,7 @@ void DatosGuiaPrueba::nodos() {
         QCOMPARE(f.nombre, f.id);
         QCOMPARE(f.tipo, QStringLiteral("nodo"));
         QVERIFY2(!f.enGodot.isEmpty() && !f.hereda.isEmpty(), qPrintable(f.id));
+        QVERIFY2(f.tags.contains(f.enGodot.toLower()), qPrintable(f.id));
     }
     const FichaGuia* base = DatosGuia::ficha(QStringLiteral("NodoBase"));
     QVERIFY(base);
@@ -556,6 +557,8 @@ void DatosGuiaPrueba::nodos() {
         QVERIFY2(f && categoriaDe(f) == c, qPrintable(n.es));
         QCOMPARE(f->enGodot, n.en);
         QCOMPARE(f->hereda, n.hereda);
+        QVERIFY2(!f->queEs.isEmpty() && !f->paraQue.isEmpty(), qPrintable(n.es));
+        QVERIFY(!n.descripcion.isEmpty());
     }
 #endif
 }
