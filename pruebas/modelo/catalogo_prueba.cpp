@@ -556,6 +556,7 @@ void CatalogoPrueba::descripciones() {
         QVERIFY2(f, qPrintable(n.es));
         QCOMPARE(f->enGodot, n.en);
         QCOMPARE(f->hereda, n.hereda);
+        QVERIFY2(!f->queEs.isEmpty() && !f->paraQue.isEmpty(), qPrintable(n.es));
         QCOMPARE(n.descripcion, (f->queEs + u' ' + f->paraQue).trimmed());
     }
     // Sin ficha en la guía: descripción vacía, lo demás se lee igual.
