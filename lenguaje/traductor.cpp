@@ -1,5 +1,7 @@
 #include "lenguaje/traductor.h"
 
+#include "lenguaje/lexico.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,13 +147,11 @@ QStringList Traductor::constantesDe(const QString& nombre) const {
 }
 
 QSet<QString> Traductor::nombresDeclarados(const QString& guion) const {
-    Q_UNUSED(guion);
-    return {};
+    return lexico::buscarDeclarados(guion, lexico::separar(guion, palabrasClave), virtuales).globales;
 }
 
 QSet<QString> Traductor::nombresDelScript(const QString& guion) const {
-    Q_UNUSED(guion);
-    return {};
+    return lexico::buscarDeclarados(guion, lexico::separar(guion, palabrasClave), virtuales).todos;
 }
 
 }  // namespace quimbal
