@@ -1,13 +1,12 @@
 #include "app/generador/armado.h"
 
 #include "app/generador/disfraces.h"
+#include "app/opciones.h"
 
 #include <QColor>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace quimbal {
 
@@ -32,31 +31,27 @@ const QHash<QString, QString>& direcciones() {
     return tabla;
 }
 
-// Un número tecleado: admite coma decimal; lo que no es un número finito vale 0
-// (inf o nan dejarían en el guion una palabra que el motor no conoce).
-QString numeroEnCodigo(QString valor) {
-    valor.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool bien = false;
-    const double numero = valor.toDouble(&bien);
-    if (!bien || !std::isfinite(numero))
-        return QStringLiteral("0");
-    return QString::number(numero, 'g', 10);
+QString numeroEnCodigo(const QString& valor) {
+    return QString::number(numeroDeHueco(valor), 'g', 10);
 }
 
 QString unaDe(const QString& valor, const QStringList& permitidos) {
     return permitidos.contains(valor) ? valor : permitidos.first();
 }
 
+// Un valor de la biblioteca propia del programa: el único que se escucha desde qrc:.
+bool esDeFabrica(TipoHueco tipo, const QString& valor) {
+    return archivoParaEscuchar(tipo, valor).startsWith(QLatin1String("qrc:/sonidos/"));
+}
+
 QString sonidoEnCodigo(TipoHueco tipo, const QString& valor, const Obra& obra) {
-    const QList<QPair<QString, QString>> propios = bibliotecaDe(tipo);
-    for (const auto& opcion : propios) {
-        if (opcion.second == valor)
-            return comillas(valor);
-    }
+    if (esDeFabrica(tipo, valor))
+        return comillas(valor);
     const TipoRecurso clase = tipo == TipoHueco::Musica ? TipoRecurso::Musica : TipoRecurso::Sonido;
     if (const Recurso* recurso = obra.recurso(valor, clase))
         return comillas(QFileInfo(recurso->archivo).completeBaseName());
-    return comillas(propios.isEmpty() ? QString() : propios.first().second);
+    // Las opciones empiezan por las de fábrica.
+    return comillas(opciones(tipo).value(0).second);
 }
 
 QString sensorEnCodigo(const QString& valor) {

@@ -2,6 +2,7 @@
 
 #include "app/generador/armado.h"
 #include "app/generador/heredados.h"
+#include "app/opciones.h"
 
 namespace quimbal {
 
