@@ -1,0 +1,377 @@
+#include "lenguaje/motor.h"
+
+#include "lenguaje/traductor.h"
+#include "plataforma/anfitrion.h"
+#include "plataforma/proceso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <utility>
+
+namespace quimbal {
+
+namespace {
+
+// ---- La carpeta del juego ----
+
+// Dentro de un valor entre comillas de project.godot la barra invertida escapa y la comilla
+// cierra: ninguna de las dos puede pasar tal cual.
+QString entreComillas(QString texto) {
+    return texto.replace(u'\\', u'/').replace(u'"', u'\'');
+}
+
+QString configuracion(const Proyecto& proyecto) {
+    QString texto =
+        QStringLiteral("config_version=5\n"
+                       "\n"
+                       "[application]\n"
+                       "config/name=\"%1\"\n"
+                       "run/main_scene=\"res://%2\"\n"
+                       "config/features=PackedStringArray(\"4.6\", \"GL Compatibility\")\n"
+                       "boot_splash/show_image=false\n"
+                       "boot_splash/bg_color=Color(1, 1, 1, 1)\n"
+                       "\n"
+                       "[display]\n"
+                       "window/size/viewport_width=%3\n"
+                       "window/size/viewport_height=%4\n"
+                       "window/stretch/mode=\"canvas_items\"\n"
+                       "window/stretch/aspect=\"keep\"\n"
+                       "\n"
+                       "[rendering]\n"
+                       "renderer/rendering_method=\"gl_compatibility\"\n"
+                       "renderer/rendering_method.mobile=\"gl_compatibility\"\n")
+            .arg(entreComillas(proyecto.nombre), entreComillas(proyecto.escena), QString::number(proyecto.ancho),
+                 QString::number(proyecto.alto));
+    if (!proyecto.autoloads.isEmpty()) {
+        texto += QStringLiteral("\n[autoload]\n");
+        QStringList nombres = proyecto.autoloads.keys();
+        nombres.sort();  // la tabla no tiene orden: así cada escritura da el mismo archivo
+        for (const QString& nombre : nombres)
+            texto += QStringLiteral("%1=\"*res://%2\"\n").arg(nombre, entreComillas(proyecto.autoloads.value(nombre)));
+    }
+    return texto + proyecto.extra;
+}
+
+// La ruta en disco de `ruta` dentro de la carpeta, o vacía cuando es absoluta o sale de ella:
+// nada de una descripción puede escribir ni borrar afuera de la carpeta del juego.
+QString adentro(const QString& carpeta, const QString& ruta) {
+    const bool conUnidad = ruta.size() > 1 && ruta.at(1) == u':';
+    if (ruta.isEmpty() || QDir::isAbsolutePath(ruta) || ruta.startsWith(u'/') || ruta.startsWith(u'\\') || conUnidad)
+        return {};
+    const QDir base(QDir::cleanPath(QDir(carpeta).absolutePath()));
+    const QString completa = QDir::cleanPath(base.filePath(ruta));
+    const QString relativa = base.relativeFilePath(completa);
+    if (relativa.isEmpty() || relativa == QLatin1String(".") || relativa == QLatin1String("..") ||
+        relativa.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relativa))
+        return {};
+    return completa;
+}
+
+bool escribirArchivo(const QString& carpeta, const QString& ruta, const QString& texto) {
+    const QString destino = adentro(carpeta, ruta);
+    if (destino.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = texto.toUtf8();
+    return archivo.write(bytes) == bytes.size() && archivo.error() == QFileDevice::NoError;
+}
+
+bool copiar(const QString& carpeta, const QString& destino, const QString& origen) {
+    const QString ruta = adentro(carpeta, destino);
+    if (ruta.isEmpty())
+        return false;
+    // El destino se borra antes de copiar: si fuera el mismo archivo se perdería el original.
+    const QFileInfo deOrigen(origen);
+    const QFileInfo deDestino(ruta);
+    if (deOrigen.exists() && deDestino.exists() && deOrigen.canonicalFilePath() == deDestino.canonicalFilePath())
+        return false;
+    QDir().mkpath(deDestino.absolutePath());
+    QFile::remove(ruta);
+    return QFile::copy(origen, ruta);
+}
+
+// Los nombres que declaran todos los guiones del juego, .tlv y .gd.
+QSet<QString> declaradosEn(const Proyecto& proyecto, const Traductor* traductor) {
+    static const QRegularExpression delGd(QStringLiteral(R"(^\s*(?:static\s+)?(?:func|var|const|signal)\s+(\w+))"),
+                                          QRegularExpression::MultilineOption);
+    QSet<QString> nombres;
+    for (auto it = proyecto.archivos.cbegin(); it != proyecto.archivos.cend(); ++it) {
+        if (it.key().endsWith(QLatin1String(".tlv"))) {
+            if (traductor)
+                nombres.unite(traductor->nombresDeclarados(it.value()));
+        } else if (it.key().endsWith(QLatin1String(".gd"))) {
+            for (auto m = delGd.globalMatch(it.value()); m.hasNext();)
+                nombres.insert(m.next().captured(1));
+        }
+    }
+    return nombres;
+}
+
+// ---- Lo que escribe el motor ----
+
+const char* comoEstaba(bool adentro) {
+    return adentro ? "ya estaba adentro del escenario (--wid)" : "estaba suelta: se la mete en el escenario";
+}
+
+}  // namespace
+
+Motor::Motor(const QString& ejecutable, const Traductor* traductor, const Explicador* explicador, QObject* parent)
+    : QObject(parent), proceso(this), ejecutable(ejecutable), traductor(traductor), explicador(explicador) {
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    plataforma::sinConsola(proceso);
+    connect(&proceso, &QProcess::readyRead, this, &Motor::leer);
+    connect(&proceso, &QProcess::started, this, &Motor::empezo);
+    connect(&proceso, &QProcess::finished, this, &Motor::terminar);
+    connect(&proceso, &QProcess::errorOccurred, this, &Motor::noArranco);
+    buscador = new QTimer(this);
+    buscador->setInterval(100);
+    connect(buscador, &QTimer::timeout, this, &Motor::buscar);
+}
+
+Motor::~Motor() {
+    // Quien nos tiene ya se está yendo: el final del motor no avisa nada.
+    disconnect(&proceso, nullptr, this, nullptr);
+    if (proceso.state() != QProcess::NotRunning) {
+        proceso.kill();
+        proceso.waitForFinished(3000);
+    }
+}
+
+bool Motor::preparar(const Proyecto& proyecto, const QString& carpeta) {
+    this->carpeta = carpeta;
+    QDir().mkpath(carpeta);
+    const QSet<QString> declarados = declaradosEn(proyecto, traductor);
+    titulo = proyecto.nombre;
+    ancho = proyecto.ancho;
+    alto = proyecto.alto;
+    bool bien = escribirArchivo(carpeta, QStringLiteral("project.godot"), configuracion(proyecto));
+    for (auto it = proyecto.copias.cbegin(); it != proyecto.copias.cend(); ++it) {
+        if (!copiar(carpeta, it.key(), it.value()))
+            bien = false;
+    }
+    for (auto it = proyecto.archivos.cbegin(); it != proyecto.archivos.cend(); ++it) {
+        QString ruta = it.key();
+        QString texto = it.value();
+        if (ruta.endsWith(QLatin1String(".tlv"))) {
+            ruta = ruta.chopped(4) + QStringLiteral(".gd");
+            if (traductor)  // sin traductor el guion va como está
+                texto = traductor->traducir(texto, declarados).texto;
+        }
+        if (!escribirArchivo(carpeta, ruta, texto))
+            bien = false;
+    }
+    return bien;
+}
+
+void Motor::lanzar(const QStringList& extra) {
+    if (proceso.state() != QProcess::NotRunning) {
+        proceso.kill();
+        proceso.waitForFinished(3000);
+    }
+    ++corrida;
+    pendiente.clear();
+    vistos.clear();
+    resto.clear();
+    decodificador.resetState();
+    ventanaJuego = 0;
+    QStringList lista{QStringLiteral("--path"), carpeta};
+    lista += extra;
+    if (!argumentos.isEmpty())
+        lista << QStringLiteral("--") << argumentos;
+    // El buscador arranca antes: si el motor no arranca, noArranco lo para.
+    buscador->start();
+    proceso.start(ejecutable, lista, QIODevice::ReadWrite);
+}
+
+void Motor::ensayar(QWidget* widget) {
+    const plataforma::Anfitrion datos = plataforma::anfitrionDe(widget);
+    anfitrion = datos.ventana;
+    lanzar({QStringLiteral("--wid"), QString::number(anfitrion), QStringLiteral("--position"),
+            QStringLiteral("-30000,-30000"), QStringLiteral("--resolution"),
+            QStringLiteral("%1x%2").arg(datos.ancho).arg(datos.alto)});
+}
+
+void Motor::presentar(int anchoVentana, int altoVentana) {
+    anfitrion = 0;
+    lanzar({QStringLiteral("--resolution"), QStringLiteral("%1x%2").arg(anchoVentana).arg(altoVentana)});
+}
+
+void Motor::buscar() {
+    const qint64 pid = proceso.processId();
+    if (pid == 0)
+        return;
+    plataforma::Ventana hallada = 0;
+    if (anfitrion != 0)
+        hallada = plataforma::buscarEntreHijas(anfitrion, pid);
+    if (hallada == 0)
+        hallada = plataforma::buscarEntreLasDeArriba(pid);
+    if (hallada == 0)
+        return;
+    buscador->stop();
+    ventanaJuego = hallada;
+    if (anfitrion == 0) {
+        // El motor pone su propio título al arrancar: se vuelve a poner el del juego después.
+        plataforma::ponerTitulo(hallada, titulo.toStdU16String());
+        QTimer::singleShot(1500, this, [this, hallada] {
+            if (ventanaJuego == hallada)
+                plataforma::ponerTitulo(hallada, titulo.toStdU16String());
+        });
+        return;
+    }
+    const bool yaAdentro = plataforma::padreDe(hallada) == anfitrion;
+    std::fprintf(stderr, "Mi Quimbal: la ventana del juego %s\n", comoEstaba(yaAdentro));
+    std::fflush(stderr);
+    if (!yaAdentro)
+        plataforma::meterEn(hallada, anfitrion);
+    const plataforma::Area area = plataforma::areaDe(anfitrion);
+    acomodar(area.ancho, area.alto);
+}
+
+QRect Motor::encaje(int anchoJuego, int altoJuego, int anchoArea, int altoArea) {
+    if (anchoJuego <= 0 || altoJuego <= 0 || anchoArea <= 0 || altoArea <= 0)
+        return QRect(0, 0, anchoArea, altoArea);
+    const int divisor = std::gcd(anchoJuego, altoJuego);
+    qint64 w = anchoJuego / divisor;
+    qint64 h = altoJuego / divisor;
+    const qint64 k = std::min(anchoArea / w, altoArea / h);
+    if (k > 1) {
+        w *= k;
+        h *= k;
+    } else if (k == 0) {
+        // Ni la forma más chica del juego entra: se achica en proporción en vez de recortarlo.
+        if (qint64(anchoArea) * h <= qint64(altoArea) * w) {
+            h = std::max<qint64>(1, (2 * h * anchoArea + w) / (2 * w));
+            w = anchoArea;
+        } else {
+            w = std::max<qint64>(1, (2 * w * altoArea + h) / (2 * h));
+            h = altoArea;
+        }
+    }
+    return QRect(int((anchoArea - w) / 2), int((altoArea - h) / 2), int(w), int(h));
+}
+
+void Motor::acomodar(int anchoArea, int altoArea) {
+    if (ventanaJuego == 0 || anfitrion == 0)
+        return;
+    const QRect lugar = encaje(ancho, alto, anchoArea, altoArea);
+    plataforma::mover(ventanaJuego, lugar.x(), lugar.y(), lugar.width(), lugar.height());
+}
+
+void Motor::detener() {
+    if (proceso.state() == QProcess::NotRunning)
+        return;
+    proceso.kill();
+    proceso.waitForFinished(3000);
+}
+
+void Motor::terminar() {
+    leer();
+    entregar(decodificador.vaciar(), true);
+    ventanaJuego = 0;
+    buscador->stop();
+    emit termino();
+}
+
+void Motor::noArranco(QProcess::ProcessError problema) {
+    if (problema != QProcess::FailedToStart)
+        return;
+    buscador->stop();
+    // Se avisa desde el ciclo de eventos: quien llamó a ensayar todavía no volvió.
+    QTimer::singleShot(0, this, [this, esta = corrida] {
+        if (esta != corrida)
+            return;
+        emit salida(QStringLiteral("No se pudo arrancar el motor de juegos: no se encontró o no se puede abrir «%1».\n")
+                        .arg(QDir::toNativeSeparators(ejecutable)));
+        emit termino();
+    });
+}
+
+// ---- La salida del motor ----
+
+QString Motor::Decodificador::vaciar() {
+    const bool cortado = state.remainingChars > 0;
+    resetState();
+    return cortado ? QString(QChar::ReplacementCharacter) : QString();
+}
+
+void Motor::leer() {
+    const QByteArray bytes = proceso.readAll();
+    if (!bytes.isEmpty())
+        entregar(decodificador.decode(bytes), false);
+}
+
+// Solo salen líneas enteras: una línea que llega en dos lecturas no se filtra ni se explica
+// por mitades. Al final sale lo que quede.
+void Motor::entregar(const QString& texto, bool hastaElFinal) {
+    resto += texto;
+    const qsizetype corte = hastaElFinal ? resto.size() : resto.lastIndexOf(u'\n') + 1;
+    if (corte <= 0)
+        return;
+    const QString listo = resto.left(corte);
+    resto.remove(0, corte);
+    emit salida(listo);
+    pendiente += listo;
+    QTimer::singleShot(250, this, &Motor::explicarPendiente);
+}
+
+void Motor::explicarPendiente() {
+    if (pendiente.isEmpty())
+        return;
+    const QString lote = std::exchange(pendiente, QString());
+    if (!explicador)
+        return;
+    for (const ErrorExplicado& error : explicador->explicar(lote, nivel)) {
+        const QString clave = error.archivo + u':' + QString::number(error.linea) + u':' + error.original;
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
+        emit this->error(error);
+    }
+}
+
+QString Motor::paraElChico(const QString& texto) const {
+    static const QRegularExpression verdad(QStringLiteral(R"(\btrue\b)"));
+    static const QRegularExpression mentira(QStringLiteral(R"(\bfalse\b)"));
+    static const QRegularExpression nada(QStringLiteral("<null>|<Object#null>|<Freed Object>"));
+    static const QRegularExpression objeto(QStringLiteral(R"(<(\w+)#(-?\d+)>)"));
+    static const QStringList ocultas = {
+        QStringLiteral("Godot Engine"), QStringLiteral("OpenGL"),       QStringLiteral("Vulkan"),
+        QStringLiteral("D3D12"),        QStringLiteral("WARNING"),      QStringLiteral("USER WARNING"),
+        QStringLiteral("at:"),          QStringLiteral("GDScript backtrace"),
+    };
+    QString t = texto.trimmed();
+    if (t.isEmpty() || texto.startsWith(u' ') || texto.startsWith(u'\t') || t.contains(QLatin1String("ERROR")))
+        return {};
+    for (const QString& inicio : ocultas) {
+        if (t.startsWith(inicio))
+            return {};
+    }
+    if (t.startsWith(u'[') && t.contains(QLatin1String("(res://")))
+        return {};
+    t.replace(verdad, QStringLiteral("verdadero"));
+    t.replace(mentira, QStringLiteral("falso"));
+    t.replace(nada, QStringLiteral("nulo"));
+    QString dicho;
+    qsizetype desde = 0;
+    for (auto it = objeto.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString clase = traductor ? traductor->alCastellano.value(m.captured(1)) : QString();
+        if (clase.isEmpty())
+            clase = m.captured(1);
+        dicho += t.mid(desde, m.capturedStart() - desde) + QStringLiteral("<%1#%2>").arg(clase, m.captured(2));
+        desde = m.capturedEnd();
+    }
+    return dicho + t.mid(desde);
+}
+
+}  // namespace quimbal

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "lenguaje/explicador.h"
+#include "lenguaje/proyecto.h"
+#include "plataforma/ventanas.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+#include <qwindowdefs.h>
+
+class QTimer;
+class QWidget;
+
+namespace quimbal {
+
+class Traductor;
+
+// Corre una carpeta de juego en el motor Godot: adentro de un widget anfitrión (un ensayo) o
+// en una ventana propia (una presentación). Busca la ventana del juego por el proceso, la mete
+// en el anfitrión y la acomoda, y avisa el arranque, el final, la salida y los errores explicados.
+class Motor : public QObject {
+    Q_OBJECT
+
+public:
+    Motor(const QString& ejecutable, const Traductor* traductor, const Explicador* explicador,
+          QObject* parent = nullptr);
+    ~Motor() override;
+
+    // Escribe la carpeta del juego; true solo si se escribieron el proyecto, cada copia y cada archivo.
+    bool preparar(const Proyecto& proyecto, const QString& carpeta);
+    void ensayar(QWidget* anfitrion);
+    void presentar(int ancho, int alto);
+    // El área del anfitrión en píxeles del dispositivo.
+    void acomodar(int ancho, int alto);
+    void detener();
+    // La línea como la ve un chico, o vacía cuando no se muestra.
+    QString paraElChico(const QString& texto) const;
+
+    // Dónde va la ventana del juego dentro del área: el mismo aspecto, agrandado por un factor
+    // entero cuando entra, o achicado cuando el juego es más grande que el área; centrada.
+    static QRect encaje(int anchoJuego, int altoJuego, int anchoArea, int altoArea);
+
+    Nivel nivel = Nivel::PrimerCiclo;
+    QStringList argumentos;  // del juego, después de "--"
+    QProcess proceso;        // quien lo tiene lo puede mirar
+
+signals:
+    void empezo();
+    void termino();
+    void error(const quimbal::ErrorExplicado& error);
+    void salida(const QString& texto);
+
+private slots:
+    void leer();
+
+private:
+    // QStringDecoder no sabe vaciarse: los bytes de un carácter cortado quedan en su estado.
+    struct Decodificador : QStringDecoder {
+        Decodificador() : QStringDecoder(QStringDecoder::Utf8) {}
+        QString vaciar();
+    };
+
+    void lanzar(const QStringList& extra);
+    void buscar();
+    void terminar();
+    void noArranco(QProcess::ProcessError problema);
+    void entregar(const QString& texto, bool hastaElFinal);
+    void explicarPendiente();
+
+    QString ejecutable;
+    const Traductor* traductor = nullptr;
+    const Explicador* explicador = nullptr;
+    QString carpeta;
+    QString titulo;
+    QString pendiente;
+    QSet<QString> vistos;
+    WId anfitrion = 0;
+    plataforma::Ventana ventanaJuego = 0;
+    QTimer* buscador = nullptr;
+    int ancho = 0;
+    int alto = 0;
+    Decodificador decodificador;
+    QString resto;  // una línea que todavía no terminó de llegar
+    int corrida = 0;
+};
+
+}  // namespace quimbal

@@ -1,0 +1,117 @@
+#include "motor_suplente/guion.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace quimbal::suplente {
+
+namespace {
+
+int valorHex(QChar c) {
+    return QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+}
+
+void escribir(std::FILE* destino, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), destino);
+    std::fflush(destino);
+}
+
+bool leerPaso(const QString& orden, const QString& resto, Paso* paso) {
+    using T = Paso::Tipo;
+    static const QList<QPair<QString, T>> tipos = {
+        {QStringLiteral("linea"), T::Linea}, {QStringLiteral("trozo"), T::Trozo},
+        {QStringLiteral("error"), T::Error}, {QStringLiteral("pausa"), T::Pausa},
+        {QStringLiteral("titulo"), T::Titulo}, {QStringLiteral("salir"), T::Salir},
+        {QStringLiteral("esperar"), T::Esperar},
+    };
+    for (const auto& [nombre, tipo] : tipos) {
+        if (nombre != orden)
+            continue;
+        paso->tipo = tipo;
+        paso->texto = desescapar(resto);
+        paso->numero = resto.trimmed().toInt();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QByteArray desescapar(const QString& texto) {
+    QByteArray bytes;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != u'\\' || i + 1 >= texto.size()) {
+            bytes += QString(c).toUtf8();
+            continue;
+        }
+        const QChar s = texto.at(++i);
+        if (s == u'n')
+            bytes += '\n';
+        else if (s == u'r')
+            bytes += '\r';
+        else if (s == u't')
+            bytes += '\t';
+        else if (s == u'x' && i + 2 < texto.size() && valorHex(texto.at(i + 1)) >= 0 &&
+                 valorHex(texto.at(i + 2)) >= 0) {
+            bytes += static_cast<char>(valorHex(texto.at(i + 1)) * 16 + valorHex(texto.at(i + 2)));
+            i += 2;
+        } else
+            bytes += QString(s).toUtf8();
+    }
+    return bytes;
+}
+
+Guion leerGuion(const QString& carpeta) {
+    Guion guion;
+    QFile archivo(QDir(carpeta).filePath(QStringLiteral("guion_suplente.txt")));
+    if (carpeta.isEmpty() || !archivo.open(QIODevice::ReadOnly))
+        return guion;
+    for (QString linea : QString::fromUtf8(archivo.readAll()).split(u'\n')) {
+        if (linea.endsWith(u'\r'))
+            linea.chop(1);
+        if (linea.trimmed().isEmpty() || linea.trimmed().startsWith(u'#'))
+            continue;
+        const int espacio = linea.indexOf(u' ');
+        const QString orden = espacio < 0 ? linea : linea.left(espacio);
+        const QString resto = espacio < 0 ? QString() : linea.mid(espacio + 1);
+        if (linea == QLatin1String("ventana suelta"))
+            guion.ventanaSuelta = true;
+        else if (linea == QLatin1String("sin ventana"))
+            guion.sinVentana = true;
+        else if (Paso paso; leerPaso(orden, resto, &paso))
+            guion.pasos << paso;
+    }
+    return guion;
+}
+
+int tocar(const Guion& guion, const Escenario& escenario) {
+    for (const Paso& paso : guion.pasos) {
+        switch (paso.tipo) {
+        case Paso::Tipo::Linea:
+            escribir(stdout, paso.texto + '\n');
+            break;
+        case Paso::Tipo::Trozo:
+            escribir(stdout, paso.texto);
+            break;
+        case Paso::Tipo::Error:
+            escribir(stderr, paso.texto + '\n');
+            break;
+        case Paso::Tipo::Pausa:
+            escenario.esperar(paso.numero);
+            break;
+        case Paso::Tipo::Titulo:
+            escenario.titular(paso.texto);
+            break;
+        case Paso::Tipo::Salir:
+            return paso.numero;
+        case Paso::Tipo::Esperar:
+            return -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace quimbal::suplente

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace quimbal::suplente {
+
+// El guion de una prueba: el archivo guion_suplente.txt de la carpeta del juego, una orden
+// por línea ("#" empieza un comentario):
+//   linea TEXTO    escribe TEXTO y un salto de línea en la salida estándar
+//   trozo TEXTO    escribe TEXTO sin salto de línea
+//   error TEXTO    escribe TEXTO y un salto de línea en la salida de errores
+//   pausa MS       espera MS milisegundos
+//   titulo TEXTO   le pone TEXTO de título a la ventana del juego
+//   salir N        termina con el código N
+//   esperar        sigue corriendo hasta que lo maten (también sin guion o al acabarlo)
+//   ventana suelta la ventana se abre arriba de todo aunque llegue --wid
+//   sin ventana    no se abre ninguna ventana
+// En TEXTO valen \n, \r, \t, \\ y \xHH (un byte cualquiera, para cortar un carácter UTF-8).
+struct Paso {
+    enum class Tipo { Linea, Trozo, Error, Pausa, Titulo, Salir, Esperar };
+    Tipo tipo = Tipo::Esperar;
+    QByteArray texto;
+    int numero = 0;
+};
+
+struct Guion {
+    QList<Paso> pasos;
+    bool ventanaSuelta = false;
+    bool sinVentana = false;
+};
+
+Guion leerGuion(const QString& carpeta);
+QByteArray desescapar(const QString& texto);
+
+// Lo que el guion necesita de afuera: esperar atendiendo la ventana, y cambiarle el título.
+struct Escenario {
+    std::function<void(int milisegundos)> esperar;
+    std::function<void(const QByteArray& titulo)> titular;
+};
+
+// Toca el guion; devuelve el código de salida, o -1 cuando hay que seguir hasta que lo maten.
+int tocar(const Guion& guion, const Escenario& escenario);
+
+}  // namespace quimbal::suplente

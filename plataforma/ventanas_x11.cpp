@@ -1,0 +1,171 @@
+#include "plataforma/ventanas.h"
+
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace quimbal::plataforma {
+
+namespace {
+
+// Una conexión propia al mismo servidor que usa Qt; vale para todo el proceso.
+xcb_connection_t* conexion() {
+    static xcb_connection_t* const propia = [] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return static_cast<xcb_connection_t*>(nullptr);
+        }
+        return c;
+    }();
+    return propia;
+}
+
+template <typename T>
+using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Respuesta<T> respuesta(T* r) {
+    return Respuesta<T>(r, &std::free);
+}
+
+xcb_atom_t atomo(xcb_connection_t* c, const char* nombre) {
+    const auto pedido = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::char_traits<char>::length(nombre)), nombre);
+    const auto r = respuesta(xcb_intern_atom_reply(c, pedido, nullptr));
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+struct Atomos {
+    xcb_atom_t pid = XCB_ATOM_NONE;
+    xcb_atom_t nombre = XCB_ATOM_NONE;
+    xcb_atom_t utf8 = XCB_ATOM_NONE;
+    xcb_atom_t motif = XCB_ATOM_NONE;
+};
+
+const Atomos& atomos(xcb_connection_t* c) {
+    static const Atomos todos{atomo(c, "_NET_WM_PID"), atomo(c, "_NET_WM_NAME"), atomo(c, "UTF8_STRING"),
+                              atomo(c, "_MOTIF_WM_HINTS")};
+    return todos;
+}
+
+// Las hijas directas, de la de más arriba a la de más abajo, como las enumera Windows.
+std::vector<xcb_window_t> hijas(xcb_connection_t* c, xcb_window_t ventana) {
+    const auto r = respuesta(xcb_query_tree_reply(c, xcb_query_tree(c, ventana), nullptr));
+    if (!r)
+        return {};
+    const xcb_window_t* v = xcb_query_tree_children(r.get());
+    const int n = xcb_query_tree_children_length(r.get());
+    return std::vector<xcb_window_t>(std::make_reverse_iterator(v + n), std::make_reverse_iterator(v));
+}
+
+bool esDelProcesoYSeVe(xcb_connection_t* c, xcb_window_t ventana, std::int64_t proceso) {
+    const auto pedidoPid = xcb_get_property(c, 0, ventana, atomos(c).pid, XCB_ATOM_CARDINAL, 0, 1);
+    const auto pedidoAtributos = xcb_get_window_attributes(c, ventana);
+    const auto pid = respuesta(xcb_get_property_reply(c, pedidoPid, nullptr));
+    const auto atributos = respuesta(xcb_get_window_attributes_reply(c, pedidoAtributos, nullptr));
+    if (!pid || !atributos || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4)
+        return false;
+    const auto valor = *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()));
+    return valor == proceso && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Recorre las descendientes en preorden y se queda con la primera que sirve.
+xcb_window_t buscarDebajo(xcb_connection_t* c, xcb_window_t raiz, std::int64_t proceso) {
+    for (const xcb_window_t hija : hijas(c, raiz)) {
+        if (esDelProcesoYSeVe(c, hija, proceso))
+            return hija;
+        if (const xcb_window_t hallada = buscarDebajo(c, hija, proceso))
+            return hallada;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Ventana buscarEntreHijas(Ventana anfitrion, std::int64_t proceso) {
+    xcb_connection_t* c = conexion();
+    if (!c || anfitrion == 0 || proceso <= 0)
+        return 0;
+    return buscarDebajo(c, static_cast<xcb_window_t>(anfitrion), proceso);
+}
+
+// Con un gestor de ventanas las de arriba quedan dentro de sus marcos: se busca en todo el árbol.
+Ventana buscarEntreLasDeArriba(std::int64_t proceso) {
+    xcb_connection_t* c = conexion();
+    if (!c || proceso <= 0)
+        return 0;
+    const xcb_screen_iterator_t pantallas = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (auto it = pantallas; it.rem > 0; xcb_screen_next(&it)) {
+        if (const xcb_window_t hallada = buscarDebajo(c, it.data->root, proceso))
+            return hallada;
+    }
+    return 0;
+}
+
+Ventana padreDe(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return 0;
+    const auto r =
+        respuesta(xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(ventana)), nullptr));
+    return r ? r->parent : 0;
+}
+
+void meterEn(Ventana ventana, Ventana anfitrion) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0 || anfitrion == 0)
+        return;
+    const auto v = static_cast<xcb_window_t>(ventana);
+    // Sin decoraciones, como el estilo sin marco ni título de Windows.
+    const uint32_t sinMarco[5] = {2, 0, 0, 0, 0};
+    const xcb_atom_t motif = atomos(c).motif;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, v, motif, motif, 32, 5, sinMarco);
+    xcb_unmap_window(c, v);
+    xcb_reparent_window(c, v, static_cast<xcb_window_t>(anfitrion), 0, 0);
+    xcb_map_window(c, v);
+    xcb_flush(c);
+}
+
+Area areaDe(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return {};
+    const auto r =
+        respuesta(xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(ventana)), nullptr));
+    return r ? Area{r->width, r->height} : Area{};
+}
+
+void mover(Ventana ventana, int x, int y, int ancho, int alto) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0 || ancho <= 0 || alto <= 0)
+        return;
+    const auto v = static_cast<xcb_window_t>(ventana);
+    const uint32_t valores[4] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(ancho),
+                                 static_cast<uint32_t>(alto)};
+    xcb_configure_window(c, v,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         valores);
+    xcb_clear_area(c, 1, v, 0, 0, 0, 0);  // 1: que llegue un Expose y se redibuje
+    xcb_flush(c);
+}
+
+void ponerTitulo(Ventana ventana, const std::u16string& titulo) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return;
+    const QByteArray utf8 = QString::fromStdU16String(titulo).toUtf8();
+    const auto v = static_cast<xcb_window_t>(ventana);
+    const Atomos& a = atomos(c);
+    const auto largo = static_cast<uint32_t>(utf8.size());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, v, a.nombre, a.utf8, 8, largo, utf8.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, v, XCB_ATOM_WM_NAME, a.utf8, 8, largo, utf8.constData());
+    xcb_flush(c);
+}
+
+}  // namespace quimbal::plataforma

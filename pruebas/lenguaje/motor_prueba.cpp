@@ -1,0 +1,410 @@
+#include "lenguaje/motor.h"
+
+#include "comun/prueba.h"
+#include "lenguaje/explicador.h"
+#include "lenguaje/traductor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+using quimbal::ErrorExplicado;
+using quimbal::Motor;
+using quimbal::Proyecto;
+
+namespace {
+
+const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
+
+const quimbal::Explicador& explicador() {
+    static const quimbal::Explicador e = [] {
+        quimbal::Explicador x;
+        x.cargarIncluida();
+        return x;
+    }();
+    return e;
+}
+
+// Un traductor chico: solo el nombre en castellano de una clase.
+const quimbal::Traductor& traductor() {
+    static const quimbal::Traductor t = [] {
+        quimbal::Traductor x;
+        x.alCastellano.insert(QStringLiteral("Node2D"), QStringLiteral("Nodo2D"));
+        x.alCastellano.insert(QStringLiteral("Vacio"), QString());
+        return x;
+    }();
+    return t;
+}
+
+QString unido(const QSignalSpy& espia) {
+    QString todo;
+    for (const QList<QVariant>& senal : espia)
+        todo += senal.at(0).toString();
+    return todo;
+}
+
+QList<ErrorExplicado> errores(const QSignalSpy& espia) {
+    QList<ErrorExplicado> lista;
+    for (const QList<QVariant>& senal : espia)
+        lista << senal.at(0).value<ErrorExplicado>();
+    return lista;
+}
+
+}  // namespace
+
+class MotorPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void argumentosDePresentar_data();
+    void argumentosDePresentar();
+    void argumentosDeEnsayar_data();
+    void argumentosDeEnsayar();
+    void encaje_data();
+    void encaje();
+    void paraElChico_data();
+    void paraElChico();
+    void lecturasCercanasSeExplicanJuntas();
+    void unErrorPorCorrida();
+    void caracterCortadoEntreLecturas();
+    void lineaCortadaEntreLecturas();
+    void motorQueNoArranca_data();
+    void motorQueNoArranca();
+    void detenerSinJuegoNoAvisa();
+    void detenerTerminaElJuego();
+    void alDestruirseNoAvisa();
+    void sinExplicadorNoExplica();
+
+private:
+    // Escribe una carpeta de juego mínima con el guion del motor suplente.
+    void prepararConGuion(Motor& motor, const QString& guion);
+    QStringList ultimosArgumentos() const;
+
+    std::unique_ptr<QTemporaryDir> raiz;
+    QString carpeta;
+    QString registro;
+};
+
+void MotorPrueba::initTestCase() {
+    qRegisterMetaType<ErrorExplicado>();
+    QVERIFY2(QFileInfo(kSuplente).isExecutable(), qPrintable(kSuplente));
+}
+
+void MotorPrueba::init() {
+    raiz = std::make_unique<QTemporaryDir>();
+    QVERIFY(raiz->isValid());
+    carpeta = raiz->filePath(QStringLiteral("juego"));
+    registro = raiz->filePath(QStringLiteral("registro.txt"));
+    qputenv("MI_TOLVO_SUPLENTE_REGISTRO", registro.toLocal8Bit());
+}
+
+void MotorPrueba::prepararConGuion(Motor& motor, const QString& guion) {
+    Proyecto p;
+    p.archivos.insert(QStringLiteral("escenario.tscn"), QStringLiteral("[gd_scene format=3]\n"));
+    p.archivos.insert(QStringLiteral("guion_suplente.txt"), QStringLiteral("sin ventana\n") + guion);
+    QVERIFY(motor.preparar(p, carpeta));
+}
+
+QStringList MotorPrueba::ultimosArgumentos() const {
+    QFile archivo(registro);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lineas = archivo.readAll().trimmed().split('\n');
+    QStringList lista;
+    for (const QJsonValue& v : QJsonDocument::fromJson(lineas.last()).array())
+        lista << v.toString();
+    return lista;
+}
+
+void MotorPrueba::argumentosDePresentar_data() {
+    QTest::addColumn<QStringList>("delJuego");
+    QTest::addColumn<QStringList>("cola");
+    QTest::newRow("sin argumentos del juego") << QStringList() << QStringList();
+    QTest::newRow("con uno") << QStringList{"--quimbal=4242"} << QStringList{"--", "--quimbal=4242"};
+    QTest::newRow("con dos") << QStringList{"a", "b c"} << QStringList{"--", "a", "b c"};
+}
+
+void MotorPrueba::argumentosDePresentar() {
+    QFETCH(QStringList, delJuego);
+    QFETCH(QStringList, cola);
+    Motor motor(kSuplente, nullptr, nullptr);
+    motor.argumentos = delJuego;
+    prepararConGuion(motor, QStringLiteral("salir 0\n"));
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(960, 540);
+    QVERIFY(termino.wait(10000));
+    QCOMPARE(ultimosArgumentos(), QStringList({"--path", carpeta, "--resolution", "960x540"}) + cola);
+}
+
+void MotorPrueba::argumentosDeEnsayar_data() {
+    argumentosDePresentar_data();
+}
+
+void MotorPrueba::argumentosDeEnsayar() {
+    QFETCH(QStringList, delJuego);
+    QFETCH(QStringList, cola);
+    QWidget anfitrion;
+    anfitrion.resize(320, 200);
+    Motor motor(kSuplente, nullptr, nullptr);
+    motor.argumentos = delJuego;
+    prepararConGuion(motor, QStringLiteral("salir 0\n"));
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.ensayar(&anfitrion);
+    QVERIFY(termino.wait(10000));
+    const QStringList esperados = {"--path",     carpeta,         "--wid",        QString::number(anfitrion.winId()),
+                                   "--position", "-30000,-30000", "--resolution", "320x200"};
+    QCOMPARE(ultimosArgumentos(), esperados + cola);
+}
+
+void MotorPrueba::encaje_data() {
+    QTest::addColumn<QSize>("juego");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QRect>("lugar");
+    QTest::newRow("16x9 por 62") << QSize(960, 540) << QSize(1000, 1000) << QRect(4, 221, 992, 558);
+    QTest::newRow("llena el área") << QSize(1152, 648) << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("k = 1 queda como está") << QSize(1000, 999) << QSize(1500, 1200) << QRect(250, 100, 1000, 999);
+    QTest::newRow("sin tamaño del juego") << QSize(0, 0) << QSize(800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("área sin tamaño") << QSize(960, 540) << QSize(0, 600) << QRect(0, 0, 0, 600);
+    // Más grande que el área: se achica en proporción y se centra, en vez de quedar recortado.
+    QTest::newRow("k = 0 a lo ancho") << QSize(1153, 648) << QSize(800, 600) << QRect(0, 75, 800, 450);
+    QTest::newRow("k = 0 a lo alto") << QSize(649, 1153) << QSize(800, 600) << QRect(231, 0, 338, 600);
+}
+
+void MotorPrueba::encaje() {
+    QFETCH(QSize, juego);
+    QFETCH(QSize, area);
+    QFETCH(QRect, lugar);
+    QCOMPARE(Motor::encaje(juego.width(), juego.height(), area.width(), area.height()), lugar);
+}
+
+void MotorPrueba::paraElChico_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("visto");
+    QTest::newRow("verdadero") << "x = true" << "x = verdadero";
+    QTest::newRow("falso") << "false" << "falso";
+    QTest::newRow("palabra entera en un texto") << "it's true" << "it's verdadero";
+    QTest::newRow("no es la palabra") << "trueno falsete" << "trueno falsete";
+    QTest::newRow("nulos") << "<null> <Object#null> <Freed Object>" << "nulo nulo nulo";
+    QTest::newRow("objeto con nombre") << "soy <Node2D#12345>" << "soy <Nodo2D#12345>";
+    QTest::newRow("objeto sin nombre") << "<MiClase#-7>" << "<MiClase#-7>";
+    QTest::newRow("nombre vacío en la tabla") << "<Vacio#3> y <Node2D#4>." << "<Vacio#3> y <Nodo2D#4>.";
+    QTest::newRow("blancos al final") << "hola  \r" << "hola";
+    QTest::newRow("error en minúsculas") << "un error chico" << "un error chico";
+    QTest::newRow("vacía") << "" << "";
+    QTest::newRow("solo blancos") << " \t " << "";
+    QTest::newRow("empieza con espacio") << "   at: f (res://a.gd:3)" << "";
+    QTest::newRow("empieza con tabulador") << "\thola" << "";
+    QTest::newRow("cartel del motor") << "Godot Engine v4.6.3.stable - https://godotengine.org" << "";
+    QTest::newRow("OpenGL") << "OpenGL API 3.3" << "";
+    QTest::newRow("Vulkan") << "Vulkan 1.3" << "";
+    QTest::newRow("D3D12") << "D3D12 12_0" << "";
+    QTest::newRow("SCRIPT ERROR") << "SCRIPT ERROR: Invalid call." << "";
+    QTest::newRow("ERROR") << "ERROR: Failed loading resource." << "";
+    QTest::newRow("ERROR en el medio") << "hay un ERROR acá" << "";
+    QTest::newRow("WARNING") << "WARNING: algo" << "";
+    QTest::newRow("USER WARNING") << "USER WARNING: algo" << "";
+    QTest::newRow("at:") << "at: _ready (res://a.gd:3)" << "";
+    QTest::newRow("traza") << "GDScript backtrace (most recent call first):" << "";
+    QTest::newRow("cuadro de la traza") << "[0] _ready (res://a.gd:3)" << "";
+    QTest::newRow("corchete sin ubicación") << "[1, 2]" << "[1, 2]";
+    QTest::newRow("mayúsculas que importan") << "godot engine" << "godot engine";
+}
+
+void MotorPrueba::paraElChico() {
+    QFETCH(QString, linea);
+    QFETCH(QString, visto);
+    const Motor motor(QString(), &traductor(), nullptr);
+    QCOMPARE(motor.paraElChico(linea), visto);
+    const Motor sinTraductor(QString(), nullptr, nullptr);
+    QCOMPARE(sinTraductor.paraElChico(QStringLiteral("<Node2D#1>")), QStringLiteral("<Node2D#1>"));
+}
+
+// Dos lecturas a 100 ms se explican en la misma pasada, 250 ms después de la primera.
+void MotorPrueba::lecturasCercanasSeExplicanJuntas() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("trozo SCRIPT ERROR: Uno\\n   at: f (res://a.gd:3)\\n\n"
+                                           "pausa 100\n"
+                                           "trozo SCRIPT ERROR: Dos\\n   at: g (res://b.gd:4)\\n\n"
+                                           "esperar\n"));
+    QSignalSpy salida(&motor, &Motor::salida);
+    QSignalSpy error(&motor, &Motor::error);
+    motor.presentar(640, 360);
+    QVERIFY(error.wait(10000));
+    QCOMPARE(error.count(), 2);  // las dos en la misma señal del temporizador
+    const QList<ErrorExplicado> lista = errores(error);
+    QCOMPARE(lista.at(0).archivo, QStringLiteral("a.gd"));
+    QCOMPARE(lista.at(0).linea, 3);
+    QCOMPARE(lista.at(1).archivo, QStringLiteral("b.gd"));
+    QVERIFY(unido(salida).endsWith(QStringLiteral("SCRIPT ERROR: Uno\n   at: f (res://a.gd:3)\n"
+                                                  "SCRIPT ERROR: Dos\n   at: g (res://b.gd:4)\n")));
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 2);
+    motor.detener();
+}
+
+// El mismo error dos veces en una corrida sale una vez; otro mensaje en la misma línea también
+// sale; en la corrida siguiente salen otra vez.
+void MotorPrueba::unErrorPorCorrida() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("trozo SCRIPT ERROR: Uno\\n   at: f (res://a.gd:3)\\n\n"
+                                           "pausa 400\n"
+                                           "trozo SCRIPT ERROR: Uno\\n   at: f (res://a.gd:3)\\n\n"
+                                           "pausa 400\n"
+                                           "trozo SCRIPT ERROR: Otro\\n   at: f (res://a.gd:3)\\n\n"
+                                           "salir 0\n"));
+    QSignalSpy error(&motor, &Motor::error);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 2, 3000);
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 2);
+    QCOMPARE(errores(error).at(0).original, QStringLiteral("Uno"));
+    QCOMPARE(errores(error).at(1).original, QStringLiteral("Otro"));
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 4, 3000);
+}
+
+// "¡" son dos bytes: cortados entre dos lecturas no se vuelven caracteres de reemplazo.
+void MotorPrueba::caracterCortadoEntreLecturas() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("trozo \\xC2\n"
+                                           "pausa 150\n"
+                                           "trozo \\xA1Ganaste!\\n\n"
+                                           "pausa 150\n"
+                                           "trozo a medias \\xE2\\x82\n"
+                                           "salir 0\n"));
+    QSignalSpy salida(&motor, &Motor::salida);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    const QString todo = unido(salida);
+    QVERIFY2(todo.endsWith(QStringLiteral("¡Ganaste!\na medias \uFFFD")), qPrintable(todo));
+    QCOMPARE(todo.count(QChar::ReplacementCharacter), 1);
+    // La corrida siguiente empieza con el decodificador limpio.
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QCOMPARE(unido(salida).count(QChar::ReplacementCharacter), 2);
+}
+
+// Una línea que llega en dos lecturas, con más de 250 ms en el medio, sale y se explica entera.
+void MotorPrueba::lineaCortadaEntreLecturas() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("trozo SCRIPT ERROR: Invalid ca\n"
+                                           "pausa 400\n"
+                                           "trozo ll.\\n   at: f (res://a.gd:7)\\nsin fin\n"
+                                           "salir 0\n"));
+    QSignalSpy salida(&motor, &Motor::salida);
+    QSignalSpy error(&motor, &Motor::error);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 3000);
+    const ErrorExplicado e = errores(error).at(0);
+    QCOMPARE(e.original, QStringLiteral("Invalid call."));
+    QCOMPARE(e.archivo, QStringLiteral("a.gd"));
+    QCOMPARE(e.linea, 7);
+    for (const QList<QVariant>& senal : salida) {
+        const QString trozo = senal.at(0).toString();
+        QVERIFY2(trozo.endsWith(u'\n') || trozo == QLatin1String("sin fin"), qPrintable(trozo));
+    }
+    QVERIFY(unido(salida).endsWith(QStringLiteral("SCRIPT ERROR: Invalid call.\n   at: f (res://a.gd:7)\nsin fin")));
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 1);
+}
+
+void MotorPrueba::motorQueNoArranca_data() {
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("no existe") << false;
+    QTest::newRow("no se puede ejecutar") << true;
+}
+
+// Un motor que no arranca avisa una línea para el chico y termina: nadie queda esperando.
+void MotorPrueba::motorQueNoArranca() {
+    QFETCH(bool, existe);
+    const QString ruta = raiz->filePath(QStringLiteral("motor/godot"));
+    if (existe) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write("no es un programa");
+    }
+    Motor motor(ruta, nullptr, &explicador());
+    prepararConGuion(motor, QString());
+    QSignalSpy salida(&motor, &Motor::salida);
+    QSignalSpy termino(&motor, &Motor::termino);
+    QSignalSpy empezo(&motor, &Motor::empezo);
+    motor.presentar(640, 360);
+    QCOMPARE(termino.count(), 0);  // nunca antes de que vuelva quien llamó
+    QVERIFY(termino.wait(5000));
+    QCOMPARE(salida.count(), 1);
+    const QString linea = salida.at(0).at(0).toString();
+    QVERIFY2(linea.contains(QDir::toNativeSeparators(ruta)), qPrintable(linea));
+    QVERIFY(linea.endsWith(u'\n'));
+    QCOMPARE(motor.paraElChico(linea.trimmed()), linea.trimmed());
+    QCOMPARE(empezo.count(), 0);
+    QTest::qWait(300);
+    QCOMPARE(termino.count(), 1);
+    QCOMPARE(motor.proceso.state(), QProcess::NotRunning);
+}
+
+void MotorPrueba::detenerSinJuegoNoAvisa() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    QSignalSpy termino(&motor, &Motor::termino);
+    QSignalSpy salida(&motor, &Motor::salida);
+    motor.detener();
+    QTest::qWait(50);
+    QCOMPARE(termino.count(), 0);
+    QCOMPARE(salida.count(), 0);
+}
+
+void MotorPrueba::detenerTerminaElJuego() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("linea corriendo\nesperar\n"));
+    QSignalSpy empezo(&motor, &Motor::empezo);
+    QSignalSpy salida(&motor, &Motor::salida);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(empezo.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(unido(salida).contains(QLatin1String("corriendo\n")), 10000);
+    motor.detener();
+    QTRY_COMPARE_WITH_TIMEOUT(termino.count(), 1, 5000);
+    QCOMPARE(motor.proceso.state(), QProcess::NotRunning);
+}
+
+void MotorPrueba::alDestruirseNoAvisa() {
+    auto* motor = new Motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(*motor, QStringLiteral("linea corriendo\nesperar\n"));
+    int avisos = 0;
+    connect(motor, &Motor::termino, this, [&avisos] { ++avisos; });
+    connect(motor, &Motor::salida, this, [&avisos] { ++avisos; });
+    QSignalSpy empezo(motor, &Motor::empezo);
+    motor->presentar(640, 360);
+    QVERIFY(empezo.wait(10000));
+    avisos = 0;
+    delete motor;
+    QTest::qWait(300);
+    QCOMPARE(avisos, 0);
+}
+
+void MotorPrueba::sinExplicadorNoExplica() {
+    Motor motor(kSuplente, nullptr, nullptr);
+    prepararConGuion(motor, QStringLiteral("linea SCRIPT ERROR: Uno\nlinea    at: f (res://a.gd:3)\nsalir 0\n"));
+    QSignalSpy error(&motor, &Motor::error);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 0);
+}
+
+MI_TOLVO_PRUEBA(MotorPrueba)
+#include "motor_prueba.moc"
