@@ -5,7 +5,11 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace tolvo::gramatica {
@@ -37,6 +41,38 @@ bool saltarCadena(QStringView t, int& i) {
     }
     i = n;
     return false;
+}
+
+// El texto ya cumple la forma de un número de a lo sumo 40 caracteres ASCII.
+double aReal(QStringView t) {
+    char b[48];
+    int n = 0;
+    for (const QChar c : t)
+        if (n > 0 || c != QLatin1Char('+'))
+            b[n++] = char(c.unicode());
+    double x = 0;
+    const auto r = std::from_chars(b, b + n, x);
+    if (r.ec == std::errc() && r.ptr == b + n)
+        return x;
+    return t.toDouble();  // desbordes: como los da Qt
+}
+
+bool aEntero(QStringView t, qlonglong* x) {
+    if (t.size() > 18) {
+        bool cabe = false;
+        *x = t.toLongLong(&cabe, 10);
+        return cabe;
+    }
+    // Hasta 18 caracteres siempre cabe en 64 bits.
+    qlonglong v = 0;
+    int i = 0;
+    const bool negativo = t[0] == QLatin1Char('-');
+    if (negativo || t[0] == QLatin1Char('+'))
+        i = 1;
+    for (; i < t.size(); ++i)
+        v = v * 10 + (t[i].unicode() - '0');
+    *x = negativo ? -v : v;
+    return true;
 }
 
 }  // namespace
@@ -86,9 +122,10 @@ QVariant Lector::valor() {
         --hondura;
         return v;
     }
-    QVariant n;
-    if (numero(&n))
-        return n;
+    bool real = false;
+    const int fin = finDeNumero(&real);
+    if (fin >= 0)
+        return numero(fin, real);
     return palabra();
 }
 
@@ -141,32 +178,33 @@ QVariant Lector::diccionario() {
     return QVariant::fromValue(d);
 }
 
-// ^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)? sobre a lo sumo 40 caracteres.
-bool Lector::numero(QVariant* resultado) {
+// ^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)? sobre a lo sumo 40 caracteres
+// desde el cursor: dónde termina lo que coincide, o -1.
+int Lector::finDeNumero(bool* real) const {
     const QChar c = cadena[pos];
     if (!esDigito(c) && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('.'))
-        return false;
+        return -1;
     const int fin = std::min<int>(cadena.size(), pos + 40);
     int i = pos;
-    if (cadena[i] == QLatin1Char('-') || cadena[i] == QLatin1Char('+'))
+    if (c == QLatin1Char('-') || c == QLatin1Char('+'))
         ++i;
-    bool real = false;
+    *real = false;
     if (i < fin && esDigito(cadena[i])) {
         while (i < fin && esDigito(cadena[i]))
             ++i;
         if (i < fin && cadena[i] == QLatin1Char('.')) {
-            real = true;
+            *real = true;
             ++i;
             while (i < fin && esDigito(cadena[i]))
                 ++i;
         }
     } else if (i + 1 < fin && cadena[i] == QLatin1Char('.') && esDigito(cadena[i + 1])) {
-        real = true;
+        *real = true;
         i += 2;
         while (i < fin && esDigito(cadena[i]))
             ++i;
     } else {
-        return false;
+        return -1;
     }
     if (i < fin && (cadena[i] == QLatin1Char('e') || cadena[i] == QLatin1Char('E'))) {
         int j = i + 1;
@@ -176,23 +214,24 @@ bool Lector::numero(QVariant* resultado) {
             while (j < fin && esDigito(cadena[j]))
                 ++j;
             i = j;
-            real = true;
+            *real = true;
         }
     }
-    const QStringView hecho = cadena.mid(pos, i - pos);
-    pos = i;
-    if (real) {
-        *resultado = hecho.toDouble();
-        return true;
-    }
-    bool cabe = false;
-    const qlonglong entero = hecho.toLongLong(&cabe, 10);
+    return i;
+}
+
+QVariant Lector::numero(int fin, bool real) {
+    const QStringView hecho = cadena.mid(pos, fin - pos);
+    pos = fin;
+    if (real)
+        return QVariant(aReal(hecho));
+    qlonglong entero = 0;
     // Un entero de más de 64 bits no se vuelve 0: el valor queda crudo.
-    if (!cabe)
+    if (!aEntero(hecho, &entero)) {
         bien = false;
-    else
-        *resultado = entero;
-    return true;
+        return QVariant();
+    }
+    return QVariant(entero);
 }
 
 QVariant Lector::palabra() {
@@ -304,19 +343,6 @@ QString sinComillas(QStringView s) {
     return r;
 }
 
-QString comillas(const QString& s) {
-    QString r;
-    r.reserve(s.size() + 2);
-    r.append(QLatin1Char('"'));
-    for (const QChar c : s) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            r.append(QLatin1Char('\\'));
-        r.append(c);
-    }
-    r.append(QLatin1Char('"'));
-    return r;
-}
-
 QString comillasDeEncabezado(const QString& s) {
     QString r = comillas(s);
     r.replace(QLatin1Char('\n'), QLatin1String("\\n"));
@@ -380,7 +406,7 @@ QList<std::pair<int, int>> referenciasEn(QStringView t) {
     return r;
 }
 
-QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Internos* internos) {
+QVariant leerPropiedad(QStringView crudo, const Externos* externos, const Internos* internos) {
     Lector l;
     l.cadena = crudo;
     l.externos = externos;
@@ -390,7 +416,7 @@ QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Int
     if (l.bien && l.pos == crudo.size())
         return v;
     Crudo c;
-    c.texto = crudo.trimmed();
+    c.texto = crudo.trimmed().toString();
     for (const auto& [inicio, largo] : referenciasEn(c.texto)) {
         const QString ref = c.texto.mid(inicio, largo);
         Lector r;
@@ -409,188 +435,9 @@ QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Int
     return QVariant::fromValue(c);
 }
 
-QString numero(double x) {
-    if (std::isnan(x))
-        return QStringLiteral("nan");
-    if (std::isinf(x))
-        return x > 0 ? QStringLiteral("inf") : QStringLiteral("inf_neg");
-    QString t = QString::number(x, 'f', 6);
-    if (t.contains(QLatin1Char('.'))) {
-        int fin = t.size();
-        while (t[fin - 1] == QLatin1Char('0'))
-            --fin;
-        if (t[fin - 1] == QLatin1Char('.'))
-            --fin;
-        t.truncate(fin);
-    }
-    if (t == u"-0")
-        return QStringLiteral("0");
-    return t;
-}
-
-namespace {
-
-void escribirReal(QString& s, double x, bool enConstructor) {
-    const QString t = numero(x);
-    s += t;
-    if (!enConstructor && std::isfinite(x) && !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
-        s += QLatin1String(".0");
-}
-
-void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool renumerar) {
-    if (!renumerar || c.referencias.isEmpty() || !recurso) {
-        s += c.texto;
-        return;
-    }
-    int desde = 0;
-    for (const auto& [inicio, largo] : referenciasEn(c.texto)) {
-        s += QStringView(c.texto).mid(desde, inicio - desde);
-        const QStringView ref = QStringView(c.texto).mid(inicio, largo);
-        const QVariant* destino = nullptr;
-        for (const auto& par : c.referencias)
-            if (par.first == ref)
-                destino = &par.second;
-        if (destino)
-            s += recurso(*destino);
-        else
-            s += ref;
-        desde = inicio + largo;
-    }
-    s += QStringView(c.texto).mid(desde);
-}
-
-}  // namespace
-
-void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bool enConstructor, bool renumerar) {
-    const QMetaType tipo = v.metaType();
-    if (tipo == QMetaType::fromType<Crudo>()) {
-        escribirCrudo(s, *static_cast<const Crudo*>(v.constData()), recurso, renumerar);
-        return;
-    }
-    if (tipo == QMetaType::fromType<Recurso>() || tipo == QMetaType::fromType<Forma>() ||
-        tipo == QMetaType::fromType<Interno>()) {
-        if (recurso)
-            s += recurso(v);
-        return;
-    }
-    if (tipo == QMetaType::fromType<NombreClave>()) {
-        s += QLatin1Char('&');
-        s += comillas(static_cast<const NombreClave*>(v.constData())->texto);
-        return;
-    }
-    if (tipo == QMetaType::fromType<RutaNodo>()) {
-        s += QLatin1String("NodePath(");
-        s += comillas(static_cast<const RutaNodo*>(v.constData())->ruta);
-        s += QLatin1Char(')');
-        return;
-    }
-    if (tipo == QMetaType::fromType<Diccionario>()) {
-        const Diccionario& d = *static_cast<const Diccionario*>(v.constData());
-        if (d.pares.isEmpty()) {
-            s += QLatin1String("{}");
-            return;
-        }
-        s += QLatin1String("{\n");
-        for (int k = 0; k < d.pares.size(); ++k) {
-            if (k > 0)
-                s += QLatin1String(",\n");
-            escribirValorEn(s, d.pares[k].first, recurso, false, renumerar);
-            s += QLatin1String(": ");
-            escribirValorEn(s, d.pares[k].second, recurso, false, renumerar);
-        }
-        s += QLatin1String("\n}");
-        return;
-    }
-    if (tipo == QMetaType::fromType<Constructor>()) {
-        const Constructor& c = *static_cast<const Constructor*>(v.constData());
-        s += c.nombre;
-        s += QLatin1Char('(');
-        for (int k = 0; k < c.argumentos.size(); ++k) {
-            if (k > 0)
-                s += QLatin1String(", ");
-            escribirValorEn(s, c.argumentos[k], recurso, true, renumerar);
-        }
-        s += QLatin1Char(')');
-        return;
-    }
-    switch (tipo.id()) {
-    case QMetaType::UnknownType:
-        s += QLatin1String("null");
-        return;
-    case QMetaType::Bool:
-        s += v.toBool() ? QLatin1String("true") : QLatin1String("false");
-        return;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        s += QString::number(v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        escribirReal(s, v.toDouble(), enConstructor);
-        return;
-    case QMetaType::QVariantList: {
-        const QVariantList& l = *static_cast<const QVariantList*>(v.constData());
-        s += QLatin1Char('[');
-        for (int k = 0; k < l.size(); ++k) {
-            if (k > 0)
-                s += QLatin1String(", ");
-            escribirValorEn(s, l[k], recurso, false, renumerar);
-        }
-        s += QLatin1Char(']');
-        return;
-    }
-    case QMetaType::QString:
-        s += comillas(*static_cast<const QString*>(v.constData()));
-        return;
-    case QMetaType::QRectF: {
-        const QRectF r = v.toRectF();
-        s += QLatin1String("Rect2(") + numero(r.x()) + QLatin1String(", ") + numero(r.y()) + QLatin1String(", ") +
-             numero(r.width()) + QLatin1String(", ") + numero(r.height()) + QLatin1Char(')');
-        return;
-    }
-    case QMetaType::QPoint: {
-        const QPoint p = v.toPoint();
-        s += QLatin1String("Vector2i(") + QString::number(p.x()) + QLatin1String(", ") + QString::number(p.y()) +
-             QLatin1Char(')');
-        return;
-    }
-    case QMetaType::QPointF: {
-        const QPointF p = v.toPointF();
-        s += QLatin1String("Vector2(") + numero(p.x()) + QLatin1String(", ") + numero(p.y()) + QLatin1Char(')');
-        return;
-    }
-    case QMetaType::QColor: {
-        const QColor c = v.value<QColor>();
-        s += QLatin1String("Color(") + numero(c.redF()) + QLatin1String(", ") + numero(c.greenF()) +
-             QLatin1String(", ") + numero(c.blueF()) + QLatin1String(", ") + numero(c.alphaF()) + QLatin1Char(')');
-        return;
-    }
-    default:
-        s += v.toString();
-        return;
-    }
-}
-
-QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor) {
-    QString s;
-    escribirValorEn(s, valor, recurso, enConstructor, false);
-    return s;
-}
-
 }  // namespace tolvo::gramatica
 
 namespace tolvo {
-
-QString valorATexto(const QVariant& valor) {
-    const gramatica::AlRecurso nombre = [](const QVariant& v) -> QString {
-        if (v.metaType() == QMetaType::fromType<Recurso>())
-            return v.value<Recurso>().ruta;
-        if (v.metaType() == QMetaType::fromType<Forma>())
-            return v.value<Forma>().tipo;
-        return v.value<Interno>().tipo;
-    };
-    return gramatica::escribirValor(valor, nombre, false);
-}
 
 QVariant textoAValor(const QString& texto) {
     registrarTiposDeValor();

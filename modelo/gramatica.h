@@ -40,7 +40,8 @@ struct Lector {
 private:
     QVariant lista();
     QVariant diccionario();
-    bool numero(QVariant* resultado);
+    int finDeNumero(bool* real) const;
+    QVariant numero(int fin, bool real);
     QVariant palabra();
     QVariant construir(const QString& palabra, const QVariantList& argumentos);
 };
@@ -56,7 +57,7 @@ QVariant comoValor(const QString& tipo, const Pares& propiedades);
 
 // El valor de una propiedad tal como está en el archivo: lo que no se entiende
 // queda Crudo, con las referencias que tenga adentro resueltas por las tablas.
-QVariant leerPropiedad(const QString& crudo, const Externos* externos, const Internos* internos);
+QVariant leerPropiedad(QStringView crudo, const Externos* externos, const Internos* internos);
 
 // El texto de un valor. `recurso` da la referencia de Recurso, Forma e Interno.
 QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor);

@@ -3,6 +3,7 @@
 #include "modelo/gramatica.h"
 
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -15,7 +16,8 @@ namespace {
 // ---- Lectura: encabezados y líneas de propiedades ----
 
 using Atributos = QList<std::pair<QString, QString>>;
-using Lineas = QList<std::pair<QString, QString>>;
+// Clave y valor crudo; el valor apunta al texto que se está leyendo.
+using Lineas = QList<std::pair<QString, QStringView>>;
 
 // \w y \s de una expresión regular sin Unicode: solo ASCII.
 bool esDePalabra(QChar c) {
@@ -127,20 +129,30 @@ struct Abiertos {
     int hondura = 0;
 
     void mirar(QStringView t) {
-        for (const QChar c : t) {
-            if (saltar) {
-                saltar = false;
-            } else if (enCadena) {
-                if (c == QLatin1Char('\\'))
-                    saltar = true;
-                else if (c == QLatin1Char('"'))
+        const char16_t* p = t.utf16();
+        const char16_t* const fin = p + t.size();
+        if (saltar && p < fin) {
+            saltar = false;
+            ++p;
+        }
+        while (p < fin) {
+            const char16_t c = *p++;
+            if (enCadena) {
+                if (c == u'\\') {
+                    if (p < fin)
+                        ++p;
+                    else
+                        saltar = true;
+                } else if (c == u'"') {
                     enCadena = false;
-            } else if (c == QLatin1Char('"')) {
-                enCadena = true;
-            } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
-                ++hondura;
-            } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
-                --hondura;
+                }
+                continue;
+            }
+            switch (c) {
+            case u'"': enCadena = true; break;
+            case u'(': case u'[': case u'{': ++hondura; break;
+            case u')': case u']': case u'}': --hondura; break;
+            default: break;
             }
         }
     }
@@ -156,56 +168,65 @@ void agregarLinea(Lineas& pares, QStringView texto) {
     }
     if (corte < 0)
         return;
-    pares.append({texto.left(corte).trimmed().toString(), texto.mid(corte + largo).trimmed().toString()});
+    pares.append({texto.left(corte).trimmed().toString(), texto.mid(corte + largo).trimmed()});
 }
+
+// El texto de un archivo partido en líneas, sin copiarlas: un valor de
+// varias líneas es un solo tramo del texto, con sus saltos de línea.
+struct Texto {
+    QString todo;
+    QList<QStringView> lineas;
+
+    explicit Texto(const QString& texto) : todo(texto) {
+        if (todo.startsWith(QChar(0xFEFF)))
+            todo.remove(0, 1);
+        if (todo.contains(QLatin1Char('\r')))
+            todo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const QStringView t(todo);
+        int desde = 0;
+        for (int fin; (fin = t.indexOf(QLatin1Char('\n'), desde)) >= 0; desde = fin + 1)
+            lineas.append(t.mid(desde, fin - desde));
+        lineas.append(t.mid(desde));
+    }
+    Texto(const Texto&) = delete;
+};
 
 // Las líneas de propiedades de una sección desde `i`; al volver, `i` es la
 // línea del encabezado siguiente o el total de líneas.
-Lineas lineasDe(const QStringList& lineas, int& i) {
+Lineas lineasDe(const QList<QStringView>& lineas, int& i) {
     Lineas pares;
     const int n = lineas.size();
     for (; i < n; ++i) {
-        const QString& linea = lineas[i];
-        const QStringView recortada = QStringView(linea).trimmed();
+        const QStringView linea = lineas[i];
+        const QStringView recortada = linea.trimmed();
         if (recortada.isEmpty() || recortada.startsWith(QLatin1Char(';')))
             continue;
         if (linea.startsWith(QLatin1Char('[')))
             break;
+        // El escaneo sigue desde donde quedó: una comilla sin cerrar al
+        // principio de un archivo enorme no lo recorre una vez por línea.
         Abiertos abiertos;
         abiertos.mirar(linea);
-        if (!abiertos.sigue() || i + 1 >= n) {
-            agregarLinea(pares, linea);
-            continue;
-        }
-        QString juntado = linea;
+        const QChar* inicio = linea.data();
+        const QChar* fin = linea.data() + linea.size();
         while (abiertos.sigue() && i + 1 < n) {
             ++i;
-            juntado += QLatin1Char('\n');
             abiertos.mirar(u"\n");
-            juntado += lineas[i];
             abiertos.mirar(lineas[i]);
+            fin = lineas[i].data() + lineas[i].size();
         }
-        agregarLinea(pares, juntado);
+        agregarLinea(pares, QStringView(inicio, fin - inicio));
     }
     return pares;
-}
-
-QStringList partirEnLineas(const QString& texto) {
-    QString t = texto;
-    if (t.startsWith(QChar(0xFEFF)))
-        t.remove(0, 1);
-    if (t.contains(QLatin1Char('\r')))
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return t.split(QLatin1Char('\n'));
 }
 
 struct Tablas {
     Externos externos;
     Internos internos;
 
-    QVariant valor(const QString& crudo) const { return leerPropiedad(crudo, &externos, &internos); }
+    QVariant valor(QStringView crudo) const { return leerPropiedad(crudo, &externos, &internos); }
 
-    Pares propiedades(const QStringList& lineas, int& i) const {
+    Pares propiedades(const QList<QStringView>& lineas, int& i) const {
         Pares pares;
         for (const auto& [clave, crudo] : lineasDe(lineas, i))
             pares.append({clave, valor(crudo)});
@@ -213,7 +234,7 @@ struct Tablas {
     }
 
     // [ext_resource] y [sub_resource], iguales en escenas y recursos.
-    bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const QStringList& lineas, int& i) {
+    bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const QList<QStringView>& lineas, int& i) {
         if (encabezado.startsWith(u"[ext_resource")) {
             externos.insert(sinComillas(atributo(at, u"id")),
                             Recurso{sinComillas(atributo(at, u"type")), sinComillas(atributo(at, u"path"))});
@@ -243,7 +264,7 @@ QStringList gruposDe(QStringView crudo) {
     return grupos;
 }
 
-bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const QStringList& lineas, int& i,
+bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const QList<QStringView>& lineas, int& i,
               QString* error) {
     auto nodo = std::make_unique<Nodo>();
     nodo->nombre = sinComillas(atributo(at, u"name"));
@@ -399,6 +420,10 @@ int rango(const QString& clave) {
                                      QStringLiteral("libraries/"),    QStringLiteral("libraries"),
                                      QStringLiteral("texture"),       QStringLiteral("shape"),
                                      QStringLiteral("stream")};
+    // Todas empiezan con l, s o t: las demás claves no se comparan.
+    const QChar c = clave.isEmpty() ? QChar() : clave[0];
+    if (c != QLatin1Char('l') && c != QLatin1Char('s') && c != QLatin1Char('t'))
+        return 999;
     const int r = primero.indexOf(clave);
     return r < 0 ? 999 : r;
 }
@@ -422,13 +447,16 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
         s += QLatin1Char(' ') + nodo.extra;
     s += QLatin1String("]\n");
 
-    QStringList claves = nodo.propiedades.keys();
-    std::stable_sort(claves.begin(), claves.end(),
-                     [](const QString& a, const QString& b) { return rango(a) < rango(b); });
-    for (const QString& clave : claves) {
-        s += clave + QLatin1String(" = ");
-        escribirValorEn(s, nodo.propiedades.value(clave), registro.alRecurso, false, true);
-        s += QLatin1Char('\n');
+    using Propiedad = QMap<QString, QVariant>::const_iterator;
+    QVarLengthArray<std::pair<int, Propiedad>, 32> orden;
+    for (auto it = nodo.propiedades.cbegin(); it != nodo.propiedades.cend(); ++it)
+        orden.append({rango(it.key()), it});
+    std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [r, it] : orden) {
+        s += it.key();
+        s += u" = ";
+        escribirValorEn(s, it.value(), registro.alRecurso, false, true);
+        s += u'\n';
     }
     if (!nodo.guion.isEmpty())
         s += QLatin1String("script = ExtResource(") +
@@ -446,12 +474,13 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
 
 std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     registrarTiposDeValor();
-    const QStringList lineas = partirEnLineas(texto);
+    const Texto texto_(texto);
+    const QList<QStringView>& lineas = texto_.lineas;
     auto escena = std::make_unique<Escena>();
     Tablas tablas;
     int i = 0;
     while (i < lineas.size()) {
-        const QStringView encabezado = QStringView(lineas[i]).trimmed();
+        const QStringView encabezado = lineas[i].trimmed();
         if (!encabezado.startsWith(QLatin1Char('['))) {
             ++i;
             continue;
@@ -507,12 +536,13 @@ QString Escena::escribir() const {
 
 Interno leerRecurso(const QString& texto, QString* tipo) {
     registrarTiposDeValor();
-    const QStringList lineas = partirEnLineas(texto);
+    const Texto texto_(texto);
+    const QList<QStringView>& lineas = texto_.lineas;
     Interno recurso;
     Tablas tablas;
     int i = 0;
     while (i < lineas.size()) {
-        const QStringView encabezado = QStringView(lineas[i]).trimmed();
+        const QStringView encabezado = lineas[i].trimmed();
         if (!encabezado.startsWith(QLatin1Char('['))) {
             ++i;
             continue;

@@ -1,0 +1,296 @@
+// El escritor de un valor: el texto que Godot lee de vuelta.
+#include "modelo/gramatica.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace tolvo::gramatica {
+
+namespace {
+
+// Alcanza para cualquier double en notación fija con seis decimales.
+constexpr int kLargoNumero = 400;
+
+// El texto de un real con seis decimales fijos, sin ceros de más, en `b`;
+// devuelve el largo. Como QString::number(x, 'f', 6), que redondea los empates
+// exactos alejándose del cero: to_chars los redondea al par, y un empate en el
+// séptimo decimal solo se da cuando x·128 es un entero impar.
+int numeroEn(char* b, double x) {
+    if (std::isnan(x))
+        return int(std::strlen(std::strcpy(b, "nan")));
+    if (std::isinf(x))
+        return int(std::strlen(std::strcpy(b, x > 0 ? "inf" : "inf_neg")));
+    int n = 0;
+    const double y = std::fabs(x) * 128;
+    if (y == std::floor(y) && std::fmod(y, 2) == 1) {
+        const QByteArray qt = QByteArray::number(x, 'f', 6);
+        n = std::min<int>(qt.size(), kLargoNumero);
+        std::memcpy(b, qt.constData(), n);
+    } else {
+        n = int(std::to_chars(b, b + kLargoNumero, x, std::chars_format::fixed, 6).ptr - b);
+    }
+    if (std::memchr(b, '.', n)) {
+        while (b[n - 1] == '0')
+            --n;
+        if (b[n - 1] == '.')
+            --n;
+    }
+    if (n == 2 && b[0] == '-' && b[1] == '0') {
+        b[0] = '0';
+        n = 1;
+    }
+    return n;
+}
+
+// Agrega texto ASCII directo en la memoria de `s`, sin pasar por QLatin1String.
+void agregarAscii(QString& s, const char* b, int n) {
+    const qsizetype viejo = s.size();
+    s.resize(viejo + n);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data()) + viejo;
+    for (int k = 0; k < n; ++k)
+        d[k] = char16_t(b[k]);
+}
+
+void agregarNumero(QString& s, double x) {
+    char b[kLargoNumero];
+    agregarAscii(s, b, numeroEn(b, x));
+}
+
+void agregarEntero(QString& s, qlonglong x) {
+    char b[24];
+    agregarAscii(s, b, int(std::to_chars(b, b + sizeof b, x).ptr - b));
+}
+
+void agregarComillas(QString& s, const QString& t) {
+    s += u'"';
+    const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+    const char16_t* const fin = p + t.size();
+    while (p < fin) {
+        const char16_t* corrida = p;
+        while (p < fin && *p != u'\\' && *p != u'"')
+            ++p;
+        s += QStringView(corrida, p - corrida);
+        if (p < fin) {
+            s += u'\\';
+            s += QChar(*p++);
+        }
+    }
+    s += u'"';
+}
+
+void escribirReal(QString& s, double x, bool enConstructor) {
+    char b[kLargoNumero];
+    const int n = numeroEn(b, x);
+    agregarAscii(s, b, n);
+    if (!enConstructor && std::isfinite(x) && !std::memchr(b, '.', n) && !std::memchr(b, 'e', n))
+        s += u".0";
+}
+
+// Nombre(a, b, …) con los reales sin ".0".
+void agregarReales(QString& s, QStringView abre, std::initializer_list<double> reales) {
+    s += abre;
+    bool primero = true;
+    for (double x : reales) {
+        if (!primero)
+            s += u", ";
+        primero = false;
+        agregarNumero(s, x);
+    }
+    s += u')';
+}
+
+void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool renumerar) {
+    if (!renumerar || c.referencias.isEmpty() || !recurso) {
+        s += c.texto;
+        return;
+    }
+    const QStringView texto(c.texto);
+    int desde = 0;
+    for (const auto& [inicio, largo] : referenciasEn(texto)) {
+        s += texto.mid(desde, inicio - desde);
+        const QStringView ref = texto.mid(inicio, largo);
+        const QVariant* destino = nullptr;
+        for (const auto& par : c.referencias)
+            if (par.first == ref)
+                destino = &par.second;
+        if (destino)
+            s += recurso(*destino);
+        else
+            s += ref;
+        desde = inicio + largo;
+    }
+    s += texto.mid(desde);
+}
+
+// Los ids de los tipos propios, buscados una vez.
+struct Ids {
+    int crudo = qMetaTypeId<Crudo>();
+    int recurso = qMetaTypeId<Recurso>();
+    int forma = qMetaTypeId<Forma>();
+    int interno = qMetaTypeId<Interno>();
+    int clave = qMetaTypeId<NombreClave>();
+    int ruta = qMetaTypeId<RutaNodo>();
+    int diccionario = qMetaTypeId<Diccionario>();
+    int constructor = qMetaTypeId<Constructor>();
+};
+
+const Ids& ids() {
+    static const Ids tabla;
+    return tabla;
+}
+
+void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recurso, bool renumerar) {
+    const Ids& t = ids();
+    const void* datos = v.constData();
+    if (id == t.crudo) {
+        escribirCrudo(s, *static_cast<const Crudo*>(datos), recurso, renumerar);
+    } else if (id == t.recurso || id == t.forma || id == t.interno) {
+        if (recurso)
+            s += recurso(v);
+    } else if (id == t.clave) {
+        s += u'&';
+        agregarComillas(s, static_cast<const NombreClave*>(datos)->texto);
+    } else if (id == t.ruta) {
+        s += u"NodePath(";
+        agregarComillas(s, static_cast<const RutaNodo*>(datos)->ruta);
+        s += u')';
+    } else if (id == t.diccionario) {
+        const Diccionario& d = *static_cast<const Diccionario*>(datos);
+        if (d.pares.isEmpty()) {
+            s += u"{}";
+            return;
+        }
+        s += u"{\n";
+        for (int k = 0; k < d.pares.size(); ++k) {
+            if (k > 0)
+                s += u",\n";
+            escribirValorEn(s, d.pares[k].first, recurso, false, renumerar);
+            s += u": ";
+            escribirValorEn(s, d.pares[k].second, recurso, false, renumerar);
+        }
+        s += u"\n}";
+    } else if (id == t.constructor) {
+        const Constructor& c = *static_cast<const Constructor*>(datos);
+        s += c.nombre;
+        s += u'(';
+        for (int k = 0; k < c.argumentos.size(); ++k) {
+            if (k > 0)
+                s += u", ";
+            escribirValorEn(s, c.argumentos[k], recurso, true, renumerar);
+        }
+        s += u')';
+    } else {
+        s += v.toString();
+    }
+}
+
+}  // namespace
+
+QString numero(double x) {
+    char b[kLargoNumero];
+    return QString::fromLatin1(b, numeroEn(b, x));
+}
+
+void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bool enConstructor, bool renumerar) {
+    const int id = v.userType();
+    switch (id) {
+    case QMetaType::UnknownType:
+        s += u"null";
+        return;
+    case QMetaType::Bool:
+        s += v.toBool() ? u"true" : u"false";
+        return;
+    case QMetaType::Int:
+        agregarEntero(s, *static_cast<const int*>(v.constData()));
+        return;
+    case QMetaType::LongLong:
+        agregarEntero(s, *static_cast<const qlonglong*>(v.constData()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        escribirReal(s, v.toDouble(), enConstructor);
+        return;
+    case QMetaType::QVariantList: {
+        const QVariantList& l = *static_cast<const QVariantList*>(v.constData());
+        s += u'[';
+        for (int k = 0; k < l.size(); ++k) {
+            if (k > 0)
+                s += u", ";
+            escribirValorEn(s, l[k], recurso, false, renumerar);
+        }
+        s += u']';
+        return;
+    }
+    case QMetaType::QString:
+        agregarComillas(s, *static_cast<const QString*>(v.constData()));
+        return;
+    case QMetaType::QRectF: {
+        const QRectF r = v.toRectF();
+        agregarReales(s, u"Rect2(", {r.x(), r.y(), r.width(), r.height()});
+        return;
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        s += u"Vector2i(";
+        agregarEntero(s, p.x());
+        s += u", ";
+        agregarEntero(s, p.y());
+        s += u')';
+        return;
+    }
+    case QMetaType::QPointF: {
+        const QPointF p = v.toPointF();
+        agregarReales(s, u"Vector2(", {p.x(), p.y()});
+        return;
+    }
+    case QMetaType::QColor: {
+        const QColor c = v.value<QColor>();
+        agregarReales(s, u"Color(", {c.redF(), c.greenF(), c.blueF(), c.alphaF()});
+        return;
+    }
+    default:
+        if (id >= QMetaType::User)
+            escribirPropio(s, v, id, recurso, renumerar);
+        else
+            s += v.toString();
+        return;
+    }
+}
+
+QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor) {
+    QString s;
+    escribirValorEn(s, valor, recurso, enConstructor, false);
+    return s;
+}
+
+QString comillas(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 2);
+    agregarComillas(r, s);
+    return r;
+}
+
+}  // namespace tolvo::gramatica
+
+namespace tolvo {
+
+QString valorATexto(const QVariant& valor) {
+    const gramatica::AlRecurso nombre = [](const QVariant& v) -> QString {
+        if (v.metaType() == QMetaType::fromType<Recurso>())
+            return v.value<Recurso>().ruta;
+        if (v.metaType() == QMetaType::fromType<Forma>())
+            return v.value<Forma>().tipo;
+        return v.value<Interno>().tipo;
+    };
+    return gramatica::escribirValor(valor, nombre, false);
+}
+
+}  // namespace tolvo
