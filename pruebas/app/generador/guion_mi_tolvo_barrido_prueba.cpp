@@ -1,0 +1,214 @@
+#include "app/generador/armado.h"
+#include "app/generador/guion_mi_tolvo.h"
+#include "lenguaje/traductor.h"
+
+#include "comun/prueba.h"
+#include "comun/revisor_gdscript.h"
+
+#include <QRegularExpression>
+
+using namespace quimbal;
+
+namespace {
+
+// Un texto del chico con todo lo que podría romper un guion: marcas, comillas, barras y saltos.
+const QString kTextoDificil = QStringLiteral("Soy {nombre} \"x\" \\ {0} {n} {alto}\n# no {cuerpo}\\");
+
+struct Caso {
+    QString nombre;
+    Obra obra;
+    QString debeEstar;  // el literal del texto difícil, cuando el bloque tiene un hueco de texto
+};
+
+bool tieneTexto(const DefBloque& def) {
+    for (const Hueco& hueco : def.huecos) {
+        if (hueco.tipo == TipoHueco::Texto)
+            return true;
+    }
+    return false;
+}
+
+// Valores raros o que ya no sirven, uno por clase de hueco.
+QString valorDificil(TipoHueco tipo) {
+    switch (tipo) {
+    case TipoHueco::Numero: return QStringLiteral(" -1,5 ");
+    case TipoHueco::Texto: return kTextoDificil;
+    case TipoHueco::Tecla: return QStringLiteral("F1");
+    case TipoHueco::Direccion: return QStringLiteral("Arriba");
+    case TipoHueco::Color: return QStringLiteral("no es color");
+    case TipoHueco::Pieza: return QStringLiteral("pieza_9");
+    case TipoHueco::Variable: return QStringLiteral("x");
+    case TipoHueco::Comparacion: return QStringLiteral("!=");
+    case TipoHueco::Ejes: return QStringLiteral("?");
+    case TipoHueco::Sonido: return QStringLiteral("ladrido");
+    case TipoHueco::Musica: return QStringLiteral("tema");
+    case TipoHueco::Sensor: return QStringLiteral("?");
+    case TipoHueco::DireccionRobot: return QStringLiteral("atrás");
+    case TipoHueco::Escena: return QStringLiteral("escena_9");
+    case TipoHueco::Disfraz: return QStringLiteral("gato");
+    }
+    return QString();
+}
+
+Bloque bloqueDe(const DefBloque& def, bool dificil) {
+    Bloque bloque = bloqueNuevo(def.id);
+    if (dificil) {
+        for (int i = 0; i < def.huecos.size(); ++i)
+            bloque.valores[i] = valorDificil(def.huecos.at(i).tipo);
+    }
+    // De fábrica el cuerpo queda vacío; el difícil lleva además un bloque que casi nadie puede usar.
+    if (def.forma == 2 && dificil)
+        bloque.dentro = {bloqueNuevo(QStringLiteral("mostrar")), bloqueNuevo(QStringLiteral("saltar"))};
+    return bloque;
+}
+
+// Las pilas de la pieza: el bloque bajo cada evento o, si es un evento, encabezando una pila.
+QList<Pila> pilasCon(const DefBloque& def, bool dificil) {
+    const Bloque bloque = bloqueDe(def, dificil);
+    if (def.forma == 0)
+        return {Pila{{}, {bloque, bloqueNuevo(QStringLiteral("mostrar"))}}, Pila{{}, {bloque}}};
+    const QStringList eventos =
+        dificil ? QStringList{"al_ser_copia", "al_apretar", "cada", "al_sensor", "al_empezar_escena", "al_recibir"}
+                : QStringList{"al_empezar", "todo_el_tiempo", "al_clic", "al_tocarme"};
+    QList<Pila> pilas;
+    for (const QString& evento : eventos) {
+        Bloque cabeza = bloqueNuevo(evento);
+        if (dificil && !cabeza.valores.isEmpty())
+            cabeza.valores[0] = valorDificil(defBloque(evento)->huecos.first().tipo);
+        pilas.append(Pila{{}, {cabeza, bloque}});
+    }
+    return pilas;
+}
+
+Obra obraPara(const Modelo& modelo, int tipo, const DefBloque& def, bool dificil) {
+    Obra obra;
+    obra.cambiarTipo(static_cast<TipoDeJuego>(tipo));
+    obra.escenas.append(Escena{"escena_2", "Escena 2", QColor(Qt::white), {}});
+    obra.recursos = {Recurso{"gato", TipoRecurso::Imagen, "gato.png"},
+                     Recurso{"ladrido", TipoRecurso::Sonido, "ladrido.ogg"},
+                     Recurso{"tema", TipoRecurso::Musica, "tema.mp3"}};
+    Pieza pieza;
+    pieza.id = QStringLiteral("pieza_1");
+    pieza.nombre = modelo.nombre;
+    pieza.modelo = modelo.id;
+    pieza.tamano = modelo.tamano;
+    pieza.imagen = dificil ? QStringLiteral("gato") : QString();
+    pieza.guion = pilasCon(def, dificil);
+    Pieza otra;
+    otra.id = QStringLiteral("pieza_2");
+    otra.nombre = QStringLiteral("Otra");
+    otra.modelo = QStringLiteral("personaje");
+    obra.piezas = {pieza, otra};
+    return obra;
+}
+
+// Cada bloque × cada modelo al que sirve × cada tipo de juego, con valores de fábrica y difíciles.
+const QList<Caso>& casos() {
+    static const QList<Caso> lista = [] {
+        QList<Caso> todos;
+        for (const DefBloque& def : catalogo()) {
+            for (const Modelo& modelo : biblioteca()) {
+                if (!sirveEn(def, modelo.id))
+                    continue;
+                for (int tipo = 0; tipo < 3; ++tipo) {
+                    for (const bool dificil : {false, true}) {
+                        todos.append({QStringLiteral("%1-%2-%3%4").arg(def.id, modelo.id).arg(tipo).arg(dificil ? "-raro" : ""),
+                                      obraPara(modelo, tipo, def, dificil),
+                                      dificil && tieneTexto(def) ? comillas(kTextoDificil) : QString()});
+                    }
+                }
+            }
+        }
+        return todos;
+    }();
+    return lista;
+}
+
+const Traductor& traductor() {
+    static const Traductor t = [] {
+        Traductor cargado;
+        cargado.cargarIncluida();
+        return cargado;
+    }();
+    return t;
+}
+
+// Lo que falla de la forma del guion; vacío si está bien.
+QString problemaDeForma(const QString& guion) {
+    static const QRegularExpression kMarca(QStringLiteral("\\{(\\d+|etiqueta\\d+|nombre|n|alto|cuerpo)\\}"));
+    static const QRegularExpression kSangriaConBlancos(QStringLiteral("^\\t*[ \\f\\v]"));
+    if (!guion.endsWith(QLatin1Char('\n')) || guion.endsWith(QLatin1String("\n\n")))
+        return QStringLiteral("no termina con un solo salto de línea");
+    if (guion.contains(QLatin1String("\n\n\n")))
+        return QStringLiteral("dos líneas vacías seguidas");
+    QString sinTextos = guion;
+    sinTextos.remove(comillas(kTextoDificil));
+    const QRegularExpressionMatch marca = kMarca.match(sinTextos);
+    if (marca.hasMatch())
+        return QStringLiteral("quedó la marca ") + marca.captured();
+    const QStringList lineas = guion.split(QLatin1Char('\n'));
+    for (int i = 0; i < lineas.size(); ++i) {
+        const QString& linea = lineas.at(i);
+        if (kSangriaConBlancos.match(linea).hasMatch() || linea.contains(QLatin1Char('\r')))
+            return QStringLiteral("sangría que no es de tabuladores en la línea %1").arg(i + 1);
+        // Todo bloque que se abre tiene algo adentro ("pendiente" si no había nada).
+        if (linea.endsWith(QLatin1Char(':')) && !linea.trimmed().startsWith(QLatin1Char('#'))) {
+            const int sangria = int(linea.size() - QStringView(linea).trimmed().size());
+            const QString& siguiente = lineas.value(i + 1);
+            if (!siguiente.startsWith(QString(sangria + 1, QLatin1Char('\t'))))
+                return QStringLiteral("cuerpo vacío tras la línea %1").arg(i + 1);
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
+class GuionMiTolvoBarridoPrueba : public QObject {
+    Q_OBJECT
+private slots:
+    void forma() {
+        QVERIFY(casos().size() > 1000);
+        QStringList fallas;
+        for (const Caso& caso : casos()) {
+            const QString guion = guionMiTolvo(caso.obra, caso.obra.piezas.first());
+            QString problema = problemaDeForma(guion);
+            if (!guion.contains(caso.debeEstar))
+                problema = QStringLiteral("el texto del chico no quedó entero");
+            if (!problema.isEmpty())
+                fallas << caso.nombre + QStringLiteral(": ") + problema;
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // Cada guion se traduce sin avisos, con las mismas líneas, a GDScript que se entiende.
+    void traducidos() {
+        const Traductor& t = traductor();
+        const QString prueba = QStringLiteral("funcion f():\n\tpendiente\n");
+        if (t.traducir(prueba, t.nombresDeclarados(prueba)).texto == prueba)
+            QSKIP("el traductor todavía no traduce");
+        QStringList fallas;
+        QList<QPair<QString, QString>> aRevisar;
+        QSet<QString> vistos;
+        for (const Caso& caso : casos()) {
+            const QString guion = guionMiTolvo(caso.obra, caso.obra.piezas.first());
+            if (vistos.contains(guion))
+                continue;
+            vistos.insert(guion);
+            const Traductor::Traduccion gd = t.traducir(guion, t.nombresDeclarados(guion));
+            for (const Traductor::Aviso& aviso : gd.avisos)
+                fallas << QStringLiteral("%1:%2: «%3» %4").arg(caso.nombre).arg(aviso.linea).arg(aviso.nombre, aviso.texto);
+            if (gd.texto.count(QLatin1Char('\n')) != guion.count(QLatin1Char('\n')))
+                fallas << caso.nombre + QStringLiteral(": cambió la cantidad de líneas");
+            aRevisar.append({caso.nombre + QStringLiteral(".gd"), gd.texto});
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.mid(0, 20).join(QLatin1Char('\n'))));
+        QList<pruebas::ErrorGdscript> errores;
+        QString falla;
+        QVERIFY2(pruebas::revisarTextosGdscript(aRevisar, &errores, &falla), qPrintable(falla));
+        QVERIFY2(errores.isEmpty(), qPrintable(pruebas::describir(errores.mid(0, 20))));
+    }
+};
+
+MI_TOLVO_PRUEBA(GuionMiTolvoBarridoPrueba)
+#include "guion_mi_tolvo_barrido_prueba.moc"
