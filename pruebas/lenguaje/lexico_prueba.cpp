@@ -2,6 +2,7 @@
 
 #include "comun/prueba.h"
 #include "lenguaje/traductor.h"
+#include "lenguaje/texto_al_azar.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -51,26 +52,6 @@ QString revisarCobertura(const QString& texto, const QList<Pieza>& piezas) {
     if (esperado != texto.size())
         return QStringLiteral("termina en %1 de %2").arg(esperado).arg(texto.size());
     return {};
-}
-
-// Texto al azar hecho de lo que más molesta a un analizador: comillas, barras, saltos, sustitutos.
-QString textoAlAzar(QRandomGenerator& azar, int largo) {
-    static const QString trozos[] = {
-        u"\""_s, u"'"_s, u"\"\"\""_s, u"'''"_s, u"\\"_s, u"\n"_s, u"\r\n"_s, u"\t"_s, u" "_s,
-        u"#"_s, u"$"_s, u"%"_s, u"@"_s, u"r"_s, u"r\""_s, u"."_s, u"("_s, u")"_s, u"]"_s,
-        u"si"_s, u"en"_s, u"x"_s, u"3"_s, u"1.5e"_s, u"_"_s, u"ñ"_s, u"café"_s, u"٣"_s,
-        u"🎮"_s, QString(QChar(0xD800)), QString(QChar(0xDC00)), QString(QChar(0)), u"\f"_s,
-    };
-    const int cantidad = int(std::size(trozos));
-    QString texto;
-    texto.reserve(largo + 8);
-    while (texto.size() < largo) {
-        if (azar.bounded(4) == 0)
-            texto += QChar(char16_t(azar.bounded(0x10000)));
-        else
-            texto += trozos[azar.bounded(cantidad)];
-    }
-    return texto;
 }
 
 QStringList textosDelCorpus() {
@@ -195,7 +176,7 @@ void LexicoPrueba::cubreElCorpus() {
 void LexicoPrueba::cubreTextoAlAzar() {
     QRandomGenerator azar(20260415);
     for (int vuelta = 0; vuelta < 300; ++vuelta) {
-        const QString texto = textoAlAzar(azar, 1 + int(azar.bounded(400)));
+        const QString texto = pruebas::textoAlAzar(azar, 1 + int(azar.bounded(400)));
         const QString falla = revisarCobertura(texto, cortar(texto));
         QVERIFY2(falla.isEmpty(), qPrintable(falla + u" en la vuelta "_s + QString::number(vuelta)));
     }
@@ -214,7 +195,7 @@ void LexicoPrueba::resiste_data() {
     QTest::newRow("porcentajes en cadena") << u"%a"_s.repeated(200000);
     QTest::newRow("enumeración sin cerrar") << u"enumeracion E {A, "_s + u"B, "_s.repeated(100000);
     QTest::newRow("parámetros sin cerrar") << u"funcion f("_s + u"a: Entero, ("_s.repeated(50000);
-    QTest::newRow("un mega al azar") << textoAlAzar(azar, 1 << 20);
+    QTest::newRow("un mega al azar") << pruebas::textoAlAzar(azar, 1 << 20);
 }
 
 void LexicoPrueba::resiste() {
