@@ -1,0 +1,195 @@
+#include "modelo/proyecto.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+
+namespace tolvo {
+
+namespace {
+
+const QString kArchivoProyecto = QStringLiteral("proyecto.mitolvo");
+const QString kPrefijo = QStringLiteral("res://");
+constexpr int kAnchoDeFabrica = 1152;
+constexpr int kAltoDeFabrica = 648;
+// Más hondo que esto, una cadena de escenas instanciadas cuenta como que contiene.
+constexpr int kHonduraMaxima = 8;
+
+// Un tamaño de pantalla que no sirve (cero, negativo o ilegible) vuelve al de fábrica.
+int tamanoDePantalla(const QSettings& ini, const QString& clave, int deFabrica) {
+    const int valor = ini.value(clave, deFabrica).toInt();
+    return valor > 0 ? valor : deFabrica;
+}
+
+QString sinPrefijo(const QString& ruta) {
+    return ruta.startsWith(kPrefijo) ? ruta.mid(kPrefijo.size()) : ruta;
+}
+
+QString leerTexto(const QString& ruta) {
+    QFile archivo(ruta);
+    if (ruta.isEmpty() || !archivo.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(archivo.readAll());
+}
+
+}  // namespace
+
+bool Proyecto::abrir(const QString& ruta, QString* error) {
+    const QFileInfo info(ruta);
+    const QString laCarpeta = info.isFile() ? info.absolutePath() : ruta;
+    const QDir dir(laCarpeta);
+    if (!QFileInfo(dir.filePath(kArchivoProyecto)).isFile()) {
+        if (error)
+            *error = QStringLiteral("Esa carpeta no es un proyecto de Mi Tolvo (falta «proyecto.mitolvo»).");
+        return false;
+    }
+    const QSettings ini(dir.filePath(kArchivoProyecto), QSettings::IniFormat);
+    carpeta = dir.absolutePath();
+    nombre = ini.value(QStringLiteral("proyecto/nombre"), QFileInfo(carpeta).fileName()).toString();
+    escenaPrincipal = ini.value(QStringLiteral("proyecto/escena_principal"), QStringLiteral("principal.tscn")).toString();
+    ancho = tamanoDePantalla(ini, QStringLiteral("pantalla/ancho"), kAnchoDeFabrica);
+    alto = tamanoDePantalla(ini, QStringLiteral("pantalla/alto"), kAltoDeFabrica);
+    return true;
+}
+
+bool Proyecto::guardar() const {
+    QSettings ini(QDir(carpeta).filePath(kArchivoProyecto), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("proyecto/nombre"), nombre);
+    ini.setValue(QStringLiteral("proyecto/escena_principal"), escenaPrincipal);
+    ini.setValue(QStringLiteral("pantalla/ancho"), ancho);
+    ini.setValue(QStringLiteral("pantalla/alto"), alto);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+bool Proyecto::crear(const QString& carpeta, const QString& nombre, QString* error) {
+    auto fallar = [error](const QString& mensaje) {
+        if (error)
+            *error = mensaje;
+        return false;
+    };
+    const QDir dir(carpeta);
+    if (dir.exists() && !dir.isEmpty())
+        return fallar(QStringLiteral("Esa carpeta ya tiene cosas adentro. Elegí otro nombre."));
+    if (!QDir().mkpath(carpeta))
+        return fallar(QStringLiteral("No se pudo crear la carpeta del proyecto."));
+    Proyecto nuevo;
+    nuevo.carpeta = carpeta;
+    nuevo.nombre = nombre;
+    if (!nuevo.guardar())
+        return fallar(QStringLiteral("No se pudo guardar el proyecto."));
+
+    Escena escena;
+    escena.raiz = std::make_unique<Nodo>();
+    escena.raiz->nombre = QStringLiteral("Principal");
+    escena.raiz->tipo = QStringLiteral("Node2D");
+    const QByteArray texto = escena.escribir().toUtf8();
+    QFile archivo(dir.filePath(QStringLiteral("principal.tscn")));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(texto) != texto.size())
+        return fallar(QStringLiteral("No se pudo guardar la escena principal."));
+    return true;
+}
+
+QString Proyecto::enDisco(const QString& ruta) const {
+    const bool conPrefijo = ruta.startsWith(kPrefijo);
+    const QString resto = sinPrefijo(ruta);
+    if (QDir::isAbsolutePath(resto))
+        return conPrefijo ? QString() : resto;
+    // Una ruta del proyecto no puede llevar afuera de la carpeta: "res://../x"
+    // o "a/../../x" abrirían o pisarían archivos de otro lado.
+    const QString limpia = QDir::cleanPath(resto);
+    if (limpia == QLatin1String("..") || limpia.startsWith(QLatin1String("../")))
+        return {};
+    if (limpia.isEmpty() || limpia == QLatin1String("."))
+        return carpeta;
+    return QDir(carpeta).filePath(limpia);
+}
+
+QString Proyecto::comoRes(const QString& ruta) const {
+    return kPrefijo + QDir(carpeta).relativeFilePath(ruta);
+}
+
+QStringList Proyecto::archivos() const {
+    QStringList lista;
+    const QDir dir(carpeta);
+    QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relativa = dir.relativeFilePath(it.next());
+        // Lo oculto (.git, .godot) y las notas de importación del motor no son del alumno.
+        if (relativa.startsWith(QLatin1Char('.')) || relativa.contains(QLatin1String("/.")) ||
+            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto)
+            continue;
+        lista.append(relativa);
+    }
+    lista.sort(Qt::CaseInsensitive);
+    return lista;
+}
+
+std::unique_ptr<Escena> Proyecto::leerEscena(const QString& ruta) const {
+    // Un archivo que no se abre da un texto vacío, y un texto vacío no es una escena.
+    return Escena::leer(leerTexto(enDisco(ruta)));
+}
+
+QString Proyecto::tipoDeEscena(const QString& ruta) const {
+    // Las raíces instanciadas se siguen de escena en escena; una ruta que
+    // vuelve a aparecer es un ciclo (a → b → a) y no tiene tipo.
+    QSet<QString> vistas;
+    QString actual = ruta;
+    while (!vistas.contains(actual)) {
+        vistas.insert(actual);
+        const std::unique_ptr<Escena> escena = leerEscena(actual);
+        if (!escena)
+            return {};
+        const Nodo* raiz = escena->raiz.get();
+        if (!raiz->tipo.isEmpty() || raiz->instancia.isEmpty())
+            return raiz->tipo;
+        actual = raiz->instancia;
+    }
+    return {};
+}
+
+QString Proyecto::tipoDe(const Nodo* nodo) const {
+    if (!nodo->tipo.isEmpty() || nodo->instancia.isEmpty())
+        return nodo->tipo;
+    return tipoDeEscena(nodo->instancia);
+}
+
+bool Proyecto::contieneA(const QString& a, const QString& b, int profundidad) const {
+    if (a == b)
+        return true;
+    if (profundidad > kHonduraMaxima)
+        return true;
+    const std::unique_ptr<Escena> escena = leerEscena(a);
+    if (!escena)
+        return false;
+    QList<const Nodo*> pendientes{escena->raiz.get()};
+    while (!pendientes.isEmpty()) {
+        const Nodo* nodo = pendientes.takeFirst();
+        if (!nodo->instancia.isEmpty() && contieneA(nodo->instancia, b, profundidad + 1))
+            return true;
+        // Primero el nodo, después sus hijos en orden.
+        for (int k = nodo->hijos.size() - 1; k >= 0; --k)
+            pendientes.prepend(nodo->hijos[k]);
+    }
+    return false;
+}
+
+QString Proyecto::codigoDe(const Nodo* nodo) const {
+    if (!nodo->guion.isEmpty() || nodo->instancia.isEmpty())
+        return nodo->guion;
+    const std::unique_ptr<Escena> escena = leerEscena(nodo->instancia);
+    return escena ? escena->raiz->guion : QString();
+}
+
+QString guionNuevo(const QString& clase) {
+    return QStringLiteral(
+               "basado_en %1\n\n\n# Cuando el nodo aparece en la escena.\nfuncion _al_iniciar():\n\tpendiente\n\n\n"
+               "# Todo el tiempo: «delta» es lo que pasó desde la vez anterior, en segundos.\n"
+               "funcion _hacer_siempre(delta: Decimal):\n\tpendiente\n")
+        .arg(clase);
+}
+
+}  // namespace tolvo

@@ -1,0 +1,362 @@
+#include "modelo/proyecto.h"
+
+#include "comun/prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using tolvo::Proyecto;
+
+namespace {
+
+void escribir(const QString& ruta, const QByteArray& texto) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto);
+}
+
+QString leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Una escena cuya raíz es del tipo dado, o que instancia otra escena.
+QByteArray escenaDeTipo(const char* tipo) {
+    return QByteArray("[gd_scene format=3]\n\n[node name=\"Raiz\" type=\"") + tipo + "\"]\n";
+}
+
+QByteArray escenaQueInstancia(const QString& ruta, const QString& hijoQueInstancia = {}) {
+    QByteArray t = "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" path=\"" + ruta.toUtf8() +
+                   "\" id=\"1\"]\n\n";
+    if (hijoQueInstancia.isEmpty())
+        return t + "[node name=\"Raiz\" instance=ExtResource(\"1\")]\n";
+    return t + "[node name=\"Raiz\" type=\"Node2D\"]\n\n[node name=\"Hijo\" type=\"Node2D\" parent=\".\"]\n\n"
+               "[node name=\"Nieto\" parent=\"Hijo\" instance=ExtResource(\"1\")]\n";
+}
+
+}  // namespace
+
+class ProyectoPrueba : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString carpeta(const QString& nombre) const { return m_dir.filePath(nombre); }
+    Proyecto proyectoEn(const QString& nombre) const {
+        Proyecto p;
+        p.carpeta = carpeta(nombre);
+        QDir().mkpath(p.carpeta);
+        return p;
+    }
+
+private slots:
+    void enDisco_data();
+    void enDisco();
+    void comoRes();
+    void archivos();
+    void abrirDaLosValores_data();
+    void abrirDaLosValores();
+    void abrirSinProyecto();
+    void abrirElArchivoDelProyecto();
+    void guardarYAbrir();
+    void crearNuevo();
+    void crearEnCarpetaOcupada();
+    void crearSinPoderHacerLaCarpeta();
+    void leerEscena();
+    void tipoDeEscena_data();
+    void tipoDeEscena();
+    void tipoDeYCodigoDe();
+    void contieneA_data();
+    void contieneA();
+    void guionNuevo();
+};
+
+void ProyectoPrueba::enDisco_data() {
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<QString>("esperada");
+    const QString c = QStringLiteral("/juegos/nave");
+    QTest::newRow("con prefijo") << "res://img/nave.png" << c + "/img/nave.png";
+    QTest::newRow("sin prefijo") << "img/nave.png" << c + "/img/nave.png";
+    QTest::newRow("absoluta sin prefijo") << "/otro/lado/a.png" << "/otro/lado/a.png";
+    QTest::newRow("la carpeta misma") << "res://" << c;
+    QTest::newRow("puntos que no salen") << "res://a/./b/../c.png" << c + "/a/c.png";
+    QTest::newRow("nombre que empieza con dos puntos") << "res://..a/b.png" << c + "/..a/b.png";
+    QTest::newRow("prefijo en mayúsculas no es prefijo") << "RES://x.png" << c + "/RES:/x.png";
+    QTest::newRow("res absoluta") << "res:///etc/passwd" << QString();
+    QTest::newRow("res sube") << "res://../otro.tscn" << QString();
+    QTest::newRow("res sube por el medio") << "res://a/../../otro.tscn" << QString();
+    QTest::newRow("res solo dos puntos") << "res://.." << QString();
+    QTest::newRow("relativa sube") << "../otro.tscn" << QString();
+    QTest::newRow("relativa sube por el medio") << "a/b/../../../x" << QString();
+    QTest::newRow("relativa solo dos puntos") << ".." << QString();
+}
+
+void ProyectoPrueba::enDisco() {
+    QFETCH(QString, ruta);
+    QFETCH(QString, esperada);
+    Proyecto p;
+    p.carpeta = QStringLiteral("/juegos/nave");
+    QCOMPARE(p.enDisco(ruta), esperada);
+}
+
+void ProyectoPrueba::comoRes() {
+    Proyecto p;
+    p.carpeta = QStringLiteral("/juegos/nave");
+    QCOMPARE(p.comoRes(QStringLiteral("/juegos/nave/niveles/uno.tscn")), QStringLiteral("res://niveles/uno.tscn"));
+}
+
+void ProyectoPrueba::archivos() {
+    Proyecto p = proyectoEn(QStringLiteral("lista"));
+    for (const char* ruta : {".git/config", "fondos/.oculto/a.png", "nave.png.import", "proyecto.mitolvo",
+                             "Zeta.tscn", "alfa.tlv", "nave.png", ".godot/uid_cache.bin", "sub/b.tlv"})
+        escribir(p.carpeta + "/" + ruta, "x");
+    QCOMPARE(p.archivos(),
+             QStringList({"alfa.tlv", "nave.png", "sub/b.tlv", "Zeta.tscn"}));
+}
+
+void ProyectoPrueba::abrirDaLosValores_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("escena");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<int>("alto");
+    QTest::newRow("sin claves") << "Sin claves" << QByteArray() << "Sin claves" << "principal.tscn" << 1152 << 648;
+    QTest::newRow("con todo") << "todo"
+                              << QByteArray("[proyecto]\nnombre=Nave rápida\nescena_principal=niveles/uno.tscn\n"
+                                            "[pantalla]\nancho=800\nalto=600\n")
+                              << QString::fromUtf8("Nave rápida") << "niveles/uno.tscn" << 800 << 600;
+    QTest::newRow("tamaños en cero") << "ceros" << QByteArray("[pantalla]\nancho=0\nalto=0\n") << "ceros"
+                                     << "principal.tscn" << 1152 << 648;
+    QTest::newRow("tamaños negativos") << "negativos" << QByteArray("[pantalla]\nancho=-5\nalto=-1\n")
+                                       << "negativos" << "principal.tscn" << 1152 << 648;
+    QTest::newRow("tamaños que no son números") << "letras" << QByteArray("[pantalla]\nancho=ancho\nalto=\n")
+                                                << "letras" << "principal.tscn" << 1152 << 648;
+}
+
+void ProyectoPrueba::abrirDaLosValores() {
+    QFETCH(QString, dir);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, nombre);
+    QFETCH(QString, escena);
+    QFETCH(int, ancho);
+    QFETCH(int, alto);
+    escribir(carpeta(dir) + "/proyecto.mitolvo", ini);
+    Proyecto p;
+    QString error = QStringLiteral("sin tocar");
+    QVERIFY(p.abrir(carpeta(dir), &error));
+    QCOMPARE(error, QStringLiteral("sin tocar"));
+    QCOMPARE(p.carpeta, QDir(carpeta(dir)).absolutePath());
+    QCOMPARE(p.nombre, nombre);
+    QCOMPARE(p.escenaPrincipal, escena);
+    QCOMPARE(p.ancho, ancho);
+    QCOMPARE(p.alto, alto);
+}
+
+void ProyectoPrueba::abrirSinProyecto() {
+    const QString dir = carpeta(QStringLiteral("vacia"));
+    QDir().mkpath(dir);
+    Proyecto p;
+    p.carpeta = QStringLiteral("/antes");
+    p.nombre = QStringLiteral("Antes");
+    p.ancho = 10;
+    QString error;
+    QVERIFY(!p.abrir(dir, &error));
+    QCOMPARE(error, QString::fromUtf8("Esa carpeta no es un proyecto de Mi Tolvo (falta «proyecto.mitolvo»)."));
+    QCOMPARE(p.carpeta, QStringLiteral("/antes"));
+    QCOMPARE(p.nombre, QStringLiteral("Antes"));
+    QCOMPARE(p.ancho, 10);
+    QVERIFY(!p.abrir(carpeta(QStringLiteral("no/existe"))));
+}
+
+void ProyectoPrueba::abrirElArchivoDelProyecto() {
+    const QString dir = carpeta(QStringLiteral("porarchivo"));
+    escribir(dir + "/proyecto.mitolvo", "[proyecto]\nnombre=Por archivo\n");
+    Proyecto p;
+    QVERIFY(p.abrir(dir + "/proyecto.mitolvo"));
+    QCOMPARE(p.carpeta, QDir(dir).absolutePath());
+    QCOMPARE(p.nombre, QStringLiteral("Por archivo"));
+    // Cualquier archivo de la carpeta sirve para encontrarla.
+    escribir(dir + "/principal.tscn", escenaDeTipo("Node2D"));
+    Proyecto q;
+    QVERIFY(q.abrir(dir + "/principal.tscn"));
+    QCOMPARE(q.carpeta, p.carpeta);
+}
+
+void ProyectoPrueba::guardarYAbrir() {
+    Proyecto p = proyectoEn(QStringLiteral("guardar"));
+    p.nombre = QString::fromUtf8("Ñandú «veloz»");
+    p.escenaPrincipal = QStringLiteral("niveles/dos.tscn");
+    p.ancho = 640;
+    p.alto = 480;
+    QVERIFY(p.guardar());
+    const QSettings ini(p.carpeta + "/proyecto.mitolvo", QSettings::IniFormat);
+    QCOMPARE(ini.value("pantalla/ancho").toInt(), 640);
+    Proyecto q;
+    QVERIFY(q.abrir(p.carpeta));
+    QCOMPARE(q.nombre, p.nombre);
+    QCOMPARE(q.escenaPrincipal, p.escenaPrincipal);
+    QCOMPARE(q.ancho, 640);
+    QCOMPARE(q.alto, 480);
+}
+
+void ProyectoPrueba::crearNuevo() {
+    const QString dir = carpeta(QStringLiteral("nuevos/uno/Mi nave"));
+    QString error;
+    QVERIFY(Proyecto::crear(dir, QStringLiteral("Mi nave"), &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(QFile::exists(dir + "/proyecto.mitolvo"));
+    Proyecto p;
+    QVERIFY(p.abrir(dir));
+    QCOMPARE(p.nombre, QStringLiteral("Mi nave"));
+    QCOMPARE(p.escenaPrincipal, QStringLiteral("principal.tscn"));
+    QCOMPARE(p.ancho, 1152);
+    QCOMPARE(p.alto, 648);
+    const auto escena = p.leerEscena(QStringLiteral("res://principal.tscn"));
+    QVERIFY(escena);
+    QCOMPARE(escena->raiz->nombre, QStringLiteral("Principal"));
+    QCOMPARE(escena->raiz->tipo, QStringLiteral("Node2D"));
+    QVERIFY(escena->raiz->hijos.isEmpty());
+    QVERIFY(escena->raiz->propiedades.isEmpty());
+    QCOMPARE(leer(dir + "/principal.tscn"), escena->escribir());
+    // Una carpeta con solo cosas ocultas cuenta como vacía.
+    const QString oculta = carpeta(QStringLiteral("conoculto"));
+    escribir(oculta + "/.algo", "x");
+    QVERIFY(Proyecto::crear(oculta, QStringLiteral("Oculto")));
+}
+
+void ProyectoPrueba::crearEnCarpetaOcupada() {
+    const QString dir = carpeta(QStringLiteral("ocupada"));
+    escribir(dir + "/nota.txt", "hola");
+    QString error;
+    QVERIFY(!Proyecto::crear(dir, QStringLiteral("Ocupada"), &error));
+    QCOMPARE(error, QString::fromUtf8("Esa carpeta ya tiene cosas adentro. Elegí otro nombre."));
+    QVERIFY(!QFile::exists(dir + "/proyecto.mitolvo"));
+}
+
+void ProyectoPrueba::crearSinPoderHacerLaCarpeta() {
+    // Un archivo en el camino: ni siquiera root puede hacer una carpeta adentro.
+    const QString archivo = carpeta(QStringLiteral("soyunarchivo"));
+    escribir(archivo, "x");
+    QString error;
+    QVERIFY(!Proyecto::crear(archivo + "/juego", QStringLiteral("Juego"), &error));
+    QCOMPARE(error, QStringLiteral("No se pudo crear la carpeta del proyecto."));
+}
+
+void ProyectoPrueba::leerEscena() {
+    Proyecto p = proyectoEn(QStringLiteral("escenas"));
+    escribir(p.carpeta + "/buena.tscn", escenaDeTipo("Node2D"));
+    escribir(p.carpeta + "/vacia.tscn", "");
+    escribir(p.carpeta + "/rota.tscn", "[gd_scene format=3]\n\n[node name=\"A\" type=\"Node\" parent=\"X\"]\n");
+    QVERIFY(p.leerEscena(QStringLiteral("res://buena.tscn")));
+    QVERIFY(p.leerEscena(QStringLiteral("buena.tscn")));
+    QVERIFY(!p.leerEscena(QStringLiteral("res://falta.tscn")));
+    QVERIFY(!p.leerEscena(QStringLiteral("res://vacia.tscn")));
+    QVERIFY(!p.leerEscena(QStringLiteral("res://rota.tscn")));
+    // Una escena buena fuera de la carpeta no se alcanza con "..".
+    escribir(m_dir.filePath(QStringLiteral("afuera.tscn")), escenaDeTipo("Node2D"));
+    QVERIFY(!p.leerEscena(QStringLiteral("res://../afuera.tscn")));
+}
+
+void ProyectoPrueba::tipoDeEscena_data() {
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("con tipo") << "res://sprite.tscn" << "Sprite2D";
+    QTest::newRow("instancia una con tipo") << "res://envuelve.tscn" << "Sprite2D";
+    QTest::newRow("dos niveles") << "res://envuelve2.tscn" << "Sprite2D";
+    QTest::newRow("se instancia a sí misma") << "res://yo.tscn" << "";
+    QTest::newRow("ciclo de dos") << "res://a.tscn" << "";
+    QTest::newRow("ciclo de tres") << "res://x.tscn" << "";
+    QTest::newRow("ciclo con rutas de otra forma") << "res://p.tscn" << "";
+    QTest::newRow("instancia una que falta") << "res://huerfana.tscn" << "";
+    QTest::newRow("no existe") << "res://falta.tscn" << "";
+}
+
+void ProyectoPrueba::tipoDeEscena() {
+    QFETCH(QString, ruta);
+    QFETCH(QString, tipo);
+    Proyecto p = proyectoEn(QStringLiteral("tipos"));
+    escribir(p.carpeta + "/sprite.tscn", escenaDeTipo("Sprite2D"));
+    escribir(p.carpeta + "/envuelve.tscn", escenaQueInstancia("res://sprite.tscn"));
+    escribir(p.carpeta + "/envuelve2.tscn", escenaQueInstancia("res://envuelve.tscn"));
+    escribir(p.carpeta + "/yo.tscn", escenaQueInstancia("res://yo.tscn"));
+    escribir(p.carpeta + "/a.tscn", escenaQueInstancia("res://b.tscn"));
+    escribir(p.carpeta + "/b.tscn", escenaQueInstancia("res://a.tscn"));
+    escribir(p.carpeta + "/x.tscn", escenaQueInstancia("res://y.tscn"));
+    escribir(p.carpeta + "/y.tscn", escenaQueInstancia("res://z.tscn"));
+    escribir(p.carpeta + "/z.tscn", escenaQueInstancia("res://x.tscn"));
+    escribir(p.carpeta + "/p.tscn", escenaQueInstancia("res://./q.tscn"));
+    escribir(p.carpeta + "/q.tscn", escenaQueInstancia("res://sub/../p.tscn"));
+    escribir(p.carpeta + "/huerfana.tscn", escenaQueInstancia("res://falta.tscn"));
+    QCOMPARE(p.tipoDeEscena(ruta), tipo);
+}
+
+void ProyectoPrueba::tipoDeYCodigoDe() {
+    Proyecto p = proyectoEn(QStringLiteral("codigo"));
+    escribir(p.carpeta + "/jugador.tscn",
+             "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://jugador.tlv\" id=\"1\"]\n\n"
+             "[node name=\"Jugador\" type=\"CharacterBody2D\"]\nscript = ExtResource(\"1\")\n");
+    escribir(p.carpeta + "/envuelve.tscn", escenaQueInstancia("res://jugador.tscn"));
+    tolvo::Nodo propio;
+    propio.tipo = QStringLiteral("Label");
+    propio.guion = QStringLiteral("res://propio.tlv");
+    propio.instancia = QStringLiteral("res://jugador.tscn");
+    QCOMPARE(p.tipoDe(&propio), QStringLiteral("Label"));
+    QCOMPARE(p.codigoDe(&propio), QStringLiteral("res://propio.tlv"));
+    tolvo::Nodo instanciado;
+    instanciado.instancia = QStringLiteral("res://jugador.tscn");
+    QCOMPARE(p.tipoDe(&instanciado), QStringLiteral("CharacterBody2D"));
+    QCOMPARE(p.codigoDe(&instanciado), QStringLiteral("res://jugador.tlv"));
+    // El guion se busca un solo nivel abajo; el tipo, hasta el fondo.
+    tolvo::Nodo doble;
+    doble.instancia = QStringLiteral("res://envuelve.tscn");
+    QCOMPARE(p.tipoDe(&doble), QStringLiteral("CharacterBody2D"));
+    QCOMPARE(p.codigoDe(&doble), QString());
+    tolvo::Nodo roto;
+    roto.instancia = QStringLiteral("res://falta.tscn");
+    QCOMPARE(p.tipoDe(&roto), QString());
+    QCOMPARE(p.codigoDe(&roto), QString());
+}
+
+void ProyectoPrueba::contieneA_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("contiene");
+    QTest::newRow("sí misma sin archivo") << "res://no_existe.tscn" << "res://no_existe.tscn" << true;
+    QTest::newRow("a ilegible") << "res://no_existe.tscn" << "res://hoja.tscn" << false;
+    QTest::newRow("instancia en un nieto") << "res://rama.tscn" << "res://hoja.tscn" << true;
+    QTest::newRow("dos niveles") << "res://tronco.tscn" << "res://hoja.tscn" << true;
+    QTest::newRow("no la contiene") << "res://hoja.tscn" << "res://rama.tscn" << false;
+    QTest::newRow("cadena de ocho") << "res://c1.tscn" << "res://hoja.tscn" << true;
+    QTest::newRow("cadena de nueve cuenta como que contiene") << "res://c0.tscn" << "res://otra.tscn" << true;
+    QTest::newRow("cadena corta que no la contiene") << "res://c7.tscn" << "res://otra.tscn" << false;
+}
+
+void ProyectoPrueba::contieneA() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, contiene);
+    Proyecto p = proyectoEn(QStringLiteral("contiene"));
+    escribir(p.carpeta + "/hoja.tscn", escenaDeTipo("Node2D"));
+    escribir(p.carpeta + "/rama.tscn", escenaQueInstancia("res://hoja.tscn", "nieto"));
+    escribir(p.carpeta + "/tronco.tscn", escenaQueInstancia("res://rama.tscn", "nieto"));
+    // c0 → c1 → … → c8 → hoja: nueve escenas instanciadas una dentro de otra.
+    for (int i = 0; i < 8; ++i)
+        escribir(p.carpeta + QStringLiteral("/c%1.tscn").arg(i),
+                 escenaQueInstancia(QStringLiteral("res://c%1.tscn").arg(i + 1), "nieto"));
+    escribir(p.carpeta + "/c8.tscn", escenaQueInstancia("res://hoja.tscn", "nieto"));
+    QCOMPARE(p.contieneA(a, b, 0), contiene);
+}
+
+void ProyectoPrueba::guionNuevo() {
+    const QString texto = tolvo::guionNuevo(QStringLiteral("Personaje2D"));
+    QCOMPARE(texto, QString::fromUtf8(
+                        "basado_en Personaje2D\n\n\n# Cuando el nodo aparece en la escena.\nfuncion _al_iniciar():\n"
+                        "\tpendiente\n\n\n# Todo el tiempo: «delta» es lo que pasó desde la vez anterior, en "
+                        "segundos.\nfuncion _hacer_siempre(delta: Decimal):\n\tpendiente\n"));
+}
+
+MI_TOLVO_PRUEBA(ProyectoPrueba)
+#include "proyecto_prueba.moc"
