@@ -1,5 +1,7 @@
 #include "modelo/proyecto.h"
 
+#include "lenguaje/acciones_de_teclas.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,6 +35,17 @@ QString leerTexto(const QString& ruta) {
     if (ruta.isEmpty() || !archivo.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(archivo.readAll());
+}
+
+// En el motor, cada guion .tlv es el .gd del mismo nombre. Se cambian solo las
+// rutas de los encabezados [ext_resource …]: un texto del juego que diga
+// "jugador.tlv" queda como está.
+QString conGuionesGd(const QString& escena) {
+    QStringList lineas = escena.split(QLatin1Char('\n'));
+    for (QString& linea : lineas)
+        if (linea.startsWith(QLatin1String("[ext_resource")))
+            linea.replace(QLatin1String(".tlv\""), QLatin1String(".gd\""));
+    return lineas.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -182,6 +195,30 @@ QString Proyecto::codigoDe(const Nodo* nodo) const {
         return nodo->guion;
     const std::unique_ptr<Escena> escena = leerEscena(nodo->instancia);
     return escena ? escena->raiz->guion : QString();
+}
+
+quimbal::Proyecto Proyecto::paraElMotor(const QString& escena) const {
+    quimbal::Proyecto juego;
+    juego.nombre = nombre;
+    juego.escena = sinPrefijo(escena.isEmpty() ? escenaPrincipal : escena);
+    juego.ancho = ancho;
+    juego.alto = alto;
+    juego.extra = quimbal::accionesDeTeclas();
+    const QDir dir(carpeta);
+    for (const QString& ruta : archivos()) {
+        const bool guion = ruta.endsWith(QLatin1String(".tlv"));
+        const bool escenaDeTexto = ruta.endsWith(QLatin1String(".tscn"));
+        if (!guion && !escenaDeTexto) {
+            juego.copias.insert(ruta, dir.absoluteFilePath(ruta));
+            continue;
+        }
+        QFile archivo(dir.filePath(ruta));
+        if (!archivo.open(QIODevice::ReadOnly))
+            continue;
+        const QString texto = QString::fromUtf8(archivo.readAll());
+        juego.archivos.insert(ruta, escenaDeTexto ? conGuionesGd(texto) : texto);
+    }
+    return juego;
 }
 
 QString guionNuevo(const QString& clase) {

@@ -2,6 +2,7 @@
 
 #include "modelo/escena.h"
 #include "modelo/nodo.h"
+#include "lenguaje/proyecto.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,10 @@ struct Proyecto {
     // Si la escena a es la b o la instancia a cualquier hondura; se llama con 0.
     bool contieneA(const QString& a, const QString& b, int profundidad = 0) const;
     QString codigoDe(const Nodo* nodo) const;
+
+    // La descripción del juego para el motor; `escena` vacía es la principal.
+    // Los guiones van en castellano: los traduce el motor.
+    quimbal::Proyecto paraElMotor(const QString& escena = {}) const;
 };
 
 // El texto de un guion nuevo basado en `clase` (su nombre en castellano).

@@ -1,6 +1,7 @@
 #include "modelo/proyecto.h"
 
 #include "comun/prueba.h"
+#include "lenguaje/acciones_de_teclas.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,9 @@ private slots:
     void contieneA_data();
     void contieneA();
     void guionNuevo();
+    void paraElMotor_data();
+    void paraElMotor();
+    void paraElMotorLosArchivos();
 };
 
 void ProyectoPrueba::enDisco_data() {
@@ -356,6 +360,56 @@ void ProyectoPrueba::guionNuevo() {
                         "basado_en Personaje2D\n\n\n# Cuando el nodo aparece en la escena.\nfuncion _al_iniciar():\n"
                         "\tpendiente\n\n\n# Todo el tiempo: «delta» es lo que pasó desde la vez anterior, en "
                         "segundos.\nfuncion _hacer_siempre(delta: Decimal):\n\tpendiente\n"));
+}
+
+void ProyectoPrueba::paraElMotor_data() {
+    QTest::addColumn<QString>("pedida");
+    QTest::addColumn<QString>("escena");
+    QTest::newRow("vacía es la principal") << "" << "niveles/principal.tscn";
+    QTest::newRow("otra con prefijo") << "res://niveles/uno.tscn" << "niveles/uno.tscn";
+    QTest::newRow("otra sin prefijo") << "dos.tscn" << "dos.tscn";
+}
+
+void ProyectoPrueba::paraElMotor() {
+    QFETCH(QString, pedida);
+    QFETCH(QString, escena);
+    Proyecto p = proyectoEn(QStringLiteral("motor"));
+    p.nombre = QStringLiteral("Nave");
+    p.escenaPrincipal = QStringLiteral("res://niveles/principal.tscn");
+    p.ancho = 800;
+    p.alto = 450;
+    const quimbal::Proyecto juego = p.paraElMotor(pedida);
+    QCOMPARE(juego.escena, escena);
+    QCOMPARE(juego.nombre, QStringLiteral("Nave"));
+    QCOMPARE(juego.ancho, 800);
+    QCOMPARE(juego.alto, 450);
+    QCOMPARE(juego.extra, quimbal::accionesDeTeclas());
+    QVERIFY(juego.autoloads.isEmpty());
+}
+
+void ProyectoPrueba::paraElMotorLosArchivos() {
+    Proyecto p = proyectoEn(QStringLiteral("motorarchivos"));
+    const QByteArray guion = "basado_en Personaje2D\n# Usa jugador.tlv\"de verdad\"\n";
+    const QByteArray escena =
+        "[gd_scene load_steps=2 format=3]\r\n\r\n"
+        "[ext_resource type=\"Script\" path=\"res://jugador.tlv\" id=\"1\"]\r\n\r\n"
+        "[node name=\"Jugador\" type=\"Label\"]\r\n"
+        "text = \"Abrí jugador.tlv\"\r\nscript = ExtResource(\"1\")\r\n";
+    escribir(p.carpeta + "/jugador.tlv", guion);
+    escribir(p.carpeta + "/niveles/jugador.tscn", escena);
+    escribir(p.carpeta + "/nave.png", "png");
+    escribir(p.carpeta + "/nave.png.import", "import");
+    escribir(p.carpeta + "/proyecto.mitolvo", "[proyecto]\n");
+    escribir(p.carpeta + "/.godot/cosa.tscn", escenaDeTipo("Node"));
+    const quimbal::Proyecto juego = p.paraElMotor();
+    QCOMPARE(juego.archivos.keys().size(), 2);
+    QCOMPARE(juego.archivos.value("jugador.tlv"), QString::fromUtf8(guion));
+    QString esperada = QString::fromUtf8(escena);
+    esperada.replace(QStringLiteral("res://jugador.tlv\""), QStringLiteral("res://jugador.gd\""));
+    QCOMPARE(juego.archivos.value("niveles/jugador.tscn"), esperada);
+    QVERIFY(esperada.contains(QString::fromUtf8("text = \"Abrí jugador.tlv\"")));
+    QCOMPARE(juego.copias.size(), 1);
+    QCOMPARE(juego.copias.value("nave.png"), QDir(p.carpeta).absoluteFilePath("nave.png"));
 }
 
 MI_TOLVO_PRUEBA(ProyectoPrueba)
