@@ -49,7 +49,9 @@ void abrirVentana(Ventana* ventana, const Orden& orden, const Guion& guion, cons
     leerPar(orden.posicion, u',', &x, &y);
     leerPar(orden.resolucion, u'x', &ancho, &alto);
     const quint32 padre = guion.ventanaSuelta ? 0 : orden.ventana.toUInt();
-    const QString titulo = proyecto.nombre.isEmpty() ? QStringLiteral("Godot") : proyecto.nombre;
+    // Como Godot corrido para depurar: el título no es todavía el nombre solo.
+    const QString titulo = (proyecto.nombre.isEmpty() ? QStringLiteral("Godot") : proyecto.nombre) +
+                           QStringLiteral(" (DEBUG)");
     ventana->abrir(padre, x, y, ancho, alto, titulo.toUtf8());
 }
 
