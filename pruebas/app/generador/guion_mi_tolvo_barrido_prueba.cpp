@@ -196,8 +196,14 @@ private slots:
                 continue;
             vistos.insert(guion);
             const Traductor::Traduccion gd = t.traducir(guion, t.nombresDeclarados(guion));
-            for (const Traductor::Aviso& aviso : gd.avisos)
+            for (const Traductor::Aviso& aviso : gd.avisos) {
+                // Con la clase del guion conocida, la elección entre dos nombres del motor es la
+                // preferida y el aviso es el esperado (un "rotacion" suelto en un Personaje2D);
+                // falla solo el aviso de un nodo que no se sabe cuál es.
+                if (aviso.texto.startsWith(QStringLiteral("En ")))
+                    continue;
                 fallas << QStringLiteral("%1:%2: «%3» %4").arg(caso.nombre).arg(aviso.linea).arg(aviso.nombre, aviso.texto);
+            }
             if (gd.texto.count(QLatin1Char('\n')) != guion.count(QLatin1Char('\n')))
                 fallas << caso.nombre + QStringLiteral(": cambió la cantidad de líneas");
             aRevisar.append({caso.nombre + QStringLiteral(".gd"), gd.texto});
