@@ -133,6 +133,27 @@ const Traductor& traductor() {
     return t;
 }
 
+// Los nombres que declaran los guiones del juego que las plantillas llaman por nombre (los
+// autocargados y el guion de la imagen). En el juego el traductor los recibe de esos archivos;
+// sin ellos, «Sensores.medida» se tomaría por la propiedad «medida» de los nodos.
+QSet<QString> declaradosDelJuego(const Traductor& t, const QString& guion) {
+    static const QStringList kDelJuego = {
+        "medida", "hay_datos", "mandar", "ir_a", "siguiente", "decir", "decir_un_rato", "pensar", "hacer_sonar",
+        "volumen_efectos", "parar_efectos", "reproducir_musica", "pausar_musica", "seguir_musica", "parar_musica",
+        "volumen_musica", "puntos", "vidas", "nivel", "segundos", "poner_imagen", "siguiente_imagen", "pintar"};
+    QSet<QString> nombres = t.nombresDeclarados(guion);
+    for (const QString& nombre : kDelJuego)
+        nombres.insert(nombre);
+    return nombres;
+}
+
+// La plantilla de `girar` dice «rotacion», que en todo nodo 2D puede ser la rotación en radianes
+// o en grados: el traductor elige la preferida, en grados, y siempre lo avisa. Es el único aviso
+// que puede salir de un guion de bloques, y elige bien.
+bool esperado(const Traductor::Aviso& aviso) {
+    return aviso.nombre == QLatin1String("rotacion") && aviso.texto.endsWith(QStringLiteral("se usó «rotation_degrees»."));
+}
+
 // Lo que falla de la forma del guion; vacío si está bien.
 QString problemaDeForma(const QString& guion) {
     static const QRegularExpression kMarca(QStringLiteral("\\{(\\d+|etiqueta\\d+|nombre|n|alto|cuerpo)\\}"));
@@ -184,6 +205,7 @@ private slots:
     // Cada guion se traduce sin avisos, con las mismas líneas, a GDScript que se entiende.
     void traducidos() {
         const Traductor& t = traductor();
+        QVERIFY2(!t.palabrasClave.isEmpty(), "no se cargó la tabla del traductor");
         const QString prueba = QStringLiteral("funcion f():\n\tpendiente\n");
         if (t.traducir(prueba, t.nombresDeclarados(prueba)).texto == prueba)
             QSKIP("el traductor todavía no traduce");
@@ -195,12 +217,9 @@ private slots:
             if (vistos.contains(guion))
                 continue;
             vistos.insert(guion);
-            const Traductor::Traduccion gd = t.traducir(guion, t.nombresDeclarados(guion));
+            const Traductor::Traduccion gd = t.traducir(guion, declaradosDelJuego(t, guion));
             for (const Traductor::Aviso& aviso : gd.avisos) {
-                // Con la clase del guion conocida, la elección entre dos nombres del motor es la
-                // preferida y el aviso es el esperado (un "rotacion" suelto en un Personaje2D);
-                // falla solo el aviso de un nodo que no se sabe cuál es.
-                if (aviso.texto.startsWith(QStringLiteral("En ")))
+                if (esperado(aviso))
                     continue;
                 fallas << QStringLiteral("%1:%2: «%3» %4").arg(caso.nombre).arg(aviso.linea).arg(aviso.nombre, aviso.texto);
             }
@@ -209,6 +228,7 @@ private slots:
             aRevisar.append({caso.nombre + QStringLiteral(".gd"), gd.texto});
         }
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY(aRevisar.size() > 1000);
         QList<pruebas::ErrorGdscript> errores;
         QString falla;
         QVERIFY2(pruebas::revisarTextosGdscript(aRevisar, &errores, &falla), qPrintable(falla));
