@@ -64,7 +64,9 @@ private slots:
     void rutasQueSalen_data();
     void rutasQueSalen();
     void copiaSobreSiMisma();
-    void nombresDeTodosLosGuiones();
+    void nombresDeLosGd_data();
+    void nombresDeLosGd();
+    void nombresDeLosTlv();
 
 private:
     QString carpetaJuego() const { return raiz->filePath(QStringLiteral("juego")); }
@@ -238,22 +240,47 @@ void MotorPrepararPrueba::copiaSobreSiMisma() {
     QCOMPARE(leer(carpetaJuego() + QStringLiteral("/nave2.png")), QByteArray("única"));
 }
 
-// Cada guion ve los nombres que declaran todos los guiones del juego, .tlv y .gd.
-void MotorPrepararPrueba::nombresDeTodosLosGuiones() {
+// Cada guion ve los nombres que declaran los .gd del juego: una línea que empieza, tras
+// blancos y un static optativo, con func, var, const o signal.
+void MotorPrepararPrueba::nombresDeLosGd_data() {
+    QTest::addColumn<QString>("declaracion");
+    QTest::addColumn<bool>("queda");
+    QTest::newRow("func") << "func posicion():\n\tpass" << true;
+    QTest::newRow("static func con sangría") << "    static func posicion():\n\tpass" << true;
+    QTest::newRow("var") << "var posicion = 1" << true;
+    QTest::newRow("const con tabulador") << "\tconst posicion = 1" << true;
+    QTest::newRow("signal") << "signal posicion" << true;
+    QTest::newRow("static var") << "static var posicion := 2" << true;
+    QTest::newRow("comentario") << "# func posicion():" << false;
+    QTest::newRow("otra palabra antes") << "@export var_x posicion" << false;
+}
+
+void MotorPrepararPrueba::nombresDeLosGd() {
+    QFETCH(QString, declaracion);
+    QFETCH(bool, queda);
     const quimbal::Traductor& t = traductorIncluido();
-    if (t.traducir(QStringLiteral("$Sprite2D.posicion\n"), {}).texto == QLatin1String("$Sprite2D.posicion\n"))
-        QSKIP("el traductor todavía no traduce nombres tras un punto");
     Motor motor(QString(), &t, nullptr);
     Proyecto p;
-    p.archivos.insert(QStringLiteral("otro.gd"), QStringLiteral("extends Node\n\n    static func posicion():\n\tpass\n"));
-    p.archivos.insert(QStringLiteral("marcador.tlv"), QStringLiteral("basado_en Nodo\nvariable velocidad = 3\n"));
-    p.archivos.insert(QStringLiteral("jugador.tlv"),
-                      QStringLiteral("basado_en Nodo\nfuncion f():\n\t$Sprite2D.posicion = 1\n\t$A.velocidad = 2\n"
-                                     "\t$B.rotacion = 3\n"));
+    p.archivos.insert(QStringLiteral("otro.gd"), QStringLiteral("extends Node\n\n") + declaracion + u'\n');
+    p.archivos.insert(QStringLiteral("jugador.tlv"), QStringLiteral("funcion f():\n\t$Sprite2D.posicion = 1\n"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
     const QString gd = QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/jugador.gd")));
-    QVERIFY2(gd.contains(QLatin1String("$Sprite2D.posicion = 1")), qPrintable(gd));
+    QVERIFY2(gd.contains(QLatin1String("$Sprite2D.posicion = 1")) == queda, qPrintable(gd));
+}
+
+// Y los que declaran los .tlv, el propio incluido.
+void MotorPrepararPrueba::nombresDeLosTlv() {
+    const quimbal::Traductor& t = traductorIncluido();
+    Motor motor(QString(), &t, nullptr);
+    Proyecto p;
+    p.archivos.insert(QStringLiteral("marcador.tlv"), QStringLiteral("variable velocidad = 3\n"));
+    p.archivos.insert(QStringLiteral("jugador.tlv"),
+                      QStringLiteral("variable rapidez = 1\nfuncion f():\n\t$A.velocidad = 2\n\t$B.rapidez = 3\n"
+                                     "\t$C.rotacion = 4\n"));
+    QVERIFY(motor.preparar(p, carpetaJuego()));
+    const QString gd = QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/jugador.gd")));
     QVERIFY2(gd.contains(QLatin1String("$A.velocidad = 2")), qPrintable(gd));
+    QVERIFY2(gd.contains(QLatin1String("$B.rapidez = 3")), qPrintable(gd));
     QVERIFY2(!gd.contains(QLatin1String("rotacion")), qPrintable(gd));
 }
 

@@ -5,6 +5,7 @@
 
 #include "comun/prueba.h"
 #include "lenguaje/explicador.h"
+#include "lenguaje/traductor.h"
 #include "plataforma/ventanas.h"
 
 #include <QDir>
@@ -29,6 +30,15 @@ namespace plataforma = quimbal::plataforma;
 namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
+
+const quimbal::Traductor& traductor() {
+    static const quimbal::Traductor t = [] {
+        quimbal::Traductor x;
+        x.cargarIncluida();
+        return x;
+    }();
+    return t;
+}
 
 // Una conexión propia a X para mirar lo que quedó en el servidor.
 xcb_connection_t* conexion() {
@@ -166,8 +176,11 @@ void MotorVentanaPrueba::ensayoAdentroDelAnfitrion() {
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     const auto anfitrion = plataforma::Ventana(escenario->winId());
 
-    Motor motor(kSuplente, nullptr, nullptr);
+    Motor motor(kSuplente, &traductor(), nullptr);
     prepararJuego(motor, guion);
+    QFile gd(carpeta + QStringLiteral("/jugador.gd"));
+    QVERIFY(gd.open(QIODevice::ReadOnly));
+    QCOMPARE(gd.readAll(), QByteArray("extends Node2D\n"));
     QSignalSpy salida(&motor, &Motor::salida);
     QSignalSpy termino(&motor, &Motor::termino);
     CapturaDeErrores errores(carpetas->filePath(QStringLiteral("stderr.txt")));
