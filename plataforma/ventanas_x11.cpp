@@ -63,9 +63,8 @@ std::vector<xcb_window_t> hijas(xcb_connection_t* c, xcb_window_t ventana) {
     return std::vector<xcb_window_t>(std::make_reverse_iterator(v + n), std::make_reverse_iterator(v));
 }
 
-bool esDelProcesoYSeVe(xcb_connection_t* c, xcb_window_t ventana, std::int64_t proceso) {
-    const auto pedidoPid = xcb_get_property(c, 0, ventana, atomos(c).pid, XCB_ATOM_CARDINAL, 0, 1);
-    const auto pedidoAtributos = xcb_get_window_attributes(c, ventana);
+bool esDelProcesoYSeVe(xcb_connection_t* c, xcb_get_property_cookie_t pedidoPid,
+                       xcb_get_window_attributes_cookie_t pedidoAtributos, std::int64_t proceso) {
     const auto pid = respuesta(xcb_get_property_reply(c, pedidoPid, nullptr));
     const auto atributos = respuesta(xcb_get_window_attributes_reply(c, pedidoAtributos, nullptr));
     if (!pid || !atributos || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4)
@@ -74,12 +73,23 @@ bool esDelProcesoYSeVe(xcb_connection_t* c, xcb_window_t ventana, std::int64_t p
     return valor == proceso && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// Recorre las descendientes en preorden y se queda con la primera que sirve.
+// Recorre las descendientes en preorden y se queda con la primera que sirve. Los pedidos de
+// cada nivel salen juntos: una sola espera al servidor por nivel y no una por ventana.
 xcb_window_t buscarDebajo(xcb_connection_t* c, xcb_window_t raiz, std::int64_t proceso) {
-    for (const xcb_window_t hija : hijas(c, raiz)) {
-        if (esDelProcesoYSeVe(c, hija, proceso))
-            return hija;
-        if (const xcb_window_t hallada = buscarDebajo(c, hija, proceso))
+    const std::vector<xcb_window_t> lista = hijas(c, raiz);
+    std::vector<xcb_get_property_cookie_t> pids;
+    std::vector<xcb_get_window_attributes_cookie_t> atributos;
+    for (const xcb_window_t hija : lista) {
+        pids.push_back(xcb_get_property(c, 0, hija, atomos(c).pid, XCB_ATOM_CARDINAL, 0, 1));
+        atributos.push_back(xcb_get_window_attributes(c, hija));
+    }
+    std::vector<bool> sirve(lista.size());
+    for (size_t i = 0; i < lista.size(); ++i)
+        sirve[i] = esDelProcesoYSeVe(c, pids[i], atributos[i], proceso);
+    for (size_t i = 0; i < lista.size(); ++i) {
+        if (sirve[i])
+            return lista[i];
+        if (const xcb_window_t hallada = buscarDebajo(c, lista[i], proceso))
             return hallada;
     }
     return 0;
