@@ -452,7 +452,7 @@ void DatosGuiaPrueba::titulos() {
         }
         const bool segunRegla = f->nombre == f->id || f->nombre == f->id + QLatin1String("(...)")
                                 || f->nombre == f->id + QLatin1String("()");
-        QVERIFY2(segunRegla, qPrintable(f->id + QLatin1String(" → ") + f->nombre));
+        QVERIFY2(segunRegla, qUtf8Printable(f->id + QLatin1String(" → ") + f->nombre));
     }
     QCOMPARE(distintos, 111);
 }
@@ -462,8 +462,11 @@ void DatosGuiaPrueba::campos() {
     QStringList pendientes;
     for (const FichaGuia* f : todas()) {
         const bool esMiembro = f->tipo == QLatin1String("metodo") || f->tipo == QLatin1String("propiedad");
-        QVERIFY2(esMiembro != f->nodo.isEmpty(), qPrintable(f->id));
+        QVERIFY2(esMiembro != f->nodo.isEmpty(), qUtf8Printable(f->id));
         conNodo += esMiembro;
+        QVERIFY2(!f->queEs.isEmpty() && !f->paraQue.isEmpty() && !f->tags.isEmpty(), qUtf8Printable(f->id));
+        QVERIFY2(f->queEs.endsWith(QLatin1Char('.')) && f->paraQue.endsWith(QLatin1Char('.')),
+                 qUtf8Printable(f->id));
         if (!f->estado.isEmpty()) {
             QCOMPARE(f->estado, QStringLiteral("pendiente"));
             pendientes.append(f->id);
@@ -509,7 +512,7 @@ void DatosGuiaPrueba::ficha() {
 void DatosGuiaPrueba::relacionadas() {
     for (const FichaGuia* f : todas())
         for (const QString& clave : f->relacionado)
-            QVERIFY2(DatosGuia::ficha(clave), qPrintable(f->id + QLatin1String(" → ") + clave));
+            QVERIFY2(DatosGuia::ficha(clave), qUtf8Printable(f->id + QLatin1String(" → ") + clave));
 }
 
 void DatosGuiaPrueba::descripcionDeNodo_data() {
@@ -541,8 +544,8 @@ void DatosGuiaPrueba::nodos() {
     for (const FichaGuia& f : c->entradas) {
         QCOMPARE(f.nombre, f.id);
         QCOMPARE(f.tipo, QStringLiteral("nodo"));
-        QVERIFY2(!f.enGodot.isEmpty() && !f.hereda.isEmpty(), qPrintable(f.id));
-        QVERIFY2(f.tags.contains(f.enGodot.toLower()), qPrintable(f.id));
+        QVERIFY2(!f.enGodot.isEmpty() && !f.hereda.isEmpty(), qUtf8Printable(f.id));
+        QVERIFY2(f.tags.contains(f.enGodot.toLower()), qUtf8Printable(f.id));
     }
     const FichaGuia* base = DatosGuia::ficha(QStringLiteral("NodoBase"));
     QVERIFY(base);
@@ -554,10 +557,10 @@ void DatosGuiaPrueba::nodos() {
     QCOMPARE(tipos.size(), 52);
     for (const tolvo::NodoDef& n : tipos) {
         const FichaGuia* f = DatosGuia::ficha(n.es);
-        QVERIFY2(f && categoriaDe(f) == c, qPrintable(n.es));
+        QVERIFY2(f && categoriaDe(f) == c, qUtf8Printable(n.es));
         QCOMPARE(f->enGodot, n.en);
         QCOMPARE(f->hereda, n.hereda);
-        QVERIFY2(!f->queEs.isEmpty() && !f->paraQue.isEmpty(), qPrintable(n.es));
+        QVERIFY2(!f->queEs.isEmpty() && !f->paraQue.isEmpty(), qUtf8Printable(n.es));
         QVERIFY(!n.descripcion.isEmpty());
     }
 #endif
@@ -575,9 +578,9 @@ void DatosGuiaPrueba::palabrasDeLosEjemplos() {
         for (const Pedazo& p : ps)
             if (p.clase == QLatin1Char('p') && !conocidas.contains(p.texto) && !propios.contains(p.texto))
                 faltan.append(f->id + QLatin1String(": ") + p.texto);
-        QVERIFY2(!f->comoSeUsa.trimmed().isEmpty(), qPrintable(f->id));
+        QVERIFY2(!f->comoSeUsa.trimmed().isEmpty(), qUtf8Printable(f->id));
     }
-    QVERIFY2(faltan.isEmpty(), qPrintable(faltan.join(QLatin1Char('\n'))));
+    QVERIFY2(faltan.isEmpty(), qUtf8Printable(faltan.join(QLatin1Char('\n'))));
 }
 
 void DatosGuiaPrueba::ejemplosSinAvisos() {
@@ -590,7 +593,7 @@ void DatosGuiaPrueba::ejemplosSinAvisos() {
         for (const quimbal::Traductor::Aviso& a : t.traducir(guion, t.nombresDeclarados(guion)).avisos)
             avisos.append(f->id + QLatin1String(": ") + a.nombre + QLatin1String(" → ") + a.texto);
     }
-    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+    QVERIFY2(avisos.isEmpty(), qUtf8Printable(avisos.join(QLatin1Char('\n'))));
 }
 
 void DatosGuiaPrueba::ejemplosEnGdscript() {
@@ -605,8 +608,8 @@ void DatosGuiaPrueba::ejemplosEnGdscript() {
     }
     QList<pruebas::ErrorGdscript> errores;
     QString falla;
-    QVERIFY2(pruebas::revisarTextosGdscript(textos, &errores, &falla), qPrintable(falla));
-    QVERIFY2(errores.isEmpty(), qPrintable(pruebas::describir(errores)));
+    QVERIFY2(pruebas::revisarTextosGdscript(textos, &errores, &falla), qUtf8Printable(falla));
+    QVERIFY2(errores.isEmpty(), qUtf8Printable(pruebas::describir(errores)));
 }
 
 MI_TOLVO_PRUEBA(DatosGuiaPrueba)

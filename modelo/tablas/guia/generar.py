@@ -152,8 +152,8 @@ def revisar_y_contar(categorias):
           f'({pasadas[1]} por id, {pasadas[2]} por nombre, {pasadas[3]} por nombre antes de «(»)',
           file=sys.stderr)
     if SIN_TERMINAR:
-        print(f'sin terminar: {len(SIN_TERMINAR)} fichas (la primera en {SIN_TERMINAR[0]})',
-              file=sys.stderr)
+        raise Falla(f'a {len(SIN_TERMINAR)} fichas les falta el qué es, el para qué o el ejemplo '
+                    f'(la primera en {SIN_TERMINAR[0]})')
 
 
 def main():
