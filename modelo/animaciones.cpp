@@ -1,6 +1,6 @@
 #include "modelo/animaciones.h"
 
-#include "modelo/nombre_de.h"
+#include "modelo/leer_valores.h"
 
 #include <QColor>
 #include <QMap>
@@ -56,7 +56,7 @@ Pista pistaDe(const Pares& claves) {
         p.interpolacion = interp.toInt();
     const Diccionario d = buscar(claves, kClaves).value<Diccionario>();
     p.tiempos = reales(d.valor(QStringLiteral("times")));
-    p.valores = d.valor(QStringLiteral("values")).toList();
+    p.valores = listaDe(d.valor(QStringLiteral("values")));
     p.transiciones = reales(d.valor(QStringLiteral("transitions")));
     p.actualizacion = d.valor(QStringLiteral("update")).toInt();
     for (const auto& par : claves)

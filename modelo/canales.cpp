@@ -1,6 +1,6 @@
 #include "modelo/canales.h"
 
-#include "modelo/nombre_de.h"
+#include "modelo/leer_valores.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "modelo/cuadros.h"
 
-#include "modelo/nombre_de.h"
+#include "modelo/leer_valores.h"
 #include "modelo/proyecto.h"
 
 #include <QDateTime>
@@ -27,7 +27,7 @@ AnimacionDeCuadros animacionDe(const Diccionario& d) {
     a.nombre = nombreDe(d.valor(QStringLiteral("name")));
     a.velocidad = d.valor(QStringLiteral("speed")).toDouble();
     a.bucle = d.valor(QStringLiteral("loop")).toBool();
-    for (const QVariant& cuadro : d.valor(QStringLiteral("frames")).toList())
+    for (const QVariant& cuadro : listaDe(d.valor(QStringLiteral("frames"))))
         a.cuadros.append(cuadroDe(cuadro.value<Diccionario>()));
     return a;
 }
@@ -68,7 +68,7 @@ QList<AnimacionDeCuadros> leerCuadros(const QVariant& valor) {
     if (valor.metaType() != QMetaType::fromType<Interno>())
         return lista;
     const Interno recurso = valor.value<Interno>();
-    for (const QVariant& animacion : recurso.valor(QStringLiteral("animations")).toList())
+    for (const QVariant& animacion : listaDe(recurso.valor(QStringLiteral("animations"))))
         lista.append(animacionDe(animacion.value<Diccionario>()));
     return lista;
 }
