@@ -113,8 +113,9 @@ QString Proyecto::enDisco(const QString& ruta) const {
         return conPrefijo ? QString() : resto;
     // Una ruta del proyecto no puede llevar afuera de la carpeta: "res://../x"
     // o "a/../../x" abrirían o pisarían archivos de otro lado.
+    // En Windows, cleanPath cambia las barras invertidas por "/": se vuelve a mirar después de limpiar.
     const QString limpia = QDir::cleanPath(resto);
-    if (limpia == QLatin1String("..") || limpia.startsWith(QLatin1String("../")))
+    if (limpia == QLatin1String("..") || limpia.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(limpia))
         return {};
     if (limpia.isEmpty() || limpia == QLatin1String("."))
         return carpeta;
