@@ -473,6 +473,10 @@ void DatosGuiaPrueba::campos() {
         }
     }
     QCOMPARE(conNodo, 263);
+    const QList<const FichaGuia*> fichas = todas();
+    QCOMPARE(std::count_if(fichas.cbegin(), fichas.cend(), [](const FichaGuia* f) { return f->ojo.isEmpty(); }), 92);
+    QCOMPARE(std::count_if(fichas.cbegin(), fichas.cend(), [](const FichaGuia* f) { return f->cuando.isEmpty(); }),
+             53);
     QCOMPARE(pendientes, QStringList{QStringLiteral("texto_a_variable")});
 }
 
@@ -510,9 +514,22 @@ void DatosGuiaPrueba::ficha() {
 }
 
 void DatosGuiaPrueba::relacionadas() {
-    for (const FichaGuia* f : todas())
-        for (const QString& clave : f->relacionado)
+    QSet<QString> ids, nombres;
+    for (const FichaGuia* f : todas()) {
+        ids.insert(f->id);
+        nombres.insert(f->nombre);
+    }
+    // Cuántas se encuentran por id, por el título entero y por el título antes de "(".
+    int porId = 0, porNombre = 0, porRaiz = 0;
+    for (const FichaGuia* f : todas()) {
+        for (const QString& clave : f->relacionado) {
             QVERIFY2(DatosGuia::ficha(clave), qUtf8Printable(f->id + QLatin1String(" → ") + clave));
+            ids.contains(clave) ? ++porId : nombres.contains(clave) ? ++porNombre : ++porRaiz;
+        }
+    }
+    QCOMPARE(porId, 1608);
+    QCOMPARE(porNombre, 1);
+    QCOMPARE(porRaiz, 13);
 }
 
 void DatosGuiaPrueba::descripcionDeNodo_data() {

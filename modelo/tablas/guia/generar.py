@@ -137,6 +137,8 @@ def revisar_y_contar(categorias):
     pasadas = [0, 0, 0, 0]
     for c in categorias:
         for e in c['entradas']:
+            if len(set(e['relacionado'])) != len(e['relacionado']):
+                raise Falla(f'{c["id"]}/{e["id"]}: una ficha relacionada está dos veces')
             for clave in e['relacionado']:
                 pasada, _ = ficha(categorias, clave)
                 if pasada == 0:
