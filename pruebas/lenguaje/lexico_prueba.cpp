@@ -1,6 +1,7 @@
 #include "lenguaje/lexico.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "lenguaje/traductor.h"
 #include "lenguaje/texto_al_azar.h"
 
@@ -13,17 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor nuevo;
-        nuevo.cargarIncluida();
-        return nuevo;
-    }();
-    return t;
-}
-
 QList<Pieza> cortar(const QString& texto) {
-    return separar(texto, traductor().palabrasClave);
+    return separar(texto, pruebas::traductorIncluido().palabrasClave);
 }
 
 // "P(si) B( ) N(3)": la clase de cada pieza con su texto, para comparar de un vistazo.
@@ -203,7 +195,7 @@ void LexicoPrueba::resiste() {
     QElapsedTimer reloj;
     reloj.start();
     const QList<Pieza> lista = cortar(texto);
-    const Declarados d = buscarDeclarados(texto, lista, traductor().virtuales);
+    const Declarados d = buscarDeclarados(texto, lista, pruebas::traductorIncluido().virtuales);
     Q_UNUSED(d);
     QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed()) + u" ms"_s));
     QCOMPARE(revisarCobertura(texto, lista), QString());
@@ -221,7 +213,7 @@ void LexicoPrueba::declarados() {
         "enumeracion Estado {QUIETO, SALTANDO}\n"
         "funcion _al_iniciar():\n"
         "\tpendiente\n");
-    const Declarados d = buscarDeclarados(guion, cortar(guion), traductor().virtuales);
+    const Declarados d = buscarDeclarados(guion, cortar(guion), pruebas::traductorIncluido().virtuales);
     const QSet<QString> todos{u"a"_s, u"b"_s, u"mover"_s, u"x"_s, u"y"_s, u"i"_s,
                               u"Estado"_s, u"QUIETO"_s, u"SALTANDO"_s};
     const QSet<QString> globales{u"a"_s, u"mover"_s, u"Estado"_s, u"QUIETO"_s, u"SALTANDO"_s};
@@ -231,8 +223,8 @@ void LexicoPrueba::declarados() {
     QCOMPARE(d.tipoDe.value(u"x"_s), u"Par"_s);
     QVERIFY(!d.tipoDe.contains(u"y"_s));
     QCOMPARE(d.basadoEn, u"Personaje2D"_s);  // gana la última
-    QCOMPARE(traductor().nombresDeclarados(guion), globales);
-    QCOMPARE(traductor().nombresDelScript(guion), todos);
+    QCOMPARE(pruebas::traductorIncluido().nombresDeclarados(guion), globales);
+    QCOMPARE(pruebas::traductorIncluido().nombresDelScript(guion), todos);
 }
 
 void LexicoPrueba::declaradosSinInicioDeLinea_data() {
@@ -258,8 +250,8 @@ void LexicoPrueba::declaradosSinInicioDeLinea() {
     QFETCH(QString, guion);
     QFETCH(QStringList, todos);
     QFETCH(QStringList, globales);
-    QCOMPARE(traductor().nombresDelScript(guion), QSet<QString>(todos.begin(), todos.end()));
-    QCOMPARE(traductor().nombresDeclarados(guion), QSet<QString>(globales.begin(), globales.end()));
+    QCOMPARE(pruebas::traductorIncluido().nombresDelScript(guion), QSet<QString>(todos.begin(), todos.end()));
+    QCOMPARE(pruebas::traductorIncluido().nombresDeclarados(guion), QSet<QString>(globales.begin(), globales.end()));
 }
 
 MI_TOLVO_PRUEBA(LexicoPrueba)

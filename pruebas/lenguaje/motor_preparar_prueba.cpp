@@ -1,6 +1,7 @@
 #include "lenguaje/motor.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "lenguaje/traductor.h"
 
 #include <QDir>
@@ -35,15 +36,6 @@ QString plantilla(const QString& nombre, const QString& escena, int ancho, int a
            QStringLiteral("\nwindow/stretch/mode=\"canvas_items\"\nwindow/stretch/aspect=\"keep\"\n\n"
                           "[rendering]\nrenderer/rendering_method=\"gl_compatibility\"\n"
                           "renderer/rendering_method.mobile=\"gl_compatibility\"\n");
-}
-
-const quimbal::Traductor& traductorIncluido() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor x;
-        x.cargarIncluida();
-        return x;
-    }();
-    return t;
 }
 
 }  // namespace
@@ -258,7 +250,7 @@ void MotorPrepararPrueba::nombresDeLosGd_data() {
 void MotorPrepararPrueba::nombresDeLosGd() {
     QFETCH(QString, declaracion);
     QFETCH(bool, queda);
-    const quimbal::Traductor& t = traductorIncluido();
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
     Motor motor(QString(), &t, nullptr);
     Proyecto p;
     p.archivos.insert(QStringLiteral("otro.gd"), QStringLiteral("extends Node\n\n") + declaracion + u'\n');
@@ -270,7 +262,7 @@ void MotorPrepararPrueba::nombresDeLosGd() {
 
 // Y los que declaran los .tlv, el propio incluido.
 void MotorPrepararPrueba::nombresDeLosTlv() {
-    const quimbal::Traductor& t = traductorIncluido();
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
     Motor motor(QString(), &t, nullptr);
     Proyecto p;
     p.archivos.insert(QStringLiteral("marcador.tlv"), QStringLiteral("variable velocidad = 3\n"));

@@ -4,6 +4,7 @@
 #include "lenguaje/motor.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/traductor.h"
 #include "plataforma/ventanas.h"
@@ -30,15 +31,6 @@ namespace plataforma = quimbal::plataforma;
 namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
-
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor x;
-        x.cargarIncluida();
-        return x;
-    }();
-    return t;
-}
 
 // Una conexión propia a X para mirar lo que quedó en el servidor.
 xcb_connection_t* conexion() {
@@ -176,7 +168,7 @@ void MotorVentanaPrueba::ensayoAdentroDelAnfitrion() {
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     const auto anfitrion = plataforma::Ventana(escenario->winId());
 
-    Motor motor(kSuplente, &traductor(), nullptr);
+    Motor motor(kSuplente, &pruebas::traductorIncluido(), nullptr);
     prepararJuego(motor, guion);
     QFile gd(carpeta + QStringLiteral("/jugador.gd"));
     QVERIFY(gd.open(QIODevice::ReadOnly));

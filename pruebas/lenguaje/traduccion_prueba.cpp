@@ -1,6 +1,7 @@
 #include "lenguaje/traductor.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
 #include "lenguaje/lexico.h"
 #include "lenguaje/texto_al_azar.h"
@@ -13,15 +14,6 @@ using namespace Qt::StringLiterals;
 using Aviso = quimbal::Traductor::Aviso;
 
 namespace {
-
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor nuevo;
-        nuevo.cargarIncluida();
-        return nuevo;
-    }();
-    return t;
-}
 
 struct Guion {
     QString nombre;
@@ -43,14 +35,14 @@ QList<Guion> guionesDelCorpus() {
 QSet<QString> nombresDelJuego(const QList<Guion>& guiones) {
     QSet<QString> nombres;
     for (const Guion& g : guiones)
-        nombres.unite(traductor().nombresDeclarados(g.texto));
+        nombres.unite(pruebas::traductorIncluido().nombresDeclarados(g.texto));
     return nombres;
 }
 
 // Toda palabra que alguna tabla del lenguaje conoce: una línea sin ninguna no puede cambiar.
 bool tienePalabraDelLenguaje(const QString& linea) {
     static const QSet<QString> conocidas = [] {
-        const quimbal::Traductor& t = traductor();
+        const quimbal::Traductor& t = pruebas::traductorIncluido();
         QSet<QString> s;
         for (const auto* tabla : {&t.palabrasClave, &t.tipos, &t.clases, &t.virtuales, &t.funcionesGlobales,
                                   &t.acciones})
@@ -71,7 +63,7 @@ bool tienePalabraDelLenguaje(const QString& linea) {
 
 QStringList comentarios(const QString& texto) {
     QStringList lista;
-    for (const auto& p : quimbal::lexico::separar(texto, traductor().palabrasClave)) {
+    for (const auto& p : quimbal::lexico::separar(texto, pruebas::traductorIncluido().palabrasClave)) {
         if (p.tipo == quimbal::lexico::Comentario)
             lista.append(QString::number(p.linea) + u": "_s + quimbal::lexico::textoDe(texto, p).toString());
     }
@@ -235,7 +227,7 @@ void TraduccionPrueba::traduce() {
     QFETCH(QString, tlv);
     QFETCH(QStringList, juego);
     QFETCH(QString, gd);
-    const auto resultado = traductor().traducir(tlv, QSet<QString>(juego.begin(), juego.end()));
+    const auto resultado = pruebas::traductorIncluido().traducir(tlv, QSet<QString>(juego.begin(), juego.end()));
     QCOMPARE(resultado.texto, gd);
 }
 
@@ -267,7 +259,7 @@ void TraduccionPrueba::avisos() {
     QFETCH(QString, tlv);
     QFETCH(QString, gd);
     QFETCH(QStringList, avisos);
-    const auto resultado = traductor().traducir(tlv, {});
+    const auto resultado = pruebas::traductorIncluido().traducir(tlv, {});
     QCOMPARE(resultado.texto, gd);
     QStringList hay;
     for (const Aviso& a : resultado.avisos)
@@ -300,14 +292,14 @@ void TraduccionPrueba::elegir() {
     QFETCH(QString, elegido);
     QFETCH(bool, avisa);
     QList<Aviso> avisos;
-    QCOMPARE(traductor().elegir(nombre, candidatos, clase, 7, &avisos), elegido);
+    QCOMPARE(pruebas::traductorIncluido().elegir(nombre, candidatos, clase, 7, &avisos), elegido);
     QCOMPARE(avisos.size(), avisa ? 1 : 0);
     if (avisa) {
         QCOMPARE(avisos.first().linea, 7);
         QCOMPARE(avisos.first().nombre, nombre);
     }
     // Sin lista de avisos, elige igual.
-    QCOMPARE(traductor().elegir(nombre, candidatos, clase, 7, nullptr), elegido);
+    QCOMPARE(pruebas::traductorIncluido().elegir(nombre, candidatos, clase, 7, nullptr), elegido);
 }
 
 void TraduccionPrueba::corpusLineaPorLinea() {
@@ -315,7 +307,7 @@ void TraduccionPrueba::corpusLineaPorLinea() {
     QVERIFY(guiones.size() >= 4);
     const QSet<QString> juego = nombresDelJuego(guiones);
     for (const Guion& g : guiones) {
-        const QString gd = traductor().traducir(g.texto, juego).texto;
+        const QString gd = pruebas::traductorIncluido().traducir(g.texto, juego).texto;
         const QString falla = revisarInvariantes(g.texto, gd);
         QVERIFY2(falla.isEmpty(), qPrintable(g.nombre + u": "_s + falla));
         QVERIFY2(gd != g.texto, qPrintable(g.nombre));
@@ -329,7 +321,7 @@ void TraduccionPrueba::corpusEsGdscriptValido() {
     for (const Guion& g : guiones) {
         QString nombre = g.nombre;
         nombre.replace(u".tlv"_s, u".gd"_s);
-        gds.append({nombre, traductor().traducir(g.texto, juego).texto});
+        gds.append({nombre, pruebas::traductorIncluido().traducir(g.texto, juego).texto});
     }
     QList<pruebas::ErrorGdscript> errores;
     QString falla;
@@ -341,13 +333,13 @@ void TraduccionPrueba::textoAlAzar() {
     QRandomGenerator azar(2026);
     for (int vuelta = 0; vuelta < 200; ++vuelta) {
         const QString texto = pruebas::textoAlAzar(azar, 1 + int(azar.bounded(600)));
-        const QString gd = traductor().traducir(texto, {u"posicion"_s}).texto;
+        const QString gd = pruebas::traductorIncluido().traducir(texto, {u"posicion"_s}).texto;
         QCOMPARE(gd.count(u'\n'), texto.count(u'\n'));
     }
     const QString mega = pruebas::textoAlAzar(azar, 1 << 20);
     QElapsedTimer reloj;
     reloj.start();
-    const QString gd = traductor().traducir(mega, {}).texto;
+    const QString gd = pruebas::traductorIncluido().traducir(mega, {}).texto;
     QVERIFY2(reloj.elapsed() < 2000, qPrintable(QString::number(reloj.elapsed()) + u" ms"_s));
     QCOMPARE(gd.count(u'\n'), mega.count(u'\n'));
 }

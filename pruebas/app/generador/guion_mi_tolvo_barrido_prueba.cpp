@@ -3,6 +3,7 @@
 #include "lenguaje/traductor.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
 
 #include <QRegularExpression>
@@ -124,15 +125,6 @@ const QList<Caso>& casos() {
     return lista;
 }
 
-const Traductor& traductor() {
-    static const Traductor t = [] {
-        Traductor cargado;
-        cargado.cargarIncluida();
-        return cargado;
-    }();
-    return t;
-}
-
 // Los nombres que declaran los guiones del juego que las plantillas llaman por nombre (los
 // autocargados y el guion de la imagen). En el juego el traductor los recibe de esos archivos;
 // sin ellos, «Sensores.medida» se tomaría por la propiedad «medida» de los nodos.
@@ -204,7 +196,7 @@ private slots:
 
     // Cada guion se traduce sin avisos, con las mismas líneas, a GDScript que se entiende.
     void traducidos() {
-        const Traductor& t = traductor();
+        const Traductor& t = pruebas::traductorIncluido();
         QVERIFY2(!t.palabrasClave.isEmpty(), "no se cargó la tabla del traductor");
         const QString prueba = QStringLiteral("funcion f():\n\tpendiente\n");
         if (t.traducir(prueba, t.nombresDeclarados(prueba)).texto == prueba)
