@@ -40,11 +40,23 @@ FichaGuia leerFicha(const QJsonObject& o) {
 }
 
 DatosGuia cargar() {
-    DatosGuia g;
     QFile archivo(QStringLiteral(":/tolvo/guia.json"));
     if (!archivo.open(QIODevice::ReadOnly))
-        return g;
-    const QJsonObject raiz = QJsonDocument::fromJson(archivo.readAll()).object();
+        return DatosGuia();
+    return DatosGuia::desdeJson(archivo.readAll());
+}
+
+// El nombre hasta el primer "(", sin blancos en las puntas: "rebotar(...)" → "rebotar".
+QString nombreSinParentesis(const QString& nombre) {
+    const int parentesis = nombre.indexOf(QLatin1Char('('));
+    return (parentesis < 0 ? nombre : nombre.left(parentesis)).trimmed();
+}
+
+}  // namespace
+
+DatosGuia DatosGuia::desdeJson(const QByteArray& json) {
+    DatosGuia g;
+    const QJsonObject raiz = QJsonDocument::fromJson(json).object();
     const QJsonArray categorias = raiz.value(QLatin1String("categorias")).toArray();
     g.categorias.reserve(categorias.size());
     for (const QJsonValue& valor : categorias) {
@@ -61,14 +73,6 @@ DatosGuia cargar() {
     }
     return g;
 }
-
-// El nombre hasta el primer "(", sin blancos en las puntas: "rebotar(...)" → "rebotar".
-QString nombreSinParentesis(const QString& nombre) {
-    const int parentesis = nombre.indexOf(QLatin1Char('('));
-    return (parentesis < 0 ? nombre : nombre.left(parentesis)).trimmed();
-}
-
-}  // namespace
 
 const DatosGuia& DatosGuia::la() {
     static const DatosGuia g = cargar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ struct DatosGuia {
     QList<CategoriaGuia> categorias;
 
     static const DatosGuia& la();
+    // Lee un texto con el formato de guia.json; lo que falta o no es del tipo esperado queda vacío.
+    static DatosGuia desdeJson(const QByteArray& json);
     static const FichaGuia* ficha(const QString& clave);
     static QString descripcionDeNodo(const QString& nombre);
 };

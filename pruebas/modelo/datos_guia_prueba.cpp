@@ -238,10 +238,10 @@ QList<Pedazo> cortar(const QString& guion, const quimbal::Traductor& t) {
         const QRegularExpressionMatch m = it.next();
         if (m.hasCaptured(QStringLiteral("com")))
             continue;
-        QChar clase = QLatin1Char('o');
+        QChar clase = QLatin1Char('o');  // la clase es la inicial del grupo que encajó
         for (const char* g : {"cad", "ruta", "anot", "num", "pal"})
             if (m.hasCaptured(QLatin1String(g)))
-                clase = QLatin1Char(g[0] == 'c' ? 'c' : g[0] == 'r' ? 'r' : g[0] == 'a' ? 'a' : g[0] == 'n' ? 'n' : 'p');
+                clase = QLatin1Char(g[0]);
         // %Nombre es una ruta salvo detrás de un valor, donde es el resto de una división.
         if (m.captured() == QLatin1String("%") && it.hasNext() && it.peekNext().hasCaptured(QStringLiteral("pal"))) {
             const Pedazo* antes = salida.isEmpty() ? nullptr : &salida.last();
@@ -381,6 +381,8 @@ private slots:
     void descripcionDeNodo_data();
     void descripcionDeNodo();
     void nodos();
+    void lecturaIndulgente_data();
+    void lecturaIndulgente();
     void palabrasDeLosEjemplos();
     void ejemplosSinAvisos();
     void ejemplosEnGdscript();
@@ -581,6 +583,47 @@ void DatosGuiaPrueba::nodos() {
         QVERIFY(!n.descripcion.isEmpty());
     }
 #endif
+}
+
+void DatosGuiaPrueba::lecturaIndulgente_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("resumen");  // categorías | fichas de la primera | campos de la primera ficha
+    QTest::newRow("no es JSON") << QByteArray("{ roto") << "0";
+    QTest::newRow("arreglo arriba") << QByteArray("[1, 2]") << "0";
+    QTest::newRow("categorias no es arreglo") << QByteArray(R"({"categorias": {"id": "x"}})") << "0";
+    QTest::newRow("categoría que no es objeto")
+        << QByteArray(R"({"categorias": [7]})") << "1|0|";
+    QTest::newRow("pregunta null y ficha que no es objeto")
+        << QByteArray(R"({"categorias": [{"id": "c", "nombre": "C", "pregunta": null, "entradas": ["x"]}]})")
+        << "1|1|id=;nombre=;tags=";
+    QTest::newRow("textos de otro tipo")
+        << QByteArray(R"({"categorias": [{"entradas": [{"id": 3, "nombre": "n", "que_es": true,
+                          "estado": "pendiente", "nivel": 2}]}]})")
+        << "1|1|id=;nombre=n;tags=";
+    QTest::newRow("listas con elementos que no son texto")
+        << QByteArray(R"({"categorias": [{"entradas": [{"id": "a", "nombre": "a",
+                          "tags": ["uno", 2, null, "cuatro"], "relacionado": "si"}]}]})")
+        << "1|1|id=a;nombre=a;tags=uno,,,cuatro";
+}
+
+void DatosGuiaPrueba::lecturaIndulgente() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, resumen);
+    const DatosGuia g = DatosGuia::desdeJson(json);
+    QStringList partes{QString::number(g.categorias.size())};
+    if (!g.categorias.isEmpty()) {
+        const CategoriaGuia& c = g.categorias.first();
+        partes.append(QString::number(c.entradas.size()));
+        QString campos;
+        if (!c.entradas.isEmpty()) {
+            const FichaGuia& f = c.entradas.first();
+            campos = QStringLiteral("id=%1;nombre=%2;tags=%3").arg(f.id, f.nombre, f.tags.join(QLatin1Char(',')));
+            QVERIFY(f.queEs.isEmpty() && f.relacionado.isEmpty() && f.hereda.isEmpty());
+        }
+        partes.append(campos);
+        QVERIFY(c.pregunta.isEmpty());
+    }
+    QCOMPARE(partes.join(QLatin1Char('|')), resumen);
 }
 
 void DatosGuiaPrueba::palabrasDeLosEjemplos() {
