@@ -1,6 +1,7 @@
 #include "modelo/datos_guia.h"
 
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
 #include "lenguaje/traductor.h"
 
@@ -350,19 +351,10 @@ QString envolver(const FichaGuia& f, const quimbal::Traductor& t) {
     return cabeza + QStringLiteral("funcion _al_iniciar():\n") + cuerpo;
 }
 
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor nuevo;
-        nuevo.cargarIncluida();
-        return nuevo;
-    }();
-    return t;
-}
-
 // Mientras la traducción no esté hecha, el texto sale igual que entra.
 bool traduce() {
     const QString prueba = QStringLiteral("si verdadero:\n\tpendiente\n");
-    return traductor().traducir(prueba, {}).texto != prueba;
+    return pruebas::traductorIncluido().traducir(prueba, {}).texto != prueba;
 }
 
 }  // namespace
@@ -627,7 +619,7 @@ void DatosGuiaPrueba::lecturaIndulgente() {
 }
 
 void DatosGuiaPrueba::palabrasDeLosEjemplos() {
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
     QVERIFY(!t.palabrasClave.isEmpty());
     const QSet<QString> conocidas = vocabulario(t);
     QStringList faltan;
@@ -646,7 +638,7 @@ void DatosGuiaPrueba::palabrasDeLosEjemplos() {
 void DatosGuiaPrueba::ejemplosSinAvisos() {
     if (!traduce())
         QSKIP("el traductor todavía no traduce");
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
     QStringList avisos;
     for (const FichaGuia* f : todas()) {
         const QString guion = envolver(*f, t);
@@ -659,7 +651,7 @@ void DatosGuiaPrueba::ejemplosSinAvisos() {
 void DatosGuiaPrueba::ejemplosEnGdscript() {
     if (!traduce())
         QSKIP("el traductor todavía no traduce");
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
     QList<QPair<QString, QString>> textos;
     for (const FichaGuia* f : todas()) {
         const QString guion = envolver(*f, t);
