@@ -386,19 +386,21 @@ QList<std::pair<int, int>> referenciasEn(QStringView t) {
         const QStringView p = t.mid(inicio, i - inicio);
         if (p != u"ExtResource" && p != u"SubResource")
             continue;
+        // Solo la forma exacta: Palabra("id"), con blancos o sin ellos.
         int j = i;
-        while (j < n && t[j].isSpace())
-            ++j;
+        const auto blancos = [&] {
+            while (j < n && t[j].isSpace())
+                ++j;
+        };
+        blancos();
         if (j >= n || t[j] != QLatin1Char('('))
             continue;
-        // Hasta el primer ")" fuera de comillas.
-        for (++j; j < n && t[j] != QLatin1Char(')');) {
-            if (t[j] == QLatin1Char('"'))
-                saltarCadena(t, j);
-            else
-                ++j;
-        }
-        if (j >= n)
+        ++j;
+        blancos();
+        if (j >= n || t[j] != QLatin1Char('"') || !saltarCadena(t, j))
+            continue;
+        blancos();
+        if (j >= n || t[j] != QLatin1Char(')'))
             continue;
         i = j + 1;
         r.append({inicio, i - inicio});

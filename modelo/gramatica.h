@@ -61,10 +61,11 @@ QVariant leerPropiedad(QStringView crudo, const Externos* externos, const Intern
 
 // El texto de un valor. `recurso` da la referencia de Recurso, Forma e Interno.
 QString escribirValor(const QVariant& valor, const AlRecurso& recurso, bool enConstructor);
-// Igual, pero agregando al final de `salida`. Con `renumerar`, las referencias
-// de un Crudo pasan también por `recurso`.
+// Igual, pero agregando al final de `salida`. Con `paraArchivo`, las
+// referencias de un Crudo pasan también por `recurso` y un Crudo sin cerrar
+// se cierra, para que no se trague las líneas que le siguen.
 void escribirValorEn(QString& salida, const QVariant& valor, const AlRecurso& recurso, bool enConstructor,
-                     bool renumerar);
+                     bool paraArchivo);
 QString numero(double x);
 
 // Las referencias ExtResource("…") y SubResource("…") de un texto, fuera de

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -107,12 +108,49 @@ void agregarReales(QString& s, QStringView abre, std::initializer_list<double> r
     s += u')';
 }
 
-void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool renumerar) {
-    if (!renumerar || c.referencias.isEmpty() || !recurso) {
-        s += c.texto;
-        return;
+// Un crudo con una comilla o un paréntesis sin cerrar se tragaría, al volver
+// a leer el archivo, todas las líneas que le siguen (propiedades, guion y
+// nodos); uno con un salto de línea fuera de todo se partiría en dos. Para el
+// archivo se cierra y se aplana: lo demás queda a salvo. Da false si ya estaba bien.
+bool hacerSeguro(QString& t) {
+    bool enCadena = false, saltar = false, cambio = false;
+    int hondura = 0;
+    QVarLengthArray<char16_t, 16> cierres;
+    for (int i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (saltar) {
+            saltar = false;
+        } else if (enCadena) {
+            if (c == u'\\')
+                saltar = true;
+            else if (c == u'"')
+                enCadena = false;
+        } else if (c == u'"') {
+            enCadena = true;
+        } else if (c == u'(' || c == u'[' || c == u'{') {
+            ++hondura;
+            cierres.append(c == u'(' ? u')' : c == u'[' ? u']' : u'}');
+        } else if (c == u')' || c == u']' || c == u'}') {
+            --hondura;
+            if (!cierres.isEmpty())
+                cierres.removeLast();
+        } else if (c == u'\n' && hondura < 1) {
+            t[i] = QLatin1Char(' ');
+            cambio = true;
+        }
     }
+    if (saltar)
+        t += QLatin1Char(' ');
+    if (enCadena)
+        t += QLatin1Char('"');
+    for (int k = 0; k < hondura; ++k)
+        t += QChar(k < cierres.size() ? cierres[cierres.size() - 1 - k] : u')');
+    return cambio || enCadena || hondura > 0;
+}
+
+QString conIdsNuevos(const Crudo& c, const AlRecurso& recurso) {
     const QStringView texto(c.texto);
+    QString s;
     int desde = 0;
     for (const auto& [inicio, largo] : referenciasEn(texto)) {
         s += texto.mid(desde, inicio - desde);
@@ -121,13 +159,55 @@ void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool re
         for (const auto& par : c.referencias)
             if (par.first == ref)
                 destino = &par.second;
+        // Una referencia que ya no nombraba nada en su archivo queda sin id:
+        // con el suyo de antes podría nombrar otro recurso del archivo nuevo.
         if (destino)
             s += recurso(*destino);
         else
-            s += ref;
+        {
+            s += ref.left(ref.indexOf(QLatin1Char('(')));
+            s += u"(\"\")";
+        }
         desde = inicio + largo;
     }
     s += texto.mid(desde);
+    return s;
+}
+
+// Las tablas que resuelven las referencias de un crudo como en su archivo.
+void tablasDe(const Crudo& c, Externos& externos, Internos& internos) {
+    for (const auto& [ref, destino] : c.referencias) {
+        const int abre = ref.indexOf(QLatin1Char('('));
+        const QString id = leerPropiedad(QStringView(ref).mid(abre + 1, ref.size() - abre - 2), nullptr, nullptr).toString();
+        if (ref.startsWith(QLatin1String("ExtResource")))
+            externos.insert(id, destino.value<Recurso>());
+        else
+            internos.insert(id, destino);
+    }
+}
+
+void escribirCrudo(QString& s, const Crudo& c, const AlRecurso& recurso, bool enConstructor, bool paraArchivo) {
+    if (!paraArchivo) {
+        s += c.texto;
+        return;
+    }
+    QString cerrado = c.texto;
+    if (!hacerSeguro(cerrado)) {
+        s += recurso ? conIdsNuevos(c, recurso) : c.texto;
+        return;
+    }
+    // Cerrado puede ser un valor de verdad: se escribe como tal, y así lo
+    // escrito se vuelve a escribir igual.
+    Externos externos;
+    Internos internos;
+    tablasDe(c, externos, internos);
+    const QVariant v = leerPropiedad(cerrado, &externos, &internos);
+    if (v.metaType() != QMetaType::fromType<Crudo>()) {
+        escribirValorEn(s, v, recurso, enConstructor, paraArchivo);
+        return;
+    }
+    const Crudo seguro = v.value<Crudo>();
+    s += recurso ? conIdsNuevos(seguro, recurso) : seguro.texto;
 }
 
 // Los ids de los tipos propios, buscados una vez.
@@ -147,11 +227,12 @@ const Ids& ids() {
     return tabla;
 }
 
-void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recurso, bool renumerar) {
+void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recurso, bool enConstructor,
+                    bool paraArchivo) {
     const Ids& t = ids();
     const void* datos = v.constData();
     if (id == t.crudo) {
-        escribirCrudo(s, *static_cast<const Crudo*>(datos), recurso, renumerar);
+        escribirCrudo(s, *static_cast<const Crudo*>(datos), recurso, enConstructor, paraArchivo);
     } else if (id == t.recurso || id == t.forma || id == t.interno) {
         if (recurso)
             s += recurso(v);
@@ -172,9 +253,9 @@ void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recu
         for (int k = 0; k < d.pares.size(); ++k) {
             if (k > 0)
                 s += u",\n";
-            escribirValorEn(s, d.pares[k].first, recurso, false, renumerar);
+            escribirValorEn(s, d.pares[k].first, recurso, false, paraArchivo);
             s += u": ";
-            escribirValorEn(s, d.pares[k].second, recurso, false, renumerar);
+            escribirValorEn(s, d.pares[k].second, recurso, false, paraArchivo);
         }
         s += u"\n}";
     } else if (id == t.constructor) {
@@ -184,7 +265,7 @@ void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recu
         for (int k = 0; k < c.argumentos.size(); ++k) {
             if (k > 0)
                 s += u", ";
-            escribirValorEn(s, c.argumentos[k], recurso, true, renumerar);
+            escribirValorEn(s, c.argumentos[k], recurso, true, paraArchivo);
         }
         s += u')';
     } else {
@@ -199,7 +280,7 @@ QString numero(double x) {
     return QString::fromLatin1(b, numeroEn(b, x));
 }
 
-void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bool enConstructor, bool renumerar) {
+void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bool enConstructor, bool paraArchivo) {
     const int id = v.userType();
     switch (id) {
     case QMetaType::UnknownType:
@@ -224,7 +305,7 @@ void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bo
         for (int k = 0; k < l.size(); ++k) {
             if (k > 0)
                 s += u", ";
-            escribirValorEn(s, l[k], recurso, false, renumerar);
+            escribirValorEn(s, l[k], recurso, false, paraArchivo);
         }
         s += u']';
         return;
@@ -258,7 +339,7 @@ void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bo
     }
     default:
         if (id >= QMetaType::User)
-            escribirPropio(s, v, id, recurso, renumerar);
+            escribirPropio(s, v, id, recurso, enConstructor, paraArchivo);
         else
             s += v.toString();
         return;

@@ -46,7 +46,9 @@ bool cadenaCerrada(QStringView t, int i, int* fin) {
 // El valor de un atributo que empieza en `v`, con las alternativas en orden:
 // "cadena", [corchetes] (las comillas de adentro pueden tener "]"),
 // palabra(hasta el primer paréntesis que cierra) y una corrida sin blancos ni "]".
-bool valorDeAtributo(QStringView t, int v, int* fin) {
+// `abierto` dice si una de las tres primeras empezó y no cerró: escrito de
+// vuelta, ese valor cerraría con lo que le siga y el atributo cambiaría.
+bool valorDeAtributo(QStringView t, int v, int* fin, bool* abierto) {
     const int n = t.size();
     if (v >= n)
         return false;
@@ -82,6 +84,11 @@ bool valorDeAtributo(QStringView t, int v, int* fin) {
         ++j;
     if (j == v)
         return false;
+    int palabra = v;
+    while (palabra < j && esDePalabra(t[palabra]))
+        ++palabra;
+    *abierto = t[v] == QLatin1Char('"') || t[v] == QLatin1Char('[') ||
+               (palabra > v && palabra < j && t[palabra] == QLatin1Char('('));
     *fin = j;
     return true;
 }
@@ -103,11 +110,13 @@ Atributos atributos(QStringView linea) {
         if (i >= n || linea[i] != QLatin1Char('='))
             continue;
         int fin = 0;
-        if (!valorDeAtributo(linea, i + 1, &fin)) {
+        bool abierto = false;
+        if (!valorDeAtributo(linea, i + 1, &fin, &abierto)) {
             ++i;
             continue;
         }
-        pares.append({linea.mid(clave, i - clave).toString(), linea.mid(i + 1, fin - i - 1).toString()});
+        if (!abierto)
+            pares.append({linea.mid(clave, i - clave).toString(), linea.mid(i + 1, fin - i - 1).toString()});
         i = fin;
     }
     return pares;
@@ -168,7 +177,13 @@ void agregarLinea(Lineas& pares, QStringView texto) {
     }
     if (corte < 0)
         return;
-    pares.append({texto.left(corte).trimmed().toString(), texto.mid(corte + largo).trimmed()});
+    const QStringView clave = texto.left(corte).trimmed();
+    // Ninguna propiedad de Godot lleva comillas, paréntesis ni saltos de línea
+    // en su nombre; escrita de vuelta, una así abriría o partiría la línea.
+    for (const QChar c : clave)
+        if (QStringView(u"\"()[]{}\n").contains(c))
+            return;
+    pares.append({clave.toString(), texto.mid(corte + largo).trimmed()});
 }
 
 // El texto de un archivo partido en líneas, sin copiarlas: un valor de

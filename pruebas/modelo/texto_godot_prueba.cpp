@@ -1,0 +1,543 @@
+// Escenas .tscn y recursos .tres: secciones, ids, orden y las tres fallas.
+#include "modelo/texto_godot.h"
+
+#include "comun/prueba.h"
+
+#include <QElapsedTimer>
+#include <QRectF>
+
+using namespace tolvo;
+
+namespace {
+
+template <typename T>
+QVariant v(const T& x) {
+    return QVariant::fromValue(x);
+}
+
+Nodo* nodo(const QString& nombre, const QString& tipo, Nodo* padre = nullptr) {
+    Nodo* n = new Nodo;
+    n->nombre = nombre;
+    n->tipo = tipo;
+    if (padre)
+        padre->agregar(n, -1);
+    return n;
+}
+
+Escena escenaCon(Nodo* raiz) {
+    Escena e;
+    e.raiz.reset(raiz);
+    return e;
+}
+
+// Lo que el escritor escribe se lee y se vuelve a escribir igual.
+QString idaYVuelta(const Escena& e) {
+    const QString texto = e.escribir();
+    auto otra = Escena::leer(texto);
+    return otra ? otra->escribir() : QStringLiteral("(no se leyó)");
+}
+
+const char* kEncabezado = "[gd_scene format=3]\n\n";
+
+}  // namespace
+
+class TextoGodotPrueba : public QObject {
+    Q_OBJECT
+private slots:
+    void fallas_data();
+    void fallas();
+    void errorSinTocarAlLeerBien();
+    void lineasDePropiedades();
+    void finDeLineaYMarcaDeOrden();
+    void guionEInstancia();
+    void encabezadosQueSeLeenDeVuelta();
+    void escenaSinRecursos();
+    void ordenDePropiedades();
+    void gruposYConexiones();
+    void subrecursosIgualesUnaVez();
+    void idsDeFormas();
+    void subrecursoAntesDeQuienLoUsa();
+    void porcientoSinTocar();
+    void escenaSinRaiz();
+    void recursos();
+    void leerRecursoRaro();
+    void referenciasEnValoresCrudos();
+    void referenciasEnRecursoCrudo();
+    void seccionesEditables();
+    void comillaSinCerrarEsLineal();
+    void valoresHondosEnArchivo();
+    void enteroEnorme();
+    void crudoSinCerrarNoSeTragaLoQueSigue_data();
+    void crudoSinCerrarNoSeTragaLoQueSigue();
+    void referenciaColgadaNoNombraOtroRecurso();
+    void atributoSinCerrarNoSeLleva();
+};
+
+void TextoGodotPrueba::fallas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("texto vacío") << "" << "La escena está vacía.";
+    QTest::newRow("sin nodos") << "[gd_scene load_steps=3 format=3]\n\n"
+                                  "[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"1\"]\n\n"
+                                  "[sub_resource type=\"CircleShape2D\" id=\"c\"]\nradius = 4.0\n"
+                               << "La escena está vacía.";
+    QTest::newRow("dos raíces") << "[node name=\"A\" type=\"Node\"]\n\n[node name=\"B\" type=\"Node\"]\n"
+                                << "La escena tiene dos nodos raíz.";
+    QTest::newRow("hijo antes de la raíz") << "[node name=\"Hijo\" type=\"Node\" parent=\".\"]\n"
+                                           << "No se encontró dónde va «Hijo».";
+    QTest::newRow("padre que no está") << "[node name=\"R\" type=\"Node\"]\n"
+                                          "[node name=\"Nieto\" type=\"Node\" parent=\"Falta\"]\n"
+                                       << "No se encontró dónde va «Nieto».";
+    QTest::newRow("la primera falla corta")
+        << "[node name=\"R\" type=\"Node\"]\n[node name=\"S\" type=\"Node\"]\n[node name=\"X\" parent=\"Y\"]\n"
+        << "La escena tiene dos nodos raíz.";
+}
+
+void TextoGodotPrueba::fallas() {
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    QString error;
+    QVERIFY(!Escena::leer(texto, &error));
+    QCOMPARE(error, mensaje);
+    QVERIFY(!Escena::leer(texto));  // sin puntero para el mensaje
+}
+
+void TextoGodotPrueba::errorSinTocarAlLeerBien() {
+    QString error = QStringLiteral("de antes");
+    QVERIFY(Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node\"]\n"), &error));
+    QCOMPARE(error, QStringLiteral("de antes"));
+}
+
+void TextoGodotPrueba::lineasDePropiedades() {
+    const QString texto = QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[node name=\"R\" type=\"Node2D\"]\n"
+        "a=1\n"
+        "b = 1 = 2\n"
+        "sin igual\n"
+        "c = {\n"
+        "\"x\": 1,\n"
+        "\n"
+        "\"y\": [2,\n"
+        "3]\n"
+        "}\n"
+        "c2 = [1,\n"
+        "; adentro\n"
+        "2]\n"
+        "d = \"una\n"
+        "[dos]\"\n"
+        "; comentario\n"
+        "  [no_termina] = 6\n"
+        "position = Vector2(1, 2)\n"
+        "position = Vector2(3, 4)\n"
+        "[node name=\"H\" type=\"Node2D\" parent=\".\"]\n");
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    const auto& p = e->raiz->propiedades;
+    // "[no_termina]" no es nombre de propiedad: la línea se salta, la sección sigue.
+    QCOMPARE(p.keys(), (QStringList{"a", "b", "c", "c2", "d", "position"}));
+    QCOMPARE(p.value("a"), QVariant(qlonglong(1)));
+    QCOMPARE(p.value("b"), v(Crudo{"1 = 2", {}}));
+    QCOMPARE(p.value("c"), v(Diccionario{{{QString("x"), qlonglong(1)}, {QString("y"), QVariantList{qlonglong(2), qlonglong(3)}}}}));
+    QCOMPARE(p.value("c2"), v(Crudo{"[1,\n; adentro\n2]", {}}));
+    QCOMPARE(p.value("d"), QVariant(QStringLiteral("una\n[dos]")));
+    QCOMPARE(p.value("position"), QVariant(QPointF(3, 4)));
+    QCOMPARE(e->raiz->hijos.size(), 1);
+}
+
+void TextoGodotPrueba::finDeLineaYMarcaDeOrden() {
+    const QString lf = QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"1\"]\n\n"
+        "[node name=\"R\" type=\"Sprite2D\"]\n"
+        "texture = ExtResource(\"1\")\n"
+        "texto = \"dos\nlíneas\"\n");
+    QString crlf = lf;
+    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    auto a = Escena::leer(lf);
+    auto b = Escena::leer(crlf);
+    auto c = Escena::leer(QChar(0xFEFF) + crlf);
+    QVERIFY(a && b && c);
+    QCOMPARE(b->escribir(), a->escribir());
+    QCOMPARE(c->escribir(), a->escribir());
+    QCOMPARE(b->raiz->propiedades.value("texto"), QVariant(QStringLiteral("dos\nlíneas")));
+    QString tipo;
+    QCOMPARE(leerRecurso(QChar(0xFEFF) + QStringLiteral("[gd_resource type=\"Theme\" format=3]\r\n"), &tipo).tipo,
+             QStringLiteral("Theme"));
+}
+
+void TextoGodotPrueba::guionEInstancia() {
+    auto e = Escena::leer(QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[ext_resource type=\"Script\" path=\"res://r.tlv\" id=\"1\"]\n"
+        "[ext_resource type=\"PackedScene\" path=\"res://jugador.tscn\" id=\"2\"]\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n"
+        "script = ExtResource(\"1\")\n\n"
+        "[node name=\"Jugador\" parent=\".\" instance=ExtResource(\"2\")]\n"
+        "script = null\n\n"
+        "[node name=\"Roto\" type=\"Sprite2D\" parent=\".\" instance=ExtResource(\"9\")]\n"));
+    QVERIFY(e);
+    QCOMPARE(e->raiz->guion, QStringLiteral("res://r.tlv"));
+    QVERIFY(e->raiz->propiedades.isEmpty());
+    const Nodo* jugador = e->raiz->hijos[0];
+    QCOMPARE(jugador->instancia, QStringLiteral("res://jugador.tscn"));
+    QCOMPARE(jugador->tipo, QString());
+    QVERIFY(jugador->guion.isEmpty());
+    QVERIFY(jugador->propiedades.contains("script"));
+    QCOMPARE(jugador->propiedades.value("script"), QVariant());
+    // Un id que no existe deja la instancia vacía y el nodo en su lugar.
+    const Nodo* roto = e->raiz->hijos[1];
+    QCOMPARE(roto->instancia, QString());
+    QCOMPARE(roto->tipo, QStringLiteral("Sprite2D"));
+
+    // Con tipo e instancia se escribe solo la instancia.
+    Nodo* raiz = nodo("R", "Node2D");
+    Nodo* ambos = nodo("Ambos", "Sprite2D", raiz);
+    ambos->instancia = QStringLiteral("res://x.tscn");
+    const QString texto = escenaCon(raiz).escribir();
+    QVERIFY2(texto.contains(QStringLiteral("[node name=\"Ambos\" parent=\".\" instance=ExtResource(\"1\")]\n")),
+             qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("[ext_resource type=\"PackedScene\" path=\"res://x.tscn\" id=\"1\"]\n")));
+}
+
+void TextoGodotPrueba::encabezadosQueSeLeenDeVuelta() {
+    // Nombres y grupos con "]", comillas, barras y saltos de línea no rompen el encabezado.
+    Nodo* raiz = nodo("R", "Node2D");
+    raiz->grupos = {QStringLiteral("a]b"), QStringLiteral("c\"d"), QStringLiteral("e\\f"), QStringLiteral("dos\nlíneas")};
+    Nodo* hijo = nodo(QStringLiteral("Hijo [1]"), "Node2D", raiz);
+    Nodo* nieto = nodo(QStringLiteral("N\"2\nb"), "Node2D", hijo);
+    nieto->grupos = {QStringLiteral("]")};
+    Escena e = escenaCon(raiz);
+    e.conexiones << Conexion{QStringLiteral("s]"), QStringLiteral("Hijo [1]"), QStringLiteral("Hijo [1]/N\"2\nb"),
+                             QStringLiteral("_m"), QString()};
+    const QString texto = e.escribir();
+    QVERIFY2(texto.contains(QStringLiteral("groups=[\"a]b\", \"c\\\"d\", \"e\\\\f\", \"dos\\nlíneas\"]")),
+             qPrintable(texto));
+    auto leida = Escena::leer(texto);
+    QVERIFY(leida);
+    QCOMPARE(leida->raiz->grupos, raiz->grupos);
+    QCOMPARE(leida->raiz->hijos[0]->nombre, hijo->nombre);
+    QCOMPARE(leida->raiz->hijos[0]->hijos[0]->nombre, nieto->nombre);
+    QCOMPARE(leida->raiz->hijos[0]->hijos[0]->grupos, nieto->grupos);
+    QCOMPARE(leida->conexiones, e.conexiones);
+    QCOMPARE(leida->escribir(), texto);
+}
+
+void TextoGodotPrueba::escenaSinRecursos() {
+    Nodo* raiz = nodo("Raiz", "Node2D");
+    nodo("Hijo", "Sprite2D", raiz)->propiedades.insert("position", QPointF(1, 2));
+    QCOMPARE(escenaCon(raiz).escribir(), QStringLiteral("[gd_scene load_steps=1 format=3]\n\n"
+                                                        "[node name=\"Raiz\" type=\"Node2D\"]\n\n"
+                                                        "[node name=\"Hijo\" type=\"Sprite2D\" parent=\".\"]\n"
+                                                        "position = Vector2(1, 2)\n\n"));
+}
+
+void TextoGodotPrueba::ordenDePropiedades() {
+    Nodo* raiz = nodo("R", "AnimatedSprite2D");
+    raiz->guion = QStringLiteral("res://r.tlv");
+    for (const char* clave : {"z_index", "texture", "position", "sprite_frames", "animation", "Zeta", "stream",
+                              "libraries", "libraries/", "shape", "tile_set"})
+        raiz->propiedades.insert(QString::fromLatin1(clave), 1);
+    const QString texto = escenaCon(raiz).escribir();
+    QStringList claves;
+    for (const QString& linea : texto.split(QLatin1Char('\n')))
+        if (linea.contains(QLatin1String(" = ")))
+            claves << linea.section(QLatin1String(" = "), 0, 0);
+    QCOMPARE(claves, (QStringList{"sprite_frames", "tile_set", "libraries/", "libraries", "texture", "shape", "stream",
+                                  "Zeta", "animation", "position", "z_index", "script"}));
+}
+
+void TextoGodotPrueba::gruposYConexiones() {
+    auto e = Escena::leer(QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[node name=\"R\" type=\"Node2D\" unique_id=12 groups=[\"a\", \"b\"]]\n\n"
+        "[node name=\"B\" type=\"Button\" parent=\".\" index=\"0\"]\n\n"
+        "[connection signal=\"pressed\" from=\"B\" to=\".\" method=\"_al_tocar\" flags=3 binds=[1, 2]]\n"));
+    QVERIFY(e);
+    QCOMPARE(e->raiz->grupos, (QStringList{"a", "b"}));
+    QCOMPARE(e->raiz->extra, QStringLiteral("unique_id=12"));
+    QCOMPARE(e->raiz->hijos[0]->extra, QStringLiteral("index=\"0\""));
+    QCOMPARE(e->conexiones.size(), 1);
+    QCOMPARE(e->conexiones[0].extra, QStringLiteral("flags=3 binds=[1, 2]"));
+    QCOMPARE(e->escribir(), QStringLiteral("[gd_scene load_steps=1 format=3]\n\n"
+                                           "[node name=\"R\" type=\"Node2D\" groups=[\"a\", \"b\"] unique_id=12]\n\n"
+                                           "[node name=\"B\" type=\"Button\" parent=\".\" index=\"0\"]\n\n"
+                                           "[connection signal=\"pressed\" from=\"B\" to=\".\" method=\"_al_tocar\" "
+                                           "flags=3 binds=[1, 2]]\n\n"));
+}
+
+void TextoGodotPrueba::subrecursosIgualesUnaVez() {
+    const Recurso imagen{"Texture2D", "res://hoja.png"};
+    const Interno atlas{"AtlasTexture", {{"atlas", v(imagen)}, {"region", QRectF(0, 0, 16, 16)}}};
+    Nodo* raiz = nodo("R", "Node2D");
+    raiz->guion = QStringLiteral("res://r.tlv");
+    nodo("A", "Sprite2D", raiz)->propiedades.insert("texture", v(atlas));
+    nodo("B", "Sprite2D", raiz)->propiedades.insert("texture", v(atlas));
+    const QString texto = escenaCon(raiz).escribir();
+    // La imagen, usada solo dentro del subrecurso, recibe su id al encontrarse el subrecurso,
+    // después del guion de la raíz.
+    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=4 format=3]\n\n"
+                                   "[ext_resource type=\"Script\" path=\"res://r.tlv\" id=\"1\"]\n"
+                                   "[ext_resource type=\"Texture2D\" path=\"res://hoja.png\" id=\"2\"]\n\n"
+                                   "[sub_resource type=\"AtlasTexture\" id=\"AtlasTexture_1\"]\n"
+                                   "atlas = ExtResource(\"2\")\n"
+                                   "region = Rect2(0, 0, 16, 16)\n\n"
+                                   "[node name=\"R\" type=\"Node2D\"]\n"
+                                   "script = ExtResource(\"1\")\n\n"
+                                   "[node name=\"A\" type=\"Sprite2D\" parent=\".\"]\n"
+                                   "texture = SubResource(\"AtlasTexture_1\")\n\n"
+                                   "[node name=\"B\" type=\"Sprite2D\" parent=\".\"]\n"
+                                   "texture = SubResource(\"AtlasTexture_1\")\n\n"));
+    QCOMPARE(idaYVuelta(*Escena::leer(texto)), texto);
+}
+
+void TextoGodotPrueba::idsDeFormas() {
+    Nodo* raiz = nodo("R", "Node2D");
+    nodo("A", "CollisionShape2D", raiz)->propiedades.insert("shape", v(Forma{"RectangleShape2D", QPointF(10, 20), 16}));
+    nodo("B", "CollisionShape2D", raiz)->propiedades.insert("shape", v(Forma{"CircleShape2D", QPointF(32, 32), 5}));
+    nodo("C", "CollisionShape2D", raiz)->propiedades.insert("shape", v(Forma{"RectangleShape2D", QPointF(30, 40), 16}));
+    const QString texto = escenaCon(raiz).escribir();
+    QVERIFY2(texto.contains(QStringLiteral("[sub_resource type=\"RectangleShape2D\" id=\"RectangleShape2D_1\"]\n"
+                                           "size = Vector2(10, 20)\n\n"
+                                           "[sub_resource type=\"CircleShape2D\" id=\"CircleShape2D_1\"]\n"
+                                           "radius = 5.0\n\n"
+                                           "[sub_resource type=\"RectangleShape2D\" id=\"RectangleShape2D_2\"]\n"
+                                           "size = Vector2(30, 40)\n\n")),
+             qPrintable(texto));
+    QVERIFY(texto.startsWith(QStringLiteral("[gd_scene load_steps=4 format=3]\n\n[sub_resource")));
+    auto leida = Escena::leer(texto);
+    QVERIFY(leida);
+    QCOMPARE(leida->raiz->hijos[1]->propiedades.value("shape"), v(Forma{"CircleShape2D", QPointF(32, 32), 5}));
+}
+
+void TextoGodotPrueba::subrecursoAntesDeQuienLoUsa() {
+    const Interno gradiente{"Gradient", {{"offsets", v(Constructor{"PackedFloat32Array", {0.0, 1.0}})}}};
+    const Interno textura{"GradientTexture1D", {{"gradient", v(gradiente)}}};
+    const Interno material{"ParticleProcessMaterial", {{"color_ramp", v(textura)}}};
+    Nodo* raiz = nodo("R", "GPUParticles2D");
+    raiz->propiedades.insert("process_material", v(material));
+    const QString texto = escenaCon(raiz).escribir();
+    const int g = texto.indexOf(QStringLiteral("id=\"Gradient_1\""));
+    const int t = texto.indexOf(QStringLiteral("id=\"GradientTexture1D_1\""));
+    const int m = texto.indexOf(QStringLiteral("id=\"ParticleProcessMaterial_1\""));
+    QVERIFY2(g > 0 && g < t && t < m, qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("gradient = SubResource(\"Gradient_1\")\n")));
+    auto leida = Escena::leer(texto);
+    QVERIFY(leida);
+    QCOMPARE(leida->raiz->propiedades.value("process_material"), v(material));
+}
+
+void TextoGodotPrueba::porcientoSinTocar() {
+    Nodo* raiz = nodo("R%1", "Sprite2D");
+    raiz->propiedades.insert("texture", v(Recurso{"Texture%2D", "res://100%1.png"}));
+    const QString texto = escenaCon(raiz).escribir();
+    QVERIFY2(texto.contains(QStringLiteral("[ext_resource type=\"Texture%2D\" path=\"res://100%1.png\" id=\"1\"]\n")),
+             qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("[node name=\"R%1\" type=\"Sprite2D\"]\n")));
+}
+
+void TextoGodotPrueba::escenaSinRaiz() {
+    Escena e;
+    e.conexiones << Conexion{"a", "b", "c", "d", {}};
+    QCOMPARE(e.escribir(), QString());
+}
+
+void TextoGodotPrueba::recursos() {
+    Interno r{QStringLiteral("SpriteFrames"), {}};
+    const Recurso imagen{"Texture2D", "res://a.png"};
+    r.propiedades << std::pair<QString, QVariant>("animations",
+                                                  QVariantList{v(Diccionario{{{QString("frames"), QVariantList{v(imagen)}},
+                                                                              {QString("name"), v(NombreClave{"default"})}}})})
+                  << std::pair<QString, QVariant>("forma", v(Forma{}));
+    const QString texto = escribirRecurso(r);
+    QCOMPARE(texto, QStringLiteral("[gd_resource type=\"SpriteFrames\" format=3]\n\n"
+                                   "[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"1\"]\n\n"
+                                   "[sub_resource type=\"RectangleShape2D\" id=\"RectangleShape2D_1\"]\n"
+                                   "size = Vector2(32, 32)\n\n"
+                                   "[resource]\n"
+                                   "animations = [{\n\"frames\": [ExtResource(\"1\")],\n\"name\": &\"default\"\n}]\n"
+                                   "forma = SubResource(\"RectangleShape2D_1\")\n"));
+    QString tipo;
+    const Interno leido = leerRecurso(texto, &tipo);
+    QCOMPARE(tipo, QStringLiteral("SpriteFrames"));
+    QCOMPARE(leido, r);
+    QCOMPARE(escribirRecurso(leido), texto);
+    QCOMPARE(escribirRecurso(Interno{QStringLiteral("Theme"), {}}),
+             QStringLiteral("[gd_resource type=\"Theme\" format=3]\n\n[resource]\n"));
+}
+
+void TextoGodotPrueba::leerRecursoRaro() {
+    QString tipo = QStringLiteral("x");
+    const Interno dos = leerRecurso(QStringLiteral("[gd_resource type=\"A\" format=3]\n[gd_resource type=\"B\"]\n"
+                                                   "[resource]\nk = 1\nk = 2\n[resource]\nj = 3\n"),
+                                    &tipo);
+    QCOMPARE(tipo, QStringLiteral("B"));
+    QCOMPARE(dos.propiedades, (QList<std::pair<QString, QVariant>>{{"k", qlonglong(1)}, {"k", qlonglong(2)}, {"j", qlonglong(3)}}));
+    const Interno escena = leerRecurso(QStringLiteral("[gd_scene format=3]\n\n[node name=\"R\" type=\"Node\"]\na = 1\n"), &tipo);
+    QCOMPARE(tipo, QString());
+    QVERIFY(escena.propiedades.isEmpty());
+    // Claves repetidas de un subrecurso quedan las dos, en orden.
+    const Interno sub = leerRecurso(QStringLiteral("[gd_resource type=\"R\" format=3]\n"
+                                                   "[sub_resource type=\"Curve\" id=\"c\"]\nk = 1\nk = 2\n"
+                                                   "[resource]\ncurva = SubResource(\"c\")\n"));
+    QCOMPARE(sub.valor("curva"), v(Interno{"Curve", {{"k", qlonglong(1)}, {"k", qlonglong(2)}}}));
+}
+
+void TextoGodotPrueba::referenciasEnValoresCrudos() {
+    // Un arreglo con tipo queda crudo; sus referencias reciben los ids nuevos
+    // y el recurso que nada usa desaparece sin dejar referencias colgadas.
+    const QString original = QStringLiteral(
+        "[gd_scene load_steps=5 format=3 uid=\"uid://x\"]\n\n"
+        "[ext_resource type=\"Script\" path=\"res://cubo.gd\" id=\"1_abc\"]\n"
+        "[ext_resource type=\"PackedScene\" uid=\"uid://y\" path=\"res://caja.tscn\" id=\"2_eqv8g\"]\n"
+        "[ext_resource type=\"PackedScene\" path=\"res://sin_uso.tscn\" id=\"7_zzz\"]\n\n"
+        "[sub_resource type=\"Gradient\" id=\"Gradient_q\"]\n"
+        "offsets = PackedFloat32Array(0, 1)\n\n"
+        "[node name=\"Cubo\" type=\"Node2D\"]\n"
+        "script = ExtResource(\"1_abc\")\n"
+        "escenas = Array[PackedScene]([ExtResource(\"2_eqv8g\"), ExtResource(\"2_eqv8g\")])\n"
+        "pinturas = Array[Gradient]([SubResource(\"Gradient_q\")])\n"
+        "nombres = Array[String]([\"ExtResource(\\\"7_zzz\\\")\"])\n");
+    auto e = Escena::leer(original);
+    QVERIFY(e);
+    const QString texto = e->escribir();
+    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=4 format=3]\n\n"
+                                   "[ext_resource type=\"PackedScene\" path=\"res://caja.tscn\" id=\"1\"]\n"
+                                   "[ext_resource type=\"Script\" path=\"res://cubo.gd\" id=\"2\"]\n\n"
+                                   "[sub_resource type=\"Gradient\" id=\"Gradient_1\"]\n"
+                                   "offsets = PackedFloat32Array(0, 1)\n\n"
+                                   "[node name=\"Cubo\" type=\"Node2D\"]\n"
+                                   "escenas = Array[PackedScene]([ExtResource(\"1\"), ExtResource(\"1\")])\n"
+                                   "nombres = Array[String]([\"ExtResource(\\\"7_zzz\\\")\"])\n"
+                                   "pinturas = Array[Gradient]([SubResource(\"Gradient_1\")])\n"
+                                   "script = ExtResource(\"2\")\n\n"));
+    QCOMPARE(idaYVuelta(*e), texto);
+}
+
+void TextoGodotPrueba::referenciasEnRecursoCrudo() {
+    const QString original = QStringLiteral(
+        "[gd_resource type=\"FontVariation\" load_steps=3 format=3]\n\n"
+        "[ext_resource type=\"FontFile\" path=\"res://b.ttf\" id=\"6\"]\n"
+        "[ext_resource type=\"FontFile\" path=\"res://a.ttf\" id=\"2\"]\n\n"
+        "[resource]\n"
+        "base_font = ExtResource(\"2\")\n"
+        "fallbacks = Array[Font]([ExtResource(\"6\"), ExtResource(\"2\")])\n");
+    const QString texto = escribirRecurso(leerRecurso(original));
+    QCOMPARE(texto, QStringLiteral("[gd_resource type=\"FontVariation\" format=3]\n\n"
+                                   "[ext_resource type=\"FontFile\" path=\"res://a.ttf\" id=\"1\"]\n"
+                                   "[ext_resource type=\"FontFile\" path=\"res://b.ttf\" id=\"2\"]\n\n"
+                                   "[resource]\n"
+                                   "base_font = ExtResource(\"1\")\n"
+                                   "fallbacks = Array[Font]([ExtResource(\"2\"), ExtResource(\"1\")])\n"));
+}
+
+void TextoGodotPrueba::seccionesEditables() {
+    const QString original = QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[ext_resource type=\"PackedScene\" path=\"res://jugador.tscn\" id=\"1\"]\n\n"
+        "[node name=\"Nivel\" type=\"Node2D\"]\n\n"
+        "[node name=\"Jugador\" parent=\".\" instance=ExtResource(\"1\")]\n\n"
+        "[node name=\"Sprite2D\" parent=\"Jugador\"]\n"
+        "visible = false\n\n"
+        "[connection signal=\"s\" from=\"Jugador\" to=\".\" method=\"m\"]\n\n"
+        "[editable path=\"Jugador\"]\n"
+        "[editable path=\"Otro/Más\"]\n");
+    auto e = Escena::leer(original);
+    QVERIFY(e);
+    QCOMPARE(e->editables, (QStringList{"Jugador", "Otro/Más"}));
+    const QString texto = e->escribir();
+    QVERIFY2(texto.endsWith(QStringLiteral("[connection signal=\"s\" from=\"Jugador\" to=\".\" method=\"m\"]\n\n"
+                                           "[editable path=\"Jugador\"]\n"
+                                           "[editable path=\"Otro/Más\"]\n\n")),
+             qPrintable(texto));
+    QCOMPARE(idaYVuelta(*e), texto);
+    // Al cambiar el nombre del nodo, su sección editable lo sigue.
+    e->raiz->hijos[0]->nombre = QStringLiteral("Heroe");
+    e->cambioDeRuta(QStringLiteral("Jugador"), QStringLiteral("Heroe"));
+    QVERIFY(e->escribir().contains(QStringLiteral("[editable path=\"Heroe\"]\n")));
+}
+
+void TextoGodotPrueba::comillaSinCerrarEsLineal() {
+    // Una comilla sin cerrar arriba se traga el resto del archivo como un solo
+    // valor crudo; juntarlo no puede volver a recorrer todo por cada línea.
+    QString texto = QString::fromUtf8(kEncabezado) + QStringLiteral("[node name=\"R\" type=\"Node2D\"]\na = \"sin cerrar\n");
+    const QString linea = QStringLiteral("[node name=\"N\" type=\"Node2D\" parent=\".\"]\nposition = Vector2(1, 2)\n");
+    QString resto;
+    for (int k = 0; k < 40000; ++k)
+        resto += linea;
+    texto += resto;
+    QElapsedTimer reloj;
+    reloj.start();
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY(e->raiz->hijos.isEmpty());
+    QCOMPARE(e->raiz->propiedades.value("a"), v(Crudo{(QStringLiteral("\"sin cerrar\n") + resto).trimmed(), {}}));
+    QCOMPARE(idaYVuelta(*e), e->escribir());
+}
+
+void TextoGodotPrueba::valoresHondosEnArchivo() {
+    const QString hondo = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+    auto e = Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node2D\"]\na = ") + hondo + QStringLiteral("\nb = 2\n"));
+    QVERIFY(e);
+    QCOMPARE(e->raiz->propiedades.value("a"), v(Crudo{hondo, {}}));
+    QCOMPARE(e->raiz->propiedades.value("b"), QVariant(qlonglong(2)));
+}
+
+void TextoGodotPrueba::enteroEnorme() {
+    auto e = Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node\"]\nvida = 123456789012345678901234567890\n"));
+    QVERIFY(e);
+    QCOMPARE(e->raiz->propiedades.value("vida"), v(Crudo{"123456789012345678901234567890", {}}));
+    QVERIFY(e->escribir().contains(QStringLiteral("\nvida = 123456789012345678901234567890\n")));
+}
+
+void TextoGodotPrueba::crudoSinCerrarNoSeTragaLoQueSigue_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("escrito");
+    // Lo que se escribe en el inspector sin cerrar: al guardar se cierra.
+    QTest::newRow("comilla") << "\"hola" << "\"hola\"";
+    // Cerrado, es una cadena de verdad: se escribe como tal.
+    QTest::newRow("comilla tras barra") << "\"hola\\" << "\"hola \"";
+    QTest::newRow("corchete") << "[1, 2" << "[1, 2]";
+    QTest::newRow("varios") << "{\"a\": [Vector2(1" << "{\n\"a\": [Vector2(1)]\n}";
+    QTest::newRow("cerrado sigue crudo") << "[1, 2,, (" << "[1, 2,, ()]";
+    QTest::newRow("salto de línea suelto") << "1\n[node name=\"X\"]" << "1 [node name=\"X\"]";
+}
+
+void TextoGodotPrueba::crudoSinCerrarNoSeTragaLoQueSigue() {
+    QFETCH(QString, tecleado);
+    QFETCH(QString, escrito);
+    Nodo* raiz = nodo("R", "Node2D");
+    raiz->guion = QStringLiteral("res://r.tlv");
+    raiz->propiedades.insert("a", textoAValor(tecleado));
+    raiz->propiedades.insert("b", 2);
+    nodo("Hijo", "Node2D", raiz);
+    Escena e = escenaCon(raiz);
+    const QString texto = e.escribir();
+    QVERIFY2(texto.contains(QStringLiteral("\na = ") + escrito + QStringLiteral("\nb = 2\n")), qPrintable(texto));
+    auto leida = Escena::leer(texto);
+    QVERIFY(leida);
+    QCOMPARE(leida->raiz->propiedades.value("b"), QVariant(qlonglong(2)));
+    QCOMPARE(leida->raiz->guion, QStringLiteral("res://r.tlv"));
+    QCOMPARE(leida->raiz->hijos.size(), 1);
+    QCOMPARE(leida->escribir(), texto);
+}
+
+void TextoGodotPrueba::referenciaColgadaNoNombraOtroRecurso() {
+    // El id 1 no existe en el archivo; en el escrito, "1" es la textura.
+    auto e = Escena::leer(QString::fromUtf8(kEncabezado) + QStringLiteral(
+        "[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"9\"]\n\n"
+        "[node name=\"R\" type=\"Sprite2D\"]\n"
+        "texture = ExtResource(\"9\")\n"
+        "otras = Array[Texture2D]([ExtResource(\"1\"), ExtResource(\"9\")])\n"));
+    QVERIFY(e);
+    const QString texto = e->escribir();
+    QVERIFY2(texto.contains(QStringLiteral("otras = Array[Texture2D]([ExtResource(\"\"), ExtResource(\"1\")])\n")),
+             qPrintable(texto));
+    QCOMPARE(idaYVuelta(*e), texto);
+}
+
+void TextoGodotPrueba::atributoSinCerrarNoSeLleva() {
+    auto e = Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node\" a=1 c=F(2 d=[\"y e=3]\n"));
+    QVERIFY(e);
+    QCOMPARE(e->raiz->extra, QStringLiteral("a=1 e=3"));
+    QCOMPARE(idaYVuelta(*e), e->escribir());
+}
+
+MI_TOLVO_PRUEBA(TextoGodotPrueba)
+#include "texto_godot_prueba.moc"
