@@ -3,6 +3,7 @@
 
 #include "app/generador/proyecto_de_obra.h"
 #include "comun/prueba.h"
+#include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
 #include "lenguaje/motor.h"
 #include "lenguaje/traductor.h"
@@ -21,20 +22,6 @@ using namespace quimbal;
 namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
-
-const Traductor& traductor() {
-    static const Traductor t = [] {
-        Traductor x;
-        x.cargarIncluida();
-        return x;
-    }();
-    return t;
-}
-
-// Mientras el traductor no traduzca, los guiones de las piezas quedan en castellano.
-bool traduce() {
-    return traductor().traducir(QStringLiteral("si verdadero:\n\tpasar\n"), {}).texto.startsWith(QLatin1String("if "));
-}
 
 bool escribir(const QString& ruta, const QByteArray& bytes) {
     QFile archivo(ruta);
@@ -136,7 +123,7 @@ void JuegoDeObraPrueba::laObraSeJuega() {
 
     const Proyecto proyecto = generarProyecto(obra, recursos);
     const QString carpeta = raiz.filePath("ensayo");
-    Motor motor(kSuplente, &traductor(), nullptr);
+    Motor motor(kSuplente, &pruebas::traductorIncluido(), nullptr);
     QVERIFY(motor.preparar(proyecto, carpeta));
 
     QCOMPARE(todos(carpeta + "/sonidos", "*.wav").size(), rica ? 15 : 13);
@@ -175,19 +162,11 @@ void JuegoDeObraPrueba::correrElSuplente(const QString& carpeta) {
 }
 
 void JuegoDeObraPrueba::revisarGuiones(const QString& carpeta) {
-    const QStringList deLaBiblioteca = {"imagen.gd", "sonidos.gd", "globos.gd", "escenas.gd",
-                                        "sensores.gd", "marcador.gd", "escenario.gd"};
-    QStringList revisar;
-    for (const QString& ruta : todos(carpeta, "*.gd")) {
-        if (traduce() || deLaBiblioteca.contains(QFileInfo(ruta).fileName()))
-            revisar << ruta;
-    }
+    const QStringList revisar = todos(carpeta, "*.gd");
     QList<pruebas::ErrorGdscript> errores;
     QString falla;
     QVERIFY2(pruebas::revisarGdscript(revisar, &errores, &falla), qPrintable(falla));
     QVERIFY2(errores.isEmpty(), qPrintable(pruebas::describir(errores)));
-    if (!traduce())
-        QSKIP("El traductor todavía no traduce: solo se revisaron los guiones de la biblioteca del juego.");
 }
 
 MI_TOLVO_PRUEBA(JuegoDeObraPrueba)
