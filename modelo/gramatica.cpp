@@ -78,8 +78,17 @@ bool aEntero(QStringView t, qlonglong* x) {
 }  // namespace
 
 void Lector::saltarBlancos() {
-    while (pos < cadena.size() && cadena[pos].isSpace())
-        ++pos;
+    const char16_t* d = cadena.utf16();
+    const int n = int(cadena.size());
+    while (pos < n) {
+        const char16_t c = d[pos];
+        if (c == u' ' || (c >= u'\t' && c <= u'\r'))
+            ++pos;
+        else if (c >= 128 && QChar::isSpace(c))
+            ++pos;
+        else
+            break;
+    }
 }
 
 bool Lector::ver(QChar c) {
@@ -137,7 +146,8 @@ QVariant Lector::lista() {
         return elementos;
     }
     while (bien) {
-        elementos.append(valor());
+        if (!numeroAl(elementos))
+            elementos.append(valor());
         if (ver(QLatin1Char(']'))) {
             ++pos;
             break;
@@ -220,6 +230,28 @@ int Lector::finDeNumero(bool* real) const {
     return i;
 }
 
+// Un número al cursor, agregado directo en la lista: el QVariant se arma en su
+// lugar (en un PackedFloat32Array de miles se nota). false si no hay número.
+bool Lector::numeroAl(QVariantList& lista) {
+    saltarBlancos();
+    if (pos >= cadena.size())
+        return false;
+    bool real = false;
+    const int fin = finDeNumero(&real);
+    if (fin < 0)
+        return false;
+    const QStringView hecho = cadena.mid(pos, fin - pos);
+    pos = fin;
+    qlonglong entero = 0;
+    if (real)
+        lista.emplaceBack(aReal(hecho));
+    else if (aEntero(hecho, &entero))
+        lista.emplaceBack(entero);
+    else
+        bien = false;
+    return true;
+}
+
 QVariant Lector::numero(int fin, bool real) {
     const QStringView hecho = cadena.mid(pos, fin - pos);
     pos = fin;
@@ -271,7 +303,8 @@ QVariant Lector::palabra() {
         ++pos;
     } else {
         while (bien) {
-            argumentos.append(valor());
+            if (!numeroAl(argumentos))
+                argumentos.append(valor());
             if (ver(QLatin1Char(')'))) {
                 ++pos;
                 break;

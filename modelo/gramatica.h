@@ -42,6 +42,7 @@ private:
     QVariant diccionario();
     int finDeNumero(bool* real) const;
     QVariant numero(int fin, bool real);
+    bool numeroAl(QVariantList& lista);
     QVariant palabra();
     QVariant construir(const QString& palabra, const QVariantList& argumentos);
 };

@@ -70,6 +70,59 @@ void agregarEntero(QString& s, qlonglong x) {
     agregarAscii(s, b, int(std::to_chars(b, b + sizeof b, x).ptr - b));
 }
 
+// Los elementos de un arreglo o los argumentos de un constructor, separados
+// por ", ". Los números (casi todo en un PackedFloat32Array o un
+// PackedByteArray de miles) pasan por un tampón: una sola llamada a QString
+// cada muchos números.
+void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso& recurso, bool enConstructor,
+                      bool paraArchivo) {
+    constexpr int kTampon = 2048;
+    char16_t tampon[kTampon];
+    int usado = 0;
+    const auto vaciar = [&] {
+        s += QStringView(tampon, usado);
+        usado = 0;
+    };
+    for (int k = 0; k < elementos.size(); ++k) {
+        if (usado > kTampon - kLargoNumero - 8)
+            vaciar();
+        if (k > 0) {
+            tampon[usado++] = u',';
+            tampon[usado++] = u' ';
+        }
+        const QVariant& e = elementos[k];
+        char b[kLargoNumero];
+        int n = -1;
+        switch (e.userType()) {
+        case QMetaType::Int:
+            n = int(std::to_chars(b, b + sizeof b, *static_cast<const int*>(e.constData())).ptr - b);
+            break;
+        case QMetaType::LongLong:
+            n = int(std::to_chars(b, b + sizeof b, *static_cast<const qlonglong*>(e.constData())).ptr - b);
+            break;
+        case QMetaType::Double: {
+            const double x = *static_cast<const double*>(e.constData());
+            n = numeroEn(b, x);
+            if (!enConstructor && std::isfinite(x) && !std::memchr(b, '.', n)) {
+                b[n++] = '.';
+                b[n++] = '0';
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (n >= 0) {
+            for (int j = 0; j < n; ++j)
+                tampon[usado++] = char16_t(b[j]);
+        } else {
+            vaciar();
+            escribirValorEn(s, e, recurso, enConstructor, paraArchivo);
+        }
+    }
+    vaciar();
+}
+
 void agregarComillas(QString& s, const QString& t) {
     s += u'"';
     const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
@@ -262,11 +315,7 @@ void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recu
         const Constructor& c = *static_cast<const Constructor*>(datos);
         s += c.nombre;
         s += u'(';
-        for (int k = 0; k < c.argumentos.size(); ++k) {
-            if (k > 0)
-                s += u", ";
-            escribirValorEn(s, c.argumentos[k], recurso, true, paraArchivo);
-        }
+        agregarElementos(s, c.argumentos, recurso, true, paraArchivo);
         s += u')';
     } else {
         s += v.toString();
@@ -302,11 +351,7 @@ void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bo
     case QMetaType::QVariantList: {
         const QVariantList& l = *static_cast<const QVariantList*>(v.constData());
         s += u'[';
-        for (int k = 0; k < l.size(); ++k) {
-            if (k > 0)
-                s += u", ";
-            escribirValorEn(s, l[k], recurso, false, paraArchivo);
-        }
+        agregarElementos(s, l, recurso, false, paraArchivo);
         s += u']';
         return;
     }

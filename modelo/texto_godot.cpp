@@ -16,8 +16,6 @@ namespace {
 // ---- Lectura: encabezados y líneas de propiedades ----
 
 using Atributos = QList<std::pair<QString, QString>>;
-// Clave y valor crudo; el valor apunta al texto que se está leyendo.
-using Lineas = QList<std::pair<QString, QStringView>>;
 
 // \w y \s de una expresión regular sin Unicode: solo ASCII.
 bool esDePalabra(QChar c) {
@@ -168,7 +166,11 @@ struct Abiertos {
     bool sigue() const { return hondura + (enCadena ? 1 : 0) >= 1; }
 };
 
-void agregarLinea(Lineas& pares, QStringView texto) {
+// Parte una línea de propiedad en su primer " = " (o, si no tiene, en su
+// primer "="); false si no tiene "=" o si la clave no puede ser de una
+// propiedad: ninguna de Godot lleva comillas, paréntesis ni saltos de línea, y
+// escrita de vuelta una así abriría o partiría la línea.
+bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
     int corte = texto.indexOf(u" = ");
     int largo = 3;
     if (corte < 0) {
@@ -176,14 +178,18 @@ void agregarLinea(Lineas& pares, QStringView texto) {
         largo = 1;
     }
     if (corte < 0)
-        return;
-    const QStringView clave = texto.left(corte).trimmed();
-    // Ninguna propiedad de Godot lleva comillas, paréntesis ni saltos de línea
-    // en su nombre; escrita de vuelta, una así abriría o partiría la línea.
-    for (const QChar c : clave)
-        if (QStringView(u"\"()[]{}\n").contains(c))
-            return;
-    pares.append({clave.toString(), texto.mid(corte + largo).trimmed()});
+        return false;
+    *clave = texto.left(corte).trimmed();
+    for (const QChar c : *clave) {
+        switch (c.unicode()) {
+        case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'\n':
+            return false;
+        default:
+            break;
+        }
+    }
+    *crudo = texto.mid(corte + largo).trimmed();
+    return true;
 }
 
 // El texto de un archivo partido en líneas, sin copiarlas: un valor de
@@ -206,45 +212,55 @@ struct Texto {
     Texto(const Texto&) = delete;
 };
 
-// Las líneas de propiedades de una sección desde `i`; al volver, `i` es la
-// línea del encabezado siguiente o el total de líneas.
-Lineas lineasDe(const QList<QStringView>& lineas, int& i) {
-    Lineas pares;
-    const int n = lineas.size();
-    for (; i < n; ++i) {
-        const QStringView linea = lineas[i];
-        const QStringView recortada = linea.trimmed();
-        if (recortada.isEmpty() || recortada.startsWith(QLatin1Char(';')))
-            continue;
-        if (linea.startsWith(QLatin1Char('[')))
-            break;
-        // El escaneo sigue desde donde quedó: una comilla sin cerrar al
-        // principio de un archivo enorme no lo recorre una vez por línea.
-        Abiertos abiertos;
-        abiertos.mirar(linea);
-        const QChar* inicio = linea.data();
-        const QChar* fin = linea.data() + linea.size();
-        while (abiertos.sigue() && i + 1 < n) {
-            ++i;
-            abiertos.mirar(u"\n");
-            abiertos.mirar(lineas[i]);
-            fin = lineas[i].data() + lineas[i].size();
-        }
-        agregarLinea(pares, QStringView(inicio, fin - inicio));
-    }
-    return pares;
-}
-
 struct Tablas {
     Externos externos;
     Internos internos;
 
     QVariant valor(QStringView crudo) const { return leerPropiedad(crudo, &externos, &internos); }
 
+    // Las propiedades de la sección cuyas líneas empiezan en `i`; al volver,
+    // `i` es la línea del encabezado siguiente o el total de líneas.
     Pares propiedades(const QList<QStringView>& lineas, int& i) const {
         Pares pares;
-        for (const auto& [clave, crudo] : lineasDe(lineas, i))
-            pares.append({clave, valor(crudo)});
+        const int n = lineas.size();
+        for (; i < n; ++i) {
+            const QStringView linea = lineas[i];
+            const QStringView recortada = linea.trimmed();
+            if (recortada.isEmpty() || recortada.startsWith(QLatin1Char(';')))
+                continue;
+            if (linea.startsWith(QLatin1Char('[')))
+                break;
+            QStringView clave, crudo;
+            const bool partida = partir(linea, &clave, &crudo);
+            QVariant v;
+            // Un valor que se lee entero en su línea tiene todo cerrado: no
+            // hace falta buscarle más líneas.
+            if (partida) {
+                v = valor(crudo);
+                if (v.metaType() != QMetaType::fromType<Crudo>()) {
+                    pares.append({clave.toString(), std::move(v)});
+                    continue;
+                }
+            }
+            // El escaneo sigue desde donde quedó: una comilla sin cerrar al
+            // principio de un archivo enorme no lo recorre una vez por línea.
+            Abiertos abiertos;
+            abiertos.mirar(linea);
+            if (!abiertos.sigue() || i + 1 >= n) {
+                if (partida)
+                    pares.append({clave.toString(), std::move(v)});
+                continue;
+            }
+            const QChar* fin = linea.data() + linea.size();
+            while (abiertos.sigue() && i + 1 < n) {
+                ++i;
+                abiertos.mirar(u"\n");
+                abiertos.mirar(lineas[i]);
+                fin = lineas[i].data() + lineas[i].size();
+            }
+            if (partir(QStringView(linea.data(), fin - linea.data()), &clave, &crudo))
+                pares.append({clave.toString(), valor(crudo)});
+        }
         return pares;
     }
 
@@ -279,8 +295,31 @@ QStringList gruposDe(QStringView crudo) {
     return grupos;
 }
 
-bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const QList<QStringView>& lineas, int& i,
-              QString* error) {
+// Los hijos de cada nodo leído por nombre (gana el último, como en buscar):
+// así un archivo con miles de hermanos que no vienen en orden no busca cada
+// padre recorriéndolos a todos.
+struct Indice {
+    QHash<const Nodo*, QHash<QString, Nodo*>> hijos;
+
+    Nodo* buscar(Nodo* raiz, QStringView ruta) const {
+        if (ruta.isEmpty() || ruta == u".")
+            return raiz;
+        Nodo* actual = raiz;
+        for (const QStringView parte : ruta.split(QLatin1Char('/'))) {
+            const auto it = hijos.constFind(actual);
+            if (it == hijos.constEnd())
+                return nullptr;
+            actual = it->value(parte.toString());
+            if (!actual)
+                return nullptr;
+        }
+        return actual;
+    }
+    void agregado(const Nodo* padre, Nodo* hijo) { hijos[padre].insert(hijo->nombre, hijo); }
+};
+
+bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas& tablas,
+              const QList<QStringView>& lineas, int& i, QString* error) {
     auto nodo = std::make_unique<Nodo>();
     nodo->nombre = sinComillas(atributo(at, u"name"));
     const QString tipo = atributo(at, u"type");
@@ -303,7 +342,7 @@ bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const Q
     const QString padre = atributo(at, u"parent");
     Nodo* lugar = nullptr;
     if (!padre.isNull()) {
-        lugar = escena.raiz ? escena.raiz->buscar(sinComillas(padre)) : nullptr;
+        lugar = escena.raiz ? indice.buscar(escena.raiz.get(), sinComillas(padre)) : nullptr;
         if (!lugar) {
             if (error)
                 *error = QStringLiteral("No se encontró dónde va «%1».").arg(nodo->nombre);
@@ -317,7 +356,7 @@ bool leerNodo(Escena& escena, const Atributos& at, const Tablas& tablas, const Q
 
     Nodo* n = nodo.get();
     if (lugar)
-        lugar->agregar(nodo.release(), -1);
+        indice.agregado(lugar, lugar->agregar(nodo.release(), -1));
     else
         escena.raiz = std::move(nodo);
     for (auto& [clave, valor] : tablas.propiedades(lineas, i)) {
@@ -493,6 +532,7 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     const QList<QStringView>& lineas = texto_.lineas;
     auto escena = std::make_unique<Escena>();
     Tablas tablas;
+    Indice indice;
     int i = 0;
     while (i < lineas.size()) {
         const QStringView encabezado = lineas[i].trimmed();
@@ -505,7 +545,7 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
         if (encabezado.startsWith(u"[gd_scene") || tablas.seccionDeRecurso(encabezado, at, lineas, i))
             continue;
         if (encabezado.startsWith(u"[node")) {
-            if (!leerNodo(*escena, at, tablas, lineas, i, error))
+            if (!leerNodo(*escena, indice, at, tablas, lineas, i, error))
                 return nullptr;
         } else if (encabezado.startsWith(u"[connection")) {
             escena->conexiones.append(leerConexion(at));

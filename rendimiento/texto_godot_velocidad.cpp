@@ -1,6 +1,7 @@
 // Velocidad del lector y del escritor de escenas y recursos de texto, en MB/s
-// (megabytes de texto UTF-8 por segundo): sobre todo el corpus, sobre su archivo
-// más grande y sobre una escena con un mapa de baldosas de 200 × 200.
+// (megabytes de texto UTF-8 por segundo; la escritura cuenta el texto que
+// escribe): sobre todo el corpus, sobre su archivo más grande y sobre una
+// escena con un mapa de baldosas de 200 × 200.
 #include "modelo/escena.h"
 #include "modelo/texto_godot.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -49,18 +51,31 @@ double megas(qint64 bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Lee y escribe el conjunto las veces que haga falta para pasar ~1 s por medida.
+// La mejor de varias tandas de ~0,2 s: la máquina se comparte, y la mejor es
+// la que menos esperó a los demás.
+template <typename Hacer>
+double mejorVelocidad(qint64 bytes, Hacer hacer) {
+    double mejor = 0;
+    for (int tanda = 0; tanda < 9; ++tanda) {
+        QElapsedTimer reloj;
+        int vueltas = 0;
+        reloj.start();
+        do {
+            hacer();
+            ++vueltas;
+        } while (reloj.elapsed() < 200);
+        mejor = std::max(mejor, megas(bytes) * vueltas / (reloj.nsecsElapsed() / 1e9));
+    }
+    return mejor;
+}
+
 void medir(const char* nombre, const std::vector<Archivo>& archivos) {
     qint64 bytesLeidos = 0;
     for (const Archivo& a : archivos)
         bytesLeidos += a.texto.toUtf8().size();
     std::vector<std::unique_ptr<Escena>> escenas;
     std::vector<Interno> recursos;
-
-    QElapsedTimer reloj;
-    int vueltas = 0;
-    reloj.start();
-    do {
+    const auto leerTodo = [&] {
         escenas.clear();
         recursos.clear();
         for (const Archivo& a : archivos) {
@@ -69,9 +84,8 @@ void medir(const char* nombre, const std::vector<Archivo>& archivos) {
             else
                 recursos.push_back(leerRecurso(a.texto));
         }
-        ++vueltas;
-    } while (reloj.elapsed() < 1000);
-    const double lectura = megas(bytesLeidos) * vueltas / (reloj.nsecsElapsed() / 1e9);
+    };
+    const double lectura = mejorVelocidad(bytesLeidos, leerTodo);
 
     qint64 bytesEscritos = 0;
     for (const auto& e : escenas)
@@ -79,20 +93,16 @@ void medir(const char* nombre, const std::vector<Archivo>& archivos) {
             bytesEscritos += e->escribir().toUtf8().size();
     for (const Interno& r : recursos)
         bytesEscritos += escribirRecurso(r).toUtf8().size();
-    vueltas = 0;
     qint64 largo = 0;
-    reloj.start();
-    do {
+    const double escritura = mejorVelocidad(bytesEscritos, [&] {
         for (const auto& e : escenas)
             if (e)
                 largo += e->escribir().size();
         for (const Interno& r : recursos)
             largo += escribirRecurso(r).size();
-        ++vueltas;
-    } while (reloj.elapsed() < 1000);
-    const double escritura = megas(bytesEscritos) * vueltas / (reloj.nsecsElapsed() / 1e9);
-    std::printf("%-34s %8.2f MB   lectura %7.1f MB/s   escritura %7.1f MB/s\n", nombre, megas(bytesLeidos), lectura,
-                escritura);
+    });
+    std::printf("%-30s %6.2f MB leídos, %6.2f MB escritos   lectura %6.1f MB/s   escritura %6.1f MB/s\n", nombre,
+                megas(bytesLeidos), megas(bytesEscritos), lectura, escritura);
     Q_UNUSED(largo);
 }
 

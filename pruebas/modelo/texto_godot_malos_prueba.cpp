@@ -112,6 +112,12 @@ void TextoGodotMalosPrueba::malos_data() {
                                                 QString(10 * 1024 * 1024, 'k') + QStringLiteral(" = 1\n");
     QTest::newRow("comilla sin cerrar en diez megas")
         << QStringLiteral("[node name=\"R\" type=\"Node\"]\na = \"") + diezMegas();
+    QString anchura = QStringLiteral("[node name=\"R\" type=\"Node\"]\n");
+    for (int k = 0; k < 30000; ++k)
+        anchura += QStringLiteral("[node name=\"N%1\" type=\"Node\" parent=\".\"]\n").arg(k);
+    for (int k = 0; k < 30000; ++k)
+        anchura += QStringLiteral("[node name=\"H\" type=\"Node\" parent=\"N%1\"]\n").arg(k);
+    QTest::newRow("padres lejos de sus hijos") << anchura;
     QTest::newRow("solo saltos de línea") << QString(1000000, QLatin1Char('\n'));
     QTest::newRow("solo retornos") << QString(1000000, QLatin1Char('\r'));
     QTest::newRow("nulos") << QString(1000, QChar(0));

@@ -67,6 +67,7 @@ private slots:
     void comillaSinCerrarEsLineal();
     void valoresHondosEnArchivo();
     void enteroEnorme();
+    void padreConNombreRepetido();
     void crudoSinCerrarNoSeTragaLoQueSigue_data();
     void crudoSinCerrarNoSeTragaLoQueSigue();
     void referenciaColgadaNoNombraOtroRecurso();
@@ -484,6 +485,27 @@ void TextoGodotPrueba::enteroEnorme() {
     QVERIFY(e);
     QCOMPARE(e->raiz->propiedades.value("vida"), v(Crudo{"123456789012345678901234567890", {}}));
     QVERIFY(e->escribir().contains(QStringLiteral("\nvida = 123456789012345678901234567890\n")));
+}
+
+void TextoGodotPrueba::padreConNombreRepetido() {
+    // Con dos hermanos del mismo nombre, el hijo va al último, como con buscar.
+    QString error;
+    QVERIFY(!Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node\"]\n"
+                                         "[node name=\"A\" type=\"Node\" parent=\".\"]\n"
+                                         "[node name=\"B\" type=\"Node\" parent=\"A\"]\n"
+                                         "[node name=\"A\" type=\"Node\" parent=\".\"]\n"
+                                         "[node name=\"D\" type=\"Node\" parent=\"A/B\"]\n"),
+                          &error));
+    QCOMPARE(error, QStringLiteral("No se encontró dónde va «D»."));
+    auto bien = Escena::leer(QStringLiteral("[node name=\"R\" type=\"Node\"]\n"
+                                            "[node name=\"A\" type=\"Node\" parent=\".\"]\n"
+                                            "[node name=\"A\" type=\"Node\" parent=\".\"]\n"
+                                            "[node name=\"C\" type=\"Node\" parent=\"A\"]\n"
+                                            "[node name=\"\" type=\"Node\" parent=\"A/C\"]\n"
+                                            "[node name=\"E\" type=\"Node\" parent=\"A/C/\"]\n"));
+    QVERIFY(bien);
+    QVERIFY(bien->raiz->hijos[0]->hijos.isEmpty());
+    QCOMPARE(bien->raiz->hijos[1]->hijos[0]->hijos[0]->hijos[0]->nombre, QStringLiteral("E"));
 }
 
 void TextoGodotPrueba::crudoSinCerrarNoSeTragaLoQueSigue_data() {
