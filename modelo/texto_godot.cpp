@@ -482,6 +482,7 @@ int rango(const QString& clave) {
     return r < 0 ? 999 : r;
 }
 
+// La sección de un nodo, sin sus hijos.
 void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QString& rutaDelPadre) {
     s += QLatin1String("[node name=") + comillasDeEncabezado(nodo.nombre);
     if (!nodo.tipo.isEmpty() && nodo.instancia.isEmpty())
@@ -516,20 +517,29 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
         s += QLatin1String("script = ExtResource(") +
              comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
     s += QLatin1Char('\n');
+}
 
-    const QString ruta = !nodo.padre ? QStringLiteral(".")
-                         : rutaDelPadre == u"." ? nodo.nombre
-                                                : rutaDelPadre + QLatin1Char('/') + nodo.nombre;
-    for (const Nodo* hijo : nodo.hijos)
-        escribirNodo(s, registro, *hijo, ruta);
+// Cada nodo antes que sus hijos. Con una pila propia y no por recursión: un
+// árbol de miles de niveles no agota la pila del programa.
+void escribirNodos(QString& s, Registro& registro, const Nodo& raiz) {
+    QList<std::pair<const Nodo*, QString>> pendientes{{&raiz, QString()}};
+    while (!pendientes.isEmpty()) {
+        const auto [nodo, rutaDelPadre] = pendientes.takeLast();
+        escribirNodo(s, registro, *nodo, rutaDelPadre);
+        const QString ruta = !nodo->padre ? QStringLiteral(".")
+                             : rutaDelPadre == u"." ? nodo->nombre
+                                                    : rutaDelPadre + QLatin1Char('/') + nodo->nombre;
+        for (auto it = nodo->hijos.crbegin(); it != nodo->hijos.crend(); ++it)
+            pendientes.append({*it, ruta});
+    }
 }
 
 }  // namespace
 
 std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     registrarTiposDeValor();
-    const Texto texto_(texto);
-    const QList<QStringView>& lineas = texto_.lineas;
+    const Texto partido(texto);
+    const QList<QStringView>& lineas = partido.lineas;
     auto escena = std::make_unique<Escena>();
     Tablas tablas;
     Indice indice;
@@ -566,7 +576,7 @@ QString Escena::escribir() const {
         return {};
     Registro registro;
     QString nodos;
-    escribirNodo(nodos, registro, *raiz, QString());
+    escribirNodos(nodos, registro, *raiz);
     QString s = QLatin1String("[gd_scene load_steps=") +
                 QString::number(registro.secciones.size() + registro.externos.size() + 1) +
                 QLatin1String(" format=3]\n\n");
@@ -591,8 +601,8 @@ QString Escena::escribir() const {
 
 Interno leerRecurso(const QString& texto, QString* tipo) {
     registrarTiposDeValor();
-    const Texto texto_(texto);
-    const QList<QStringView>& lineas = texto_.lineas;
+    const Texto partido(texto);
+    const QList<QStringView>& lineas = partido.lineas;
     Interno recurso;
     Tablas tablas;
     int i = 0;

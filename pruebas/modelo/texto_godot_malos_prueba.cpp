@@ -118,6 +118,12 @@ void TextoGodotMalosPrueba::malos_data() {
     for (int k = 0; k < 30000; ++k)
         anchura += QStringLiteral("[node name=\"H\" type=\"Node\" parent=\"N%1\"]\n").arg(k);
     QTest::newRow("padres lejos de sus hijos") << anchura;
+    // Miles de niveles: la ruta de cada padre crece, y con ella el archivo.
+    QString hondo = QStringLiteral("[node name=\"R\" type=\"Node\"]\n[node name=\"a\" parent=\".\"]\n");
+    QString ruta = QStringLiteral("a");
+    for (int k = 0; k < 3000; ++k, ruta += QStringLiteral("/a"))
+        hondo += QStringLiteral("[node name=\"a\" parent=\"") + ruta + QStringLiteral("\"]\n");
+    QTest::newRow("árbol de tres mil niveles") << hondo;
     QTest::newRow("solo saltos de línea") << QString(1000000, QLatin1Char('\n'));
     QTest::newRow("solo retornos") << QString(1000000, QLatin1Char('\r'));
     QTest::newRow("nulos") << QString(1000, QChar(0));
