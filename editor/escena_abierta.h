@@ -1,0 +1,57 @@
+#pragma once
+
+#include "modelo/escena.h"
+#include "modelo/nodo.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tolvo {
+
+// Una escena abierta en el editor: la escena, el nodo elegido, si tiene cambios
+// sin guardar y su historia para deshacer. Las vistas cambian el árbol en su
+// lugar y después avisan acá; cada aviso guarda el texto entero de la escena.
+class EscenaAbierta : public QObject {
+    Q_OBJECT
+public:
+    EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena, QObject* parent = nullptr);
+    ~EscenaAbierta() override;
+
+    QString ruta;                    // res:// del archivo de la escena
+    std::unique_ptr<Escena> escena;  // nunca nula
+    Nodo* elegido = nullptr;         // de este árbol; no es suyo
+    bool modificada = false;
+    QStringList paraDeshacer;        // el más viejo primero
+    QStringList paraRehacer;
+    QString actual;                  // texto del estado actual, tal como se registró
+    QObject* ultimoQuien = nullptr;  // solo se compara, nunca se usa
+    QString ultimaRuta;
+    QElapsedTimer reloj;
+
+    void elegir(Nodo* nodo);
+    // Cambiaron los datos de un nodo (propiedades, grupos o guion).
+    void cambioUnNodo(Nodo* nodo, QObject* quien);
+    // Cambió la forma del árbol o la lista de conexiones.
+    void cambioElArbol();
+    void deshacer();
+    void rehacer();
+    void guardada();
+
+signals:
+    void eligio(tolvo::Nodo* nodo);
+    void arbolCambio();
+    void nodoCambio(tolvo::Nodo* nodo, QObject* quien);
+    void estadoCambio();
+    void historiaCambio();
+
+private:
+    void registrar(QObject* quien, Nodo* nodo, bool fusionar);
+    void restaurar(const QString& texto);
+    void marcarModificada();
+};
+
+}  // namespace tolvo
