@@ -77,25 +77,6 @@ bool aEntero(QStringView t, qlonglong* x) {
 
 }  // namespace
 
-void Lector::saltarBlancos() {
-    const char16_t* d = cadena.utf16();
-    const int n = int(cadena.size());
-    while (pos < n) {
-        const char16_t c = d[pos];
-        if (c == u' ' || (c >= u'\t' && c <= u'\r'))
-            ++pos;
-        else if (c >= 128 && QChar::isSpace(c))
-            ++pos;
-        else
-            break;
-    }
-}
-
-bool Lector::ver(QChar c) {
-    saltarBlancos();
-    return pos < cadena.size() && cadena[pos] == c;
-}
-
 QString Lector::texto() {
     const int inicio = pos;
     int i = pos;
@@ -138,6 +119,21 @@ QVariant Lector::valor() {
     return palabra();
 }
 
+// Tras un elemento: "," sigue (true), `cierre` termina, otra cosa es un error.
+bool Lector::separador(char16_t cierre) {
+    saltarBlancos();
+    if (pos < cadena.size() && cadena[pos] == QChar(cierre)) {
+        ++pos;
+        return false;
+    }
+    if (pos < cadena.size() && cadena[pos] == QLatin1Char(',')) {
+        ++pos;
+        return true;
+    }
+    bien = false;
+    return false;
+}
+
 QVariant Lector::lista() {
     ++pos;
     QVariantList elementos;
@@ -148,14 +144,8 @@ QVariant Lector::lista() {
     while (bien) {
         if (!numeroAl(elementos))
             elementos.append(valor());
-        if (ver(QLatin1Char(']'))) {
-            ++pos;
+        if (!separador(u']'))
             break;
-        }
-        if (ver(QLatin1Char(',')))
-            ++pos;
-        else
-            bien = false;
     }
     return elementos;
 }
@@ -305,14 +295,8 @@ QVariant Lector::palabra() {
         while (bien) {
             if (!numeroAl(argumentos))
                 argumentos.append(valor());
-            if (ver(QLatin1Char(')'))) {
-                ++pos;
+            if (!separador(u')'))
                 break;
-            }
-            if (ver(QLatin1Char(',')))
-                ++pos;
-            else
-                bien = false;
         }
     }
     --hondura;

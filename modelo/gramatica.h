@@ -34,8 +34,22 @@ struct Lector {
 
     QVariant valor();
     QString texto();     // el cursor está en la comilla que abre
-    bool ver(QChar c);   // saltea blancos y mira sin consumir
-    void saltarBlancos();
+    // Saltea blancos y mira sin consumir.
+    bool ver(QChar c) {
+        saltarBlancos();
+        return pos < cadena.size() && cadena[pos] == c;
+    }
+    void saltarBlancos() {
+        const char16_t* d = cadena.utf16();
+        const int n = int(cadena.size());
+        while (pos < n) {
+            const char16_t c = d[pos];
+            if (c == u' ' || (c >= u'\t' && c <= u'\r') || (c >= 128 && QChar::isSpace(c)))
+                ++pos;
+            else
+                break;
+        }
+    }
 
 private:
     QVariant lista();
@@ -43,6 +57,7 @@ private:
     int finDeNumero(bool* real) const;
     QVariant numero(int fin, bool real);
     bool numeroAl(QVariantList& lista);
+    bool separador(char16_t cierre);
     QVariant palabra();
     QVariant construir(const QString& palabra, const QVariantList& argumentos);
 };
