@@ -35,6 +35,7 @@ private slots:
     void busqueda_data();
     void busqueda();
     void busquedaSinResultados();
+    void enfocarBusqueda();
     void fichaOcultaPorLaBusqueda();
 
     void navegarAClaves_data();
@@ -240,6 +241,11 @@ void GuiaPrueba::busqueda_data() {
     QTest::newRow("por el nombre de Godot") << "label" << "label" << "Etiqueta" << "si";
     QTest::newRow("con tilde") << "música" << "música" << "ReproductorAudio" << "si";
     QTest::newRow("sin tilde no encuentra la tilde") << "musica" << "musica" << "" << "ReproductorAudio";
+    // Ni el id, ni el ejemplo, ni el ojo, ni el «cuándo» cuentan.
+    QTest::newRow("solo en el id") << "lista_agregar" << "lista_agregar" << "" << "lista_agregar";
+    QTest::newRow("solo en el ejemplo") << "indice_de_canal" << "indice_de_canal" << "" << "servidor_audio";
+    QTest::newRow("solo en el ojo") << "sangría" << "sangría" << "" << "si";
+    QTest::newRow("solo en cuándo") << "¡ganaste!" << "¡ganaste!" << "" << "Etiqueta";
 }
 
 void GuiaPrueba::busqueda() {
@@ -281,6 +287,17 @@ void GuiaPrueba::busquedaSinResultados() {
         suyas.append(f.id);
     suyas.sort();
     QCOMPARE(filasVisibles(*g), suyas);
+}
+
+void GuiaPrueba::enfocarBusqueda() {
+    const auto g = nueva();
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    g->busqueda->setText(QStringLiteral("saltar"));
+    g->busqueda->deselect();
+    g->enfocarBusqueda();
+    QVERIFY(g->busqueda->hasFocus());
+    QCOMPARE(g->busqueda->selectedText(), QStringLiteral("saltar"));
 }
 
 void GuiaPrueba::fichaOcultaPorLaBusqueda() {
