@@ -1,0 +1,168 @@
+#include "editor/vistas/agregar_nodo.h"
+
+#include "editor/iconos.h"
+#include "modelo/datos_guia.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tolvo {
+
+namespace {
+
+constexpr int kRolDescripcion = Qt::UserRole + 1;
+
+bool esFilaDeTipo(const QTreeWidgetItem* fila) {
+    return !fila->data(0, Qt::UserRole).toString().isEmpty();
+}
+
+bool coincide(const QTreeWidgetItem* fila, const QString& texto) {
+    if (texto.isEmpty())
+        return true;
+    if (fila->text(0).contains(texto, Qt::CaseInsensitive))
+        return true;
+    if (!esFilaDeTipo(fila))
+        return false;
+    return fila->data(0, Qt::UserRole).toString().contains(texto, Qt::CaseInsensitive)
+        || fila->data(0, kRolDescripcion).toString().contains(texto, Qt::CaseInsensitive);
+}
+
+// Recorre todas las filas (cada una antes que las de abajo); devuelve si la fila quedó a la vista.
+bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, QTreeWidgetItem** primera) {
+    const bool esta = coincide(fila, texto);
+    if (esta && !texto.isEmpty() && !*primera && esFilaDeTipo(fila))
+        *primera = fila;
+    bool algunHijo = false;
+    for (int i = 0; i < fila->childCount(); ++i)
+        algunHijo = filtrarFila(fila->child(i), texto, primera) || algunHijo;
+    const bool seVe = esta || algunHijo;
+    fila->setHidden(!seVe);
+    return seVe;
+}
+
+}  // namespace
+
+AgregarNodo::AgregarNodo(QWidget* parent, const Catalogo& catalogo)
+    : QDialog(parent), catalogo(catalogo) {
+    setWindowTitle(QStringLiteral("Agregar nodo"));
+    resize(460, 560);
+
+    auto* capas = new QVBoxLayout(this);
+    buscador = new QLineEdit(this);
+    buscador->setPlaceholderText(QStringLiteral("Buscar: personaje, imagen, texto, choque…"));
+    buscador->setClearButtonEnabled(true);
+    capas->addWidget(buscador);
+
+    arbol = new QTreeWidget(this);
+    arbol->setColumnCount(1);
+    arbol->setHeaderHidden(true);
+    arbol->setIconSize(QSize(16, 16));
+    capas->addWidget(arbol, 1);
+
+    descripcion = new QLabel(this);
+    descripcion->setObjectName(QStringLiteral("secundario"));
+    descripcion->setWordWrap(true);
+    descripcion->setMinimumHeight(64);
+    descripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    descripcion->setTextFormat(Qt::RichText);
+    capas->addWidget(descripcion);
+
+    botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* crear = botones->button(QDialogButtonBox::Ok);
+    crear->setText(QStringLiteral("Crear"));
+    crear->setDefault(true);
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    capas->addWidget(botones);
+
+    armarFilas();
+
+    connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buscador, &QLineEdit::textChanged, this, &AgregarNodo::filtrar);
+    connect(arbol, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* actual) { cambioLaFila(actual); });
+    connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* fila) {
+        if (!esFilaDeTipo(fila))
+            return;
+        elegido = fila->data(0, Qt::UserRole).toString();
+        accept();
+    });
+
+    crear->setEnabled(false);
+    if (QTreeWidgetItem* inicial = filaDe.value(QStringLiteral("Nodo2D")))
+        arbol->setCurrentItem(inicial);
+    buscador->setFocus();
+}
+
+// Una fila por nombre: si ya existe se devuelve esa, sin mirar el padre pedido.
+QTreeWidgetItem* AgregarNodo::fila(const QString& nombre, QTreeWidgetItem* padre) {
+    if (QTreeWidgetItem* hecha = filaDe.value(nombre))
+        return hecha;
+    auto* nueva = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(arbol);
+    nueva->setText(0, nombre);
+
+    QString clase;
+    if (const NodoDef* def = catalogo.porNombre(nombre))
+        clase = def->en;
+    else if (nombre == QLatin1String("NodoBase"))
+        clase = QStringLiteral("Node");
+
+    if (!clase.isEmpty()) {
+        nueva->setIcon(0, iconoDeNodo(clase));
+        nueva->setData(0, Qt::UserRole, clase);
+        nueva->setData(0, kRolDescripcion, DatosGuia::descripcionDeNodo(nombre));
+        nueva->setToolTip(0, nombre);
+    } else {
+        // Las familias agrupan; no se crean, por eso no se pueden seleccionar.
+        nueva->setIcon(0, iconoDeNodo(nombre));
+        nueva->setToolTip(0, QStringLiteral("Familia %1: no se crea, agrupa a los de abajo").arg(nombre));
+        nueva->setForeground(0, QBrush(QColor::fromRgbF(0.9f, 0.55f, 0.1f, 1.0f)));
+        nueva->setFlags(nueva->flags() & ~Qt::ItemIsSelectable);
+    }
+    filaDe.insert(nombre, nueva);
+    return nueva;
+}
+
+void AgregarNodo::armarFilas() {
+    fila(QStringLiteral("NodoBase"), nullptr);
+    for (const NodoDef& def : catalogo.nodos) {
+        QStringList familia = def.hereda;
+        familia.removeAll(QStringLiteral("Objeto"));
+        std::reverse(familia.begin(), familia.end());
+        QTreeWidgetItem* arriba = nullptr;
+        for (const QString& nombre : familia)
+            arriba = fila(nombre, arriba);
+        fila(def.es, arriba);
+    }
+    arbol->sortItems(0, Qt::AscendingOrder);
+    arbol->expandAll();
+}
+
+void AgregarNodo::cambioLaFila(QTreeWidgetItem* actual) {
+    elegido = actual ? actual->data(0, Qt::UserRole).toString() : QString();
+    botones->button(QDialogButtonBox::Ok)->setEnabled(!elegido.isEmpty());
+    if (elegido.isEmpty())
+        descripcion->clear();
+    else
+        descripcion->setText(QStringLiteral("<b>%1</b><br>%2")
+                                 .arg(actual->text(0), actual->data(0, kRolDescripcion).toString()));
+}
+
+void AgregarNodo::filtrar() {
+    const QString texto = buscador->text().trimmed();
+    QTreeWidgetItem* primera = nullptr;
+    for (int i = 0; i < arbol->topLevelItemCount(); ++i)
+        filtrarFila(arbol->topLevelItem(i), texto, &primera);
+    if (primera)
+        arbol->setCurrentItem(primera);
+}
+
+}  // namespace tolvo

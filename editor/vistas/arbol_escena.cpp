@@ -1,0 +1,418 @@
+#include "editor/vistas/arbol_escena.h"
+
+#include "editor/escena_abierta.h"
+#include "editor/iconos.h"
+#include "modelo/catalogo.h"
+#include "modelo/escena.h"
+#include "modelo/proyecto.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tolvo {
+
+namespace {
+
+// Godot no acepta estos caracteres en el nombre de un nodo: rompen las rutas.
+const QString& prohibidos() {
+    static const QString caracteres = QStringLiteral("/.:@%\"");
+    return caracteres;
+}
+
+QString sinPrefijo(const QString& ruta) {
+    return ruta.mid(6);  // "res://"
+}
+
+bool esInstancia(const Nodo* nodo) {
+    return !nodo->instancia.isEmpty();
+}
+
+// Sin la clave se ve; con un valor que no es de verdad-falso, también.
+bool visible(const Nodo* nodo) {
+    const auto it = nodo->propiedades.constFind(QStringLiteral("visible"));
+    if (it == nodo->propiedades.constEnd() || !it->canConvert<bool>())
+        return true;
+    return it->toBool();
+}
+
+bool tieneOjo(const Nodo* nodo) {
+    if (esInstancia(nodo))
+        return true;
+    const NodoDef* def = Catalogo::el().porGodot(nodo->tipo);
+    return def && (def->es2D() || def->esControl());
+}
+
+void ponerOjo(QTreeWidgetItem* fila, const Nodo* nodo) {
+    if (tieneOjo(nodo))
+        fila->setIcon(2, icono(visible(nodo) ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")));
+}
+
+void ponerIconoDeCodigo(QTreeWidgetItem* fila, const Nodo* nodo) {
+    if (esInstancia(nodo))
+        fila->setIcon(1, icono(QStringLiteral("escena")));
+    else if (!nodo->guion.isEmpty())
+        fila->setIcon(1, icono(QStringLiteral("guion")));
+    else
+        fila->setIcon(1, QIcon());
+}
+
+QToolButton* boton(QWidget* padre, const QString& nombreIcono, const QString& ayuda) {
+    auto* b = new QToolButton(padre);
+    b->setAutoRaise(true);
+    b->setIcon(icono(nombreIcono));
+    b->setToolTip(ayuda);
+    return b;
+}
+
+// Recorre todas las filas; devuelve si la fila quedó a la vista.
+bool filtrarFila(QTreeWidgetItem* fila, const QString& texto) {
+    const bool coincide = texto.isEmpty() || fila->text(0).contains(texto, Qt::CaseInsensitive);
+    bool algunHijo = false;
+    for (int i = 0; i < fila->childCount(); ++i)
+        algunHijo = filtrarFila(fila->child(i), texto) || algunHijo;
+    const bool seVe = coincide || algunHijo;
+    fila->setHidden(!seVe);
+    return seVe;
+}
+
+}  // namespace
+
+ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
+    auto* capas = new QVBoxLayout(this);
+    capas->setContentsMargins(4, 4, 4, 4);
+    capas->setSpacing(4);
+
+    auto* herramientas = new QHBoxLayout;
+    herramientas->setSpacing(2);
+    QToolButton* agregar = boton(this, QStringLiteral("agregar"), QStringLiteral("Agregar nodo hijo (Ctrl+A)"));
+    QToolButton* instanciar = boton(this, QStringLiteral("escena"),
+        QStringLiteral("Agregar escena como nodo (una moneda, un enemigo… que armaste aparte)"));
+    QToolButton* codigo = boton(this, QStringLiteral("guion"), QStringLiteral("Adjuntar código al nodo elegido"));
+    filtro = new QLineEdit(this);
+    filtro->setPlaceholderText(QStringLiteral("Buscar nodo…"));
+    filtro->setClearButtonEnabled(true);
+    herramientas->addWidget(agregar);
+    herramientas->addWidget(instanciar);
+    herramientas->addWidget(codigo);
+    herramientas->addWidget(filtro, 1);
+    capas->addLayout(herramientas);
+
+    arbol = new QTreeWidget(this);
+    arbol->setColumnCount(3);
+    arbol->setHeaderHidden(true);
+    arbol->header()->setStretchLastSection(false);
+    arbol->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    arbol->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    arbol->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    arbol->header()->resizeSection(1, 24);
+    arbol->header()->resizeSection(2, 24);
+    arbol->setIconSize(QSize(16, 16));
+    arbol->setContextMenuPolicy(Qt::CustomContextMenu);
+    arbol->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    arbol->setSelectionMode(QAbstractItemView::SingleSelection);
+    arbol->setDragDropMode(QAbstractItemView::NoDragDrop);
+    capas->addWidget(arbol, 1);
+
+    connect(agregar, &QToolButton::clicked, this, &ArbolEscena::pidioAgregarNodo);
+    connect(instanciar, &QToolButton::clicked, this, &ArbolEscena::pidioInstanciar);
+    connect(codigo, &QToolButton::clicked, this, [this] {
+        if (abierta && abierta->elegido)
+            emit pidioCodigo(abierta->elegido);
+    });
+    connect(filtro, &QLineEdit::textChanged, this, &ArbolEscena::filtrar);
+    connect(arbol, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* actual) { cambioLaFila(actual); });
+    connect(arbol, &QTreeWidget::itemClicked, this, &ArbolEscena::tocoFila);
+    connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* fila, int columna) {
+        if (columna == 0)
+            renombrar(nodoDe.value(fila));
+    });
+    connect(arbol, &QTreeWidget::customContextMenuRequested, this, &ArbolEscena::menu);
+}
+
+ArbolEscena::~ArbolEscena() = default;
+
+void ArbolEscena::mostrar(EscenaAbierta* nueva) {
+    if (abierta)
+        disconnect(abierta, nullptr, this, nullptr);
+    abierta = nueva;
+    if (abierta) {
+        connect(abierta, &EscenaAbierta::arbolCambio, this, &ArbolEscena::rehacer);
+        connect(abierta, &EscenaAbierta::eligio, this, &ArbolEscena::elegirEnLista);
+        connect(abierta, &EscenaAbierta::nodoCambio, this, &ArbolEscena::refrescarFila);
+    }
+    rehacer();
+}
+
+void ArbolEscena::rehacer() {
+    ignorar = true;
+    arbol->clear();
+    nodoDe.clear();
+    itemDe.clear();
+    if (abierta && abierta->escena && abierta->escena->raiz)
+        armarFila(abierta->escena->raiz.get(), nullptr);
+    arbol->expandAll();
+    if (abierta && abierta->elegido) {
+        if (QTreeWidgetItem* fila = itemDe.value(abierta->elegido))
+            arbol->setCurrentItem(fila);
+    }
+    ignorar = false;
+    filtrar();
+}
+
+// La fila de un nodo y, debajo, las de sus hijos en orden.
+void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* padre) {
+    auto* fila = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(arbol);
+    const QString tipo = tipoDeFila(nodo);
+    const QString enCastellano = Catalogo::el().nombre(tipo);
+    fila->setText(0, nodo->nombre);
+    fila->setIcon(0, iconoDeNodo(tipo));
+    if (esInstancia(nodo)) {
+        const QString escena = sinPrefijo(nodo->instancia);
+        fila->setToolTip(0, QStringLiteral("%1: la escena %2 (%3)").arg(nodo->nombre, escena, enCastellano));
+        fila->setForeground(0, QBrush(QColor(QStringLiteral("#c8e6a0"))));
+        fila->setToolTip(1, QStringLiteral("Es la escena ") + escena + QStringLiteral(": tocá para abrirla"));
+    } else {
+        fila->setToolTip(0, QStringLiteral("%1 (%2)").arg(nodo->nombre, enCastellano));
+        if (!nodo->guion.isEmpty())
+            fila->setToolTip(1, QStringLiteral("Tiene código: ") + sinPrefijo(nodo->guion)
+                                    + QStringLiteral(" (tocá para abrirlo)"));
+    }
+    ponerIconoDeCodigo(fila, nodo);
+    if (tieneOjo(nodo)) {
+        ponerOjo(fila, nodo);
+        fila->setToolTip(2, QStringLiteral("Mostrar u ocultar en el editor y en el juego"));
+    }
+    nodoDe.insert(fila, nodo);
+    itemDe.insert(nodo, fila);
+    for (Nodo* hijo : nodo->hijos)
+        armarFila(hijo, fila);
+}
+
+// Sin proyecto no se puede saber el tipo de una escena instanciada.
+QString ArbolEscena::tipoDeFila(const Nodo* nodo) const {
+    if (!esInstancia(nodo))
+        return nodo->tipo;
+    return proyecto ? proyecto->tipoDeEscena(nodo->instancia) : QString();
+}
+
+// Los cambios de propiedades llegan muchas veces por segundo: solo se toca esa fila.
+void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
+    if (quien == this)
+        return;
+    QTreeWidgetItem* fila = itemDe.value(nodo);
+    if (!fila)
+        return;
+    fila->setText(0, nodo->nombre);
+    ponerOjo(fila, nodo);
+    ponerIconoDeCodigo(fila, nodo);
+}
+
+void ArbolEscena::filtrar() {
+    const QString texto = filtro->text().trimmed();
+    for (int i = 0; i < arbol->topLevelItemCount(); ++i)
+        filtrarFila(arbol->topLevelItem(i), texto);
+}
+
+void ArbolEscena::elegirEnLista(Nodo* nodo) {
+    ignorar = true;
+    arbol->setCurrentItem(nodo ? itemDe.value(nodo) : nullptr);
+    ignorar = false;
+}
+
+void ArbolEscena::cambioLaFila(QTreeWidgetItem* actual) {
+    if (ignorar || !abierta)
+        return;
+    abierta->elegir(actual ? nodoDe.value(actual) : nullptr);
+}
+
+void ArbolEscena::tocoFila(QTreeWidgetItem* fila, int columna) {
+    Nodo* nodo = nodoDe.value(fila);
+    if (!abierta || !nodo)
+        return;
+    if (columna == 1) {
+        if (esInstancia(nodo))
+            emit pidioAbrirEscena(nodo->instancia);
+        else if (!nodo->guion.isEmpty())
+            emit pidioCodigo(nodo);
+    } else if (columna == 2 && tieneOjo(nodo)) {
+        cambiarOjo(nodo);
+    }
+}
+
+// Oculto se guarda como false; visible saca la clave, así queda el valor de siempre.
+void ArbolEscena::cambiarOjo(Nodo* nodo) {
+    if (visible(nodo))
+        nodo->propiedades.insert(QStringLiteral("visible"), false);
+    else
+        nodo->propiedades.remove(QStringLiteral("visible"));
+    if (QTreeWidgetItem* fila = itemDe.value(nodo))
+        ponerOjo(fila, nodo);
+    abierta->cambioUnNodo(nodo, this);
+}
+
+// El nodo es de la escena que se muestra (un menú o un diálogo abiertos pudieron cambiarla).
+bool ArbolEscena::sigue(const Nodo* nodo) const {
+    return nodo && abierta && itemDe.contains(const_cast<Nodo*>(nodo));
+}
+
+void ArbolEscena::menu(const QPoint& pos) {
+    if (!abierta)
+        return;
+    Nodo* nodo = nodoDe.value(arbol->itemAt(pos));
+    if (nodo)
+        abierta->elegir(nodo);
+
+    QMenu m(this);
+    m.addAction(icono(QStringLiteral("agregar")), QStringLiteral("Agregar nodo hijo"), this,
+                &ArbolEscena::pidioAgregarNodo);
+    if (nodo) {
+        const auto siSigue = [this, nodo](auto hacer) {
+            return [this, nodo, hacer] {
+                if (sigue(nodo))
+                    hacer();
+            };
+        };
+        if (esInstancia(nodo)) {
+            const QString ruta = nodo->instancia;
+            m.addAction(icono(QStringLiteral("escena")),
+                        QStringLiteral("Abrir la escena «%1»").arg(sinPrefijo(ruta)), this,
+                        siSigue([this, ruta] { emit pidioAbrirEscena(ruta); }));
+        } else {
+            m.addAction(icono(QStringLiteral("guion")),
+                        nodo->guion.isEmpty() ? QStringLiteral("Adjuntar código") : QStringLiteral("Abrir el código"),
+                        this, siSigue([this, nodo] { emit pidioCodigo(nodo); }));
+        }
+        m.addAction(icono(QStringLiteral("escena")), QStringLiteral("Agregar escena como nodo"), this,
+                    &ArbolEscena::pidioInstanciar);
+        m.addSeparator();
+
+        Nodo* padre = nodo->padre;
+        const int indice = padre ? int(padre->hijos.indexOf(nodo)) : -1;
+        m.addAction(QStringLiteral("Renombrar"), this, [this, nodo] { renombrar(nodo); });
+        m.addAction(QStringLiteral("Duplicar"), this, [this, nodo] { duplicar(nodo); })->setEnabled(padre);
+        m.addAction(QStringLiteral("Copiar"), this, [this, nodo] { copiar(nodo); });
+        m.addAction(QStringLiteral("Pegar"), this, [this, nodo] { pegar(nodo); })
+            ->setEnabled(portapapeles && sePuedePegarEn(nodo));
+        m.addSeparator();
+        m.addAction(QStringLiteral("Mover arriba"), this, [this, nodo] { mover(nodo, -1); })
+            ->setEnabled(padre && indice > 0);
+        m.addAction(QStringLiteral("Mover abajo"), this, [this, nodo] { mover(nodo, +1); })
+            ->setEnabled(padre && indice < padre->hijos.size() - 1);
+        m.addSeparator();
+        m.addAction(QStringLiteral("Eliminar"), this, [this, nodo] { eliminar(nodo); })->setEnabled(padre);
+    }
+    m.exec(arbol->viewport()->mapToGlobal(pos));
+}
+
+void ArbolEscena::renombrar(Nodo* nodo) {
+    if (!sigue(nodo))
+        return;
+    bool acepto = false;
+    QString nombre = QInputDialog::getText(this, QStringLiteral("Renombrar"), QStringLiteral("Nuevo nombre del nodo:"),
+                                           QLineEdit::Normal, nodo->nombre, &acepto);
+    if (!acepto || !sigue(nodo))
+        return;
+    nombre = nombre.trimmed();
+    if (nombre.isEmpty() || nombre == nodo->nombre)
+        return;
+    for (const QChar c : prohibidos())
+        nombre.remove(c);
+    if (nombre.isEmpty())
+        return;
+    if (nodo->padre)
+        nombre = nodo->padre->nombreLibre(nombre);
+
+    const QString vieja = nodo->rutaDesdeRaiz();
+    nodo->nombre = nombre;
+    abierta->escena->cambioDeRuta(vieja, nodo->rutaDesdeRaiz());
+    abierta->cambioElArbol();
+}
+
+void ArbolEscena::eliminar(Nodo* nodo) {
+    if (!sigue(nodo) || !nodo->padre)
+        return;
+    if (!nodo->hijos.isEmpty()) {
+        const auto respuesta = QMessageBox::question(
+            this, QStringLiteral("Eliminar"),
+            QStringLiteral("¿Eliminar «%1» y todo lo que tiene adentro?").arg(nodo->nombre),
+            QMessageBox::Yes | QMessageBox::No);
+        if (respuesta != QMessageBox::Yes || !sigue(nodo))
+            return;
+    }
+    Nodo* padre = nodo->padre;
+    abierta->escena->sacarConexionesDe(nodo->rutaDesdeRaiz());
+    std::unique_ptr<Nodo> fuera(padre->sacar(nodo));
+    // Se elige al padre antes de borrar: nadie debe quedar mirando un nodo borrado.
+    abierta->elegir(padre);
+    fuera.reset();
+    abierta->cambioElArbol();
+}
+
+void ArbolEscena::duplicar(Nodo* nodo) {
+    if (!sigue(nodo) || !nodo->padre)
+        return;
+    Nodo* padre = nodo->padre;
+    Nodo* copia = nodo->copiar();
+    copia->nombre = padre->nombreLibre(nodo->nombre);
+    padre->agregar(copia, int(padre->hijos.indexOf(nodo)) + 1);
+    abierta->elegir(copia);
+    abierta->cambioElArbol();
+}
+
+void ArbolEscena::copiar(Nodo* nodo) {
+    if (sigue(nodo))
+        portapapeles.reset(nodo->copiar());
+}
+
+// Una escena no puede quedar adentro de sí misma: Godot no la podría abrir.
+bool ArbolEscena::sePuedePegarEn(const Nodo* destino) const {
+    if (!portapapeles || !abierta || !destino)
+        return false;
+    QList<const Nodo*> pendientes{portapapeles.get()};
+    while (!pendientes.isEmpty()) {
+        const Nodo* n = pendientes.takeLast();
+        if (esInstancia(n)) {
+            const bool adentro = proyecto ? proyecto->contieneA(n->instancia, abierta->ruta, 0)
+                                          : n->instancia == abierta->ruta;
+            if (adentro)
+                return false;
+        }
+        for (const Nodo* hijo : n->hijos)
+            pendientes.append(hijo);
+    }
+    return true;
+}
+
+void ArbolEscena::pegar(Nodo* destino) {
+    if (!sigue(destino) || !sePuedePegarEn(destino))
+        return;
+    Nodo* copia = portapapeles->copiar();
+    copia->nombre = destino->nombreLibre(copia->nombre);
+    destino->agregar(copia, -1);
+    abierta->elegir(copia);
+    abierta->cambioElArbol();
+}
+
+void ArbolEscena::mover(Nodo* nodo, int paso) {
+    if (!sigue(nodo) || !nodo->padre)
+        return;
+    QList<Nodo*>& hermanos = nodo->padre->hijos;
+    const int desde = int(hermanos.indexOf(nodo));
+    const int hasta = desde + paso;
+    if (hasta < 0 || hasta >= hermanos.size())
+        return;
+    hermanos.move(desde, hasta);
+    abierta->cambioElArbol();
+}
+
+}  // namespace tolvo
