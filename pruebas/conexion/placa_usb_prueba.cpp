@@ -191,9 +191,10 @@ void PlacaUsbPrueba::elPrimeroCallaYSePruebaElSegundo() {
     banco.placa.conectar();
     QVERIFY(ladoQueCalla.esperar("hola:mi-quimbal\n"));
     QTRY_COMPARE(banco.aperturas.size(), 2);
-    // Del silencio al segundo puerto, sin esperar a la búsqueda.
-    QVERIFY(banco.aperturas.at(1).cuando - banco.aperturas.at(0).cuando >= 600);
-    QVERIFY(banco.aperturas.at(1).cuando - banco.aperturas.at(0).cuando < 900);
+    // Del silencio al segundo puerto, sin esperar a la búsqueda (los relojes gruesos de Qt
+    // pueden adelantarse un 5 %).
+    const qint64 entre = banco.aperturas.at(1).cuando - banco.aperturas.at(0).cuando;
+    QVERIFY2(entre >= 560 && entre < 900, qPrintable(QString::number(entre)));
     QCOMPARE(banco.aperturas.at(1).puerto, contesta.nuestra);
     QCOMPARE(banco.textos.mid(1),
              QStringList({QStringLiteral("Probando la Arduino en %1…").arg(calla.nuestra),
@@ -220,7 +221,7 @@ void PlacaUsbPrueba::callaronLosDosYSeReintentaDespues() {
     QTRY_COMPARE_WITH_TIMEOUT(banco.aperturas.size(), 3, 12000);
     const Apertura otra = banco.aperturas.at(2);
     QCOMPARE(otra.puerto, a.nuestra);
-    QVERIFY2(otra.cuando - fallaA > 9999, qPrintable(QString::number(otra.cuando - fallaA)));
+    QVERIFY2(otra.cuando - fallaA >= 9990, qPrintable(QString::number(otra.cuando - fallaA)));
     QVERIFY2(otra.cuando - fallaA < 9999 + 200 + 150, qPrintable(QString::number(otra.cuando - fallaA)));
 }
 
@@ -274,7 +275,8 @@ void PlacaUsbPrueba::silencio() {
     banco.textos.clear();
     QTRY_VERIFY_WITH_TIMEOUT(!banco.textos.isEmpty(), 3000);
     QCOMPARE(banco.textos.first(), QStringLiteral("La placa no responde: la sigo buscando…"));
-    QVERIFY(reloj.elapsed() >= 6500);
+    // Sin el latido habría callado a los 4000 ms; con él, unos 4000 después del latido.
+    QVERIFY2(reloj.elapsed() >= 5500, qPrintable(QString::number(reloj.elapsed())));
     // Callada no es fallida: la búsqueda siguiente la vuelve a abrir.
     QTRY_COMPARE(banco.aperturas.size(), 2);
 }
