@@ -120,6 +120,8 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
     arbol->setEditTriggers(QAbstractItemView::NoEditTriggers);
     arbol->setSelectionMode(QAbstractItemView::SingleSelection);
     arbol->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // El doble clic renombra: no tiene que cerrar ni abrir la rama además.
+    arbol->setExpandsOnDoubleClick(false);
     capas->addWidget(arbol, 1);
 
     connect(agregar, &QToolButton::clicked, this, &ArbolEscena::pidioAgregarNodo);
@@ -261,8 +263,8 @@ void ArbolEscena::cambiarOjo(Nodo* nodo) {
 }
 
 // El nodo es de la escena que se muestra (un menú o un diálogo abiertos pudieron cambiarla).
-bool ArbolEscena::sigue(const Nodo* nodo) const {
-    return nodo && abierta && itemDe.contains(const_cast<Nodo*>(nodo));
+bool ArbolEscena::sigue(Nodo* nodo) const {
+    return nodo && abierta && itemDe.contains(nodo);
 }
 
 void ArbolEscena::menu(const QPoint& pos) {

@@ -59,7 +59,7 @@ private:
     void copiar(Nodo* nodo);
     bool sePuedePegarEn(const Nodo* destino) const;
     QString tipoDeFila(const Nodo* nodo) const;
-    bool sigue(const Nodo* nodo) const;
+    bool sigue(Nodo* nodo) const;
 
     QPointer<EscenaAbierta> abierta;
     QTreeWidget* arbol = nullptr;

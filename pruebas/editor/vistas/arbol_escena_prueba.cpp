@@ -561,13 +561,21 @@ void ArbolEscenaPrueba::renombrarLaRaizYCancelar() {
     QCOMPARE(doc->escena->conexiones.at(0).hacia, QStringLiteral("."));
     QCOMPARE(doc->paraDeshacer.size(), 1);
 
-    conModal([&] { panel->renombrar(n(QStringLiteral("Reloj"))); },
-             [&](QWidget* w) {
-                 auto* d = qobject_cast<QInputDialog*>(w);
-                 d->setTextValue(QStringLiteral("Otro"));
-                 d->reject();
-             });
-    QVERIFY(n(QStringLiteral("Reloj")));
+    // Cancelado no cambia nada, y el doble clic no cierra la rama.
+    QTreeWidgetItem* jugador = fila(QStringLiteral("Jugador"));
+    const QPoint q = centro(jugador, 0);
+    QVERIFY(conModal(
+        [&] {
+            QTest::mouseClick(arbol()->viewport(), Qt::LeftButton, {}, q);
+            QTest::mouseDClick(arbol()->viewport(), Qt::LeftButton, {}, q);
+        },
+        [&](QWidget* w) {
+            auto* d = qobject_cast<QInputDialog*>(w);
+            d->setTextValue(QStringLiteral("Otro"));
+            d->reject();
+        }));
+    QVERIFY(n(QStringLiteral("Jugador")));
+    QVERIFY(jugador->isExpanded());
     QCOMPARE(doc->paraDeshacer.size(), 1);
 }
 
