@@ -165,7 +165,9 @@ bool EditorTolvo::mostrarMiembros(const QString& prefijo) {
 void EditorTolvo::abrirLista(int anchoExtra) {
     QAbstractItemView* lista = completador->popup();
     lista->setCurrentIndex(completador->completionModel()->index(0, 0));
-    QRect donde = cursorRect();
+    // cursorRect está en la vista, corrida por el margen de números; el completador lo toma
+    // en el editor.
+    QRect donde = cursorRect().translated(viewport()->pos());
     donde.setWidth(lista->sizeHintForColumn(0) + anchoExtra);
     completador->complete(donde);
 }

@@ -103,6 +103,9 @@ private slots:
             QVERIFY2(palabra.startsWith(QStringLiteral("po"), Qt::CaseInsensitive), qPrintable(palabra));
         QVERIFY(lista.contains(QStringLiteral("posicion")));
         QCOMPARE(listaDe(*p.editor)->currentIndex().row(), 0);
+        // Debajo del cursor, no corrida a la izquierda por el margen de números.
+        const QPoint bajoElCursor = p.editor->viewport()->mapToGlobal(p.editor->cursorRect().bottomLeft());
+        QCOMPARE(listaDe(*p.editor)->window()->geometry().left(), bajoElCursor.x());
         // Un carácter que no es de palabra la cierra; Retroceso con la lista abierta la rehace.
         QTest::keyClick(p.editor, Qt::Key_S);
         QVERIFY(listaDe(*p.editor)->isVisible());
