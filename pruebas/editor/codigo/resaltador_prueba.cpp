@@ -1,5 +1,6 @@
 #include "editor/codigo/resaltador.h"
 
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -67,6 +68,18 @@ struct Coloreado {
         return clases.join(QLatin1Char('+'));
     }
 };
+
+// Cuántos píxeles de la vista tienen el fondo de lo heredado.
+int fondosHeredados(quimbal::EditorCodigo& editor) {
+    const QImage imagen = editor.viewport()->grab().toImage();
+    const QColor fondo = QColor::fromString(QLatin1String(quimbal::kClaros.fondoHeredado));
+    int cuantos = 0;
+    for (int y = 0; y < imagen.height(); ++y) {
+        for (int x = 0; x < imagen.width(); ++x)
+            cuantos += imagen.pixelColor(x, y) == fondo;
+    }
+    return cuantos;
+}
 
 }  // namespace
 
@@ -229,6 +242,8 @@ private slots:
     // del evento que la cambió, no en el medio.
     void cambioDeClase() {
         quimbal::EditorCodigo editor(&pruebas::traductorIncluido(), nullptr);
+        editor.resize(500, 400);
+        editor.show();
         QStringList lineas(13, QStringLiteral("# nota"));
         lineas << QStringLiteral("basado_en Personaje2D") << QStringLiteral("velocidad = 1");
         editor.setPlainText(lineas.join(QLatin1Char('\n')));
@@ -244,11 +259,14 @@ private slots:
         QCOMPARE(doc.findBlockByNumber(3).text(), QStringLiteral("basado_en Personaje2D"));
         QCOMPARE(claseDeVelocidad(), QStringLiteral("nada"));
         QTRY_COMPARE(claseDeVelocidad(), QStringLiteral("heredado"));
+        // Y se ve: el fondo de lo heredado está dibujado en la vista.
+        QTRY_VERIFY(fondosHeredados(editor) > 0);
 
         // Otra clase, que no presta «velocidad», en la primera línea.
         QTextCursor(doc.firstBlock()).insertText(QStringLiteral("basado_en Etiqueta\n"));
         QTRY_COMPARE(claseDeVelocidad(), QStringLiteral("nada"));
         QCOMPARE(claseDe(formatoEn(doc, 0, 0)), QStringLiteral("clave"));
+        QTRY_COMPARE(fondosHeredados(editor), 0);
 
         // Comentada la primera, vale la de más abajo; comentadas las dos, nada se marca.
         QTextCursor(doc.firstBlock()).insertText(QStringLiteral("#"));
