@@ -1,9 +1,8 @@
 // Cuánto tarda colorear un guion de 2.000 líneas, y una tecla en el editor de código (coloreo
 // de la línea tocada, revisión de la clase base, dibujo y, en el editor que completa, la lista
 // de sugerencias).
-#include "editor/codigo/editor_codigo.h"
+#include "app/codigo.h"
 #include "editor/codigo/editor_tolvo.h"
-#include "editor/codigo/resaltador.h"
 
 #include <QApplication>
 #include <QDir>

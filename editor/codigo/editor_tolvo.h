@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "editor/codigo/editor_codigo.h"
+#include "app/codigo.h"
 
 class QCompleter;
 class QStringListModel;

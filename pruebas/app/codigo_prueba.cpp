@@ -1,4 +1,4 @@
-#include "editor/codigo/editor_codigo.h"
+#include "app/codigo.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -274,4 +274,4 @@ private slots:
 };
 
 MI_TOLVO_PRUEBA(EditorCodigoPrueba)
-#include "editor_codigo_prueba.moc"
+#include "codigo_prueba.moc"

@@ -1,4 +1,4 @@
-#include "editor/codigo/resaltador.h"
+#include "app/codigo.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -8,7 +8,6 @@
 
 #include "comun/prueba.h"
 #include "comun/tablas.h"
-#include "editor/codigo/editor_codigo.h"
 
 using quimbal::Resaltador;
 
@@ -278,4 +277,4 @@ private slots:
 };
 
 MI_TOLVO_PRUEBA(ResaltadorPrueba)
-#include "resaltador_prueba.moc"
+#include "codigo_resaltador_prueba.moc"
