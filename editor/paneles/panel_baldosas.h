@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+
+namespace tolvo {
+
+class EscenaAbierta;
+struct Baldosas;
+struct Nodo;
+struct Proyecto;
+
+// La pestaña «Baldosas»: el juego de baldosas del MapaBaldosas elegido, su
+// paleta con las que chocan y el pincel con que la vista 2D pinta celdas.
+// Lo único guardado es lo del nodo: "tile_set" y "tile_map_data".
+class PanelBaldosas : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelBaldosas(QWidget* padre = nullptr);
+    ~PanelBaldosas() override;
+
+    void mostrar(EscenaAbierta* escena, const Proyecto* proyecto);
+    void rehacer();
+    Nodo* mapa() const;
+    bool pintando() const;
+    // La llama el pincel de la vista 2D: pinta la baldosa elegida o borra la celda.
+    void pintar(const QPoint& celda, bool borrar);
+    void crearBaldosas(const QString& ruta, QPoint tamano, bool choque);
+    void elegirBaldosa(QPoint baldosa);
+    void cambiarChoque(QPoint baldosa);
+
+signals:
+    void pincel(bool prendido);
+
+private:
+    QPointer<EscenaAbierta> escena;
+    const Proyecto* proyecto = nullptr;
+    QLabel* ayuda = nullptr;
+    QStackedWidget* paginas = nullptr;
+    QComboBox* cajaImagen = nullptr;
+    QSpinBox* cajaAncho = nullptr;
+    QSpinBox* cajaAlto = nullptr;
+    QCheckBox* cajaChoque = nullptr;
+    QToolButton* botonPintar = nullptr;
+    QListWidget* paleta = nullptr;
+    QPoint elegida;
+
+    QWidget* paginaArmar();
+    QWidget* paginaPintar();
+    void mostrarArmar(const Nodo* nodo);
+    void rehacerPaleta(const Baldosas& baldosas);
+    void usarImagen();
+    void cambiarImagen();
+    void menuDeChoque(const QPoint& donde);
+};
+
+}  // namespace tolvo
