@@ -1,0 +1,143 @@
+#pragma once
+
+#include "modelo/escena.h"
+#include "modelo/estilos.h"
+#include "modelo/nodo.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVariant>
+#include <QWidget>
+
+#include <climits>
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+namespace tolvo {
+
+class EscenaAbierta;
+struct Proyecto;
+
+// La escena abierta como se verá en el juego: se eligen y arrastran sus nodos,
+// se pintan baldosas y se navega con la rueda. Dibuja una copia de la escena
+// con las escenas instanciadas abiertas adentro y los valores de la vista
+// previa puestos, pero siempre escribe en los nodos de la escena editada.
+class Vista2D : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Modo { Seleccionar = 0, Mover = 1, Rotar = 2, Escalar = 3 };
+    Q_ENUM(Modo)
+
+    // Pinta (o borra) una celda del TileMapLayer elegido.
+    using Pincel = std::function<void(const QPoint& celda, bool borrar)>;
+    using ValoresPrevios = QHash<Nodo*, QMap<QString, QVariant>>;
+
+    explicit Vista2D(QWidget* parent = nullptr);
+    ~Vista2D() override;
+
+    void mostrar(EscenaAbierta* abierta, const Proyecto* proyecto);
+    void zoomHacia(double factor, const QPointF& punto);
+    void setPincel(Pincel pincel);
+    void setVistaPrevia(const ValoresPrevios& valores);
+
+public slots:
+    void setModo(tolvo::Vista2D::Modo modo);
+    void setCuadricula(bool prendida);
+    void encuadrar();
+    void acercar();
+    void alejar();
+    void tamanoReal();
+
+signals:
+    void modoCambio(tolvo::Vista2D::Modo modo);
+    void zoomCambio(double zoom);
+    void soltaronArchivo(const QString& res, const QPointF& enLaEscena);
+
+public:
+    // El estado de la vista: se lee desde afuera, se cambia con los métodos de arriba.
+    QPointer<EscenaAbierta> abierta;
+    const Proyecto* proyecto = nullptr;
+    Modo modo = Seleccionar;
+    bool cuadricula = true;
+    double zoom = 0.5;                           // píxeles por unidad de la escena, 0.05..16
+    QPointF desplazamiento = QPointF(40, 40);    // dónde cae el origen de la escena
+    bool encuadrado = false;                     // ya se encuadró la pantalla del juego desde mostrar
+    int arrastre = 0;                            // 0 nada, 1 editar el elegido, 2 mover la vista, 3 pintar
+    QPointF apretadoEn;
+    QPointF apretadoEnEscena;
+    QPointF posicionInicial;
+    double rotacionInicial = 0;
+    QPointF escalaInicial = QPointF(1, 1);
+    QPointF desplazamientoInicial;
+    // Ruta en disco → (fecha de modificación, imagen).
+    mutable QHash<QString, QPair<qint64, QPixmap>> imagenes;
+    // La copia para dibujar y, en las dos direcciones, qué nodo editado representa cada copia.
+    std::unique_ptr<Nodo> resuelta;
+    QHash<const Nodo*, Nodo*> origen;
+    QHash<const Nodo*, Nodo*> copia;
+    // Ruta res:// tal como la escribe el nodo → (fecha de modificación, escena o nula).
+    mutable QHash<QString, QPair<qint64, std::shared_ptr<Escena>>> escenas;
+    Pincel pincel;
+    bool borrando = false;
+    QPoint ultimaCelda = QPoint(INT_MIN, INT_MIN);
+    ValoresPrevios vistaPrevia;
+
+protected:
+    bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    friend class Vista2DGeometriaPrueba;
+    friend class Vista2DPinturaPrueba;
+    friend class Vista2DEdicionPrueba;
+
+    // Geometría: vista2d_geometria.cpp.
+    QTransform vista() const;
+    QTransform local(const Nodo* nodo) const;
+    QTransform global(const Nodo* nodo) const;
+    QSize pantalla() const;
+    std::shared_ptr<Escena> escenaCompartida(const QString& ruta) const;
+    const Nodo* escenaDeAdentro(const QString& ruta) const;
+    QPixmap imagen(const QString& ruta) const;
+    QPixmap cuadroActual(const Nodo* nodo) const;
+    QRectF limites(const Nodo* nodo) const;
+    QRectF limitesConHijos(const Nodo* nodo) const;
+    bool celdaEn(const QPointF& punto, QPoint* celda) const;
+    void resolver();
+    Nodo* copiarNodo(const Nodo* nodo, int hondura, Nodo* representa);
+    void ponerVistaPrevia(Nodo* copia, const Nodo* editado) const;
+
+    // Pintura: vista2d_pintura.cpp.
+    void dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const;
+    void dibujarCuadricula(QPainter& p) const;
+    void dibujarSeleccion(QPainter& p) const;
+    void dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const;
+    void dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const;
+    void dibujarControl(QPainter& p, const Nodo* nodo, const QRectF& r) const;
+
+    // Edición: vista2d_edicion.cpp.
+    Nodo* tocado(const QPointF& punto) const;
+    void ponerPosicion(Nodo* nodo, const QPointF& posicion);
+    void arrastrar(const QPointF& punto, Qt::KeyboardModifiers teclas);
+    bool moverConFlecha(const QPointF& paso);
+};
+
+}  // namespace tolvo

@@ -1,0 +1,263 @@
+// La vista 2D por el lado del modelo: transformaciones, el árbol para dibujar
+// con las instancias abiertas, los cachés de escenas e imágenes y lo que ocupa
+// cada nodo. Nada de acá cambia la escena editada.
+#include "editor/vistas/vista2d.h"
+
+#include "editor/escena_abierta.h"
+#include "editor/vistas/geometria_2d.h"
+#include "modelo/baldosas.h"
+#include "modelo/cuadros.h"
+#include "modelo/proyecto.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvo {
+
+using geometria::prop;
+
+namespace {
+
+// Más adentro que esto no se abren las instancias: corta las escenas que se
+// instancian a sí mismas.
+constexpr int kHonduraMaxima = 5;
+
+const QRectF kMarcador(-16, -16, 32, 32);
+const QRectF kCajaSinImagen(0, 0, 40, 40);
+
+// Un archivo que no se puede leer da siempre el mismo valor, así no se lo
+// vuelve a intentar hasta que aparezca.
+qint64 fechaDe(const QString& archivo) {
+    const QFileInfo info(archivo);
+    return info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+}
+
+QPointF punto(const Nodo* nodo, const char* nombre, const QPointF& defecto) {
+    return prop(nodo, QLatin1String(nombre), defecto).toPointF();
+}
+
+bool esRecurso(const QVariant& valor) {
+    return valor.metaType() == QMetaType::fromType<Recurso>();
+}
+
+// Un rectángulo de w × h con su esquina en `offset`, o centrado en él.
+QRectF rectanguloDeImagen(const Nodo* nodo, double ancho, double alto) {
+    const QPointF offset = punto(nodo, "offset", QPointF());
+    const bool centrado = prop(nodo, QStringLiteral("centered"), true).toBool();
+    const QPointF esquina = centrado ? offset - QPointF(ancho / 2, alto / 2) : offset;
+    return QRectF(esquina, QSizeF(ancho, alto));
+}
+
+}  // namespace
+
+QTransform Vista2D::vista() const {
+    QTransform t;
+    t.translate(desplazamiento.x(), desplazamiento.y());
+    t.scale(zoom, zoom);
+    return t;
+}
+
+QTransform Vista2D::local(const Nodo* nodo) const {
+    return geometria::local(nodo);
+}
+
+QTransform Vista2D::global(const Nodo* nodo) const {
+    return geometria::global(nodo);
+}
+
+QSize Vista2D::pantalla() const {
+    return proyecto ? QSize(proyecto->ancho, proyecto->alto) : QSize(1152, 648);
+}
+
+std::shared_ptr<Escena> Vista2D::escenaCompartida(const QString& ruta) const {
+    if (!proyecto)
+        return nullptr;
+    const qint64 fecha = fechaDe(proyecto->enDisco(ruta));
+    const auto it = escenas.constFind(ruta);
+    if (it != escenas.constEnd() && it->first == fecha)
+        return it->second;
+    std::shared_ptr<Escena> leida(proyecto->leerEscena(ruta).release());
+    escenas.insert(ruta, qMakePair(fecha, leida));
+    return leida;
+}
+
+const Nodo* Vista2D::escenaDeAdentro(const QString& ruta) const {
+    const std::shared_ptr<Escena> escena = escenaCompartida(ruta);
+    return escena ? escena->raiz.get() : nullptr;
+}
+
+QPixmap Vista2D::imagen(const QString& ruta) const {
+    if (!proyecto)
+        return {};
+    const QString archivo = proyecto->enDisco(ruta);
+    const qint64 fecha = fechaDe(archivo);
+    const auto it = imagenes.constFind(archivo);
+    if (it != imagenes.constEnd() && it->first == fecha)
+        return it->second;
+    QPixmap leida;
+    if (!archivo.isEmpty())
+        leida.load(archivo);
+    imagenes.insert(archivo, qMakePair(fecha, leida));
+    return leida;
+}
+
+QPixmap Vista2D::cuadroActual(const Nodo* nodo) const {
+    if (!proyecto)
+        return {};
+    const QList<AnimacionDeCuadros> animaciones = leerCuadros(prop(nodo, QStringLiteral("sprite_frames"), {}));
+    const QVariant valor = prop(nodo, QStringLiteral("animation"), QString());
+    const QString buscada = valor.metaType() == QMetaType::fromType<NombreClave>() ? valor.value<NombreClave>().texto
+                                                                                    : valor.toString();
+    for (const AnimacionDeCuadros& a : animaciones) {
+        if (a.nombre != buscada || a.cuadros.isEmpty())
+            continue;
+        const int cuadro = std::clamp(prop(nodo, QStringLiteral("frame"), 0).toInt(), 0, int(a.cuadros.size()) - 1);
+        return imagenDeTextura(a.cuadros.at(cuadro).textura, *proyecto);
+    }
+    for (const AnimacionDeCuadros& a : animaciones) {
+        if (!a.cuadros.isEmpty())
+            return imagenDeTextura(a.cuadros.first().textura, *proyecto);
+    }
+    return {};
+}
+
+QRectF Vista2D::limites(const Nodo* nodo) const {
+    const QString& tipo = nodo->tipo;
+    if (tipo == QLatin1String("AnimatedSprite2D")) {
+        const QPixmap cuadro = cuadroActual(nodo);
+        return cuadro.isNull() ? kMarcador : rectanguloDeImagen(nodo, cuadro.width(), cuadro.height());
+    }
+    if (tipo == QLatin1String("TileMapLayer")) {
+        const QPoint baldosa = leerBaldosas(prop(nodo, QStringLiteral("tile_set"), {})).tamano;
+        const QHash<QPoint, Celda> celdas = leerCeldas(prop(nodo, QStringLiteral("tile_map_data"), {}));
+        QRectF union_;
+        bool primera = true;
+        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
+            const QRectF r(it.key().x() * baldosa.x(), it.key().y() * baldosa.y(), baldosa.x(), baldosa.y());
+            union_ = primera ? r : union_.united(r);
+            primera = false;
+        }
+        return union_;
+    }
+    if (tipo == QLatin1String("Sprite2D") || tipo == QLatin1String("TextureRect")) {
+        const QVariant textura = prop(nodo, QStringLiteral("texture"), {});
+        const QPixmap img = esRecurso(textura) ? imagen(textura.value<Recurso>().ruta) : QPixmap();
+        const bool esSprite = tipo == QLatin1String("Sprite2D");
+        if (img.isNull())
+            return esSprite ? kMarcador : kCajaSinImagen;
+        if (esSprite) {
+            const int columnas = std::max(1, prop(nodo, QStringLiteral("hframes"), 1).toInt());
+            const int filas = std::max(1, prop(nodo, QStringLiteral("vframes"), 1).toInt());
+            return rectanguloDeImagen(nodo, double(img.width()) / columnas, double(img.height()) / filas);
+        }
+        const QPointF tamano = punto(nodo, "size", QPointF());
+        return tamano.x() > 0 ? QRectF(QPointF(), QSizeF(tamano.x(), tamano.y())) : QRectF(img.rect());
+    }
+    if (tipo == QLatin1String("CollisionShape2D")) {
+        const QVariant valor = prop(nodo, QStringLiteral("shape"), {});
+        if (valor.metaType() != QMetaType::fromType<Forma>())
+            return QRectF(-8, -8, 16, 16);
+        const Forma forma = valor.value<Forma>();
+        if (forma.tipo == QLatin1String("CircleShape2D"))
+            return QRectF(-forma.radio, -forma.radio, 2 * forma.radio, 2 * forma.radio);
+        const QPointF t = forma.tamano;
+        return QRectF(-t.x() / 2, -t.y() / 2, t.x(), t.y());
+    }
+    if (tipo == QLatin1String("Camera2D")) {
+        const QPointF z = punto(nodo, "zoom", QPointF(1, 1));
+        const QSize p = pantalla();
+        const double ancho = p.width() / std::max(z.x(), 0.01);
+        const double alto = p.height() / std::max(z.y(), 0.01);
+        return QRectF(-ancho / 2, -alto / 2, ancho, alto);
+    }
+    if (tipo.contains(QLatin1String("Light2D")))
+        return QRectF(-32, -32, 64, 64);
+    if (geometria::esControl(nodo)) {
+        if (tipo == QLatin1String("Label") || tipo == QLatin1String("Button"))
+            return geometria::medirTexto(nodo);
+        const QPointF tamano = punto(nodo, "size", QPointF());
+        return tamano.x() > 0 && tamano.y() > 0 ? QRectF(QPointF(), QSizeF(tamano.x(), tamano.y())) : kCajaSinImagen;
+    }
+    return {};
+}
+
+QRectF Vista2D::limitesConHijos(const Nodo* nodo) const {
+    QRectF r = limites(nodo);
+    for (const Nodo* hijo : nodo->hijos) {
+        const QRectF h = geometria::llevar(limitesConHijos(hijo), local(hijo));
+        if (h.isNull())
+            continue;
+        r = r.isNull() ? h : r.united(h);
+    }
+    return r;
+}
+
+bool Vista2D::celdaEn(const QPointF& punto, QPoint* celda) const {
+    if (!abierta || !abierta->elegido)
+        return false;
+    const Nodo* c = copia.value(abierta->elegido);
+    if (!c || c->tipo != QLatin1String("TileMapLayer"))
+        return false;
+    const Baldosas b = leerBaldosas(prop(c, QStringLiteral("tile_set"), {}));
+    if (b.textura.isEmpty() || b.tamano.x() <= 0 || b.tamano.y() <= 0)
+        return false;
+    const QPointF l = (global(c) * vista()).inverted().map(punto);
+    *celda = QPoint(int(std::floor(l.x() / b.tamano.x())), int(std::floor(l.y() / b.tamano.y())));
+    return true;
+}
+
+void Vista2D::resolver() {
+    origen.clear();
+    copia.clear();
+    resuelta.reset();
+    if (!abierta || !proyecto || !abierta->escena || !abierta->escena->raiz)
+        return;
+    Nodo* raiz = abierta->escena->raiz.get();
+    resuelta.reset(copiarNodo(raiz, 0, raiz));
+}
+
+void Vista2D::ponerVistaPrevia(Nodo* c, const Nodo* editado) const {
+    const auto it = vistaPrevia.constFind(const_cast<Nodo*>(editado));
+    if (it == vistaPrevia.constEnd())
+        return;
+    for (auto v = it->constBegin(); v != it->constEnd(); ++v)
+        c->propiedades.insert(v.key(), v.value());
+}
+
+Nodo* Vista2D::copiarNodo(const Nodo* nodo, int hondura, Nodo* representa) {
+    auto* c = new Nodo;
+    c->nombre = nodo->nombre;
+    c->tipo = nodo->tipo;
+    c->propiedades = nodo->propiedades;
+    const bool propio = nodo == representa;
+    if (propio)
+        ponerVistaPrevia(c, nodo);
+    origen.insert(c, representa);
+    if (!copia.contains(representa))
+        copia.insert(representa, c);
+
+    if (!nodo->instancia.isEmpty() && hondura <= kHonduraMaxima) {
+        // Se la tiene mientras se copia: otra búsqueda de la misma ruta puede
+        // reemplazarla en el caché si el archivo cambió en el medio.
+        const std::shared_ptr<Escena> adentro = escenaCompartida(nodo->instancia);
+        if (const Nodo* r = adentro ? adentro->raiz.get() : nullptr) {
+            c->tipo = r->tipo.isEmpty() ? QStringLiteral("Node2D") : r->tipo;
+            QMap<QString, QVariant> propiedades = r->propiedades;
+            for (auto it = nodo->propiedades.constBegin(); it != nodo->propiedades.constEnd(); ++it)
+                propiedades.insert(it.key(), it.value());
+            c->propiedades = propiedades;
+            if (propio)
+                ponerVistaPrevia(c, nodo);
+            for (const Nodo* hijo : r->hijos)
+                c->agregar(copiarNodo(hijo, hondura + 1, representa));
+        }
+    }
+    for (Nodo* hijo : nodo->hijos)
+        c->agregar(copiarNodo(hijo, hondura, propio ? hijo : representa));
+    return c;
+}
+
+}  // namespace tolvo

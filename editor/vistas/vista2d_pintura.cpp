@@ -1,0 +1,348 @@
+// Cómo se dibuja la vista 2D: fondo, cuadrícula, ejes, el marco de la
+// pantalla del juego, cada nodo por su tipo en el orden del árbol, la
+// selección y el zoom. Dibujar nunca cambia la escena.
+#include "editor/vistas/vista2d.h"
+
+#include "editor/escena_abierta.h"
+#include "editor/tema.h"
+#include "editor/vistas/geometria_2d.h"
+#include "modelo/baldosas.h"
+#include "modelo/cuadros.h"
+#include "modelo/estilos.h"
+#include "modelo/proyecto.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvo {
+
+using geometria::prop;
+
+namespace {
+
+const QColor kMarco = QColor::fromString("#a17bd8");
+const QColor kEjeX = QColor::fromString("#b9474b");
+const QColor kEjeY = QColor::fromString("#57a35b");
+const QColor kElegido = QColor::fromString("#ff9f40");
+
+const QColor kFondoVista = QColor::fromString("#1c211c");
+const QColor kMarcador = QColor::fromString("#8da5f3");
+const QColor kCamara = QColor::fromString("#e07ae0");
+
+// Una cuadrícula con más líneas que esto (una capa achicadísima) no se ve
+// y colgaría la pintura.
+constexpr int kLineasMaximas = 4000;
+
+QPen lapizCosmetico(const QColor& color, Qt::PenStyle trazo = Qt::SolidLine) {
+    QPen lapiz(color, 0, trazo);
+    lapiz.setCosmetic(true);
+    return lapiz;
+}
+
+// Las líneas cada `ancho` × `alto` que cubren `area`, en las coordenadas de `area`.
+void dibujarRejilla(QPainter& p, const QRectF& area, double ancho, double alto) {
+    if (ancho <= 0 || alto <= 0 || area.width() / ancho > kLineasMaximas || area.height() / alto > kLineasMaximas)
+        return;
+    for (double x = std::floor(area.x() / ancho) * ancho; x < area.x() + area.width(); x += ancho)
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    for (double y = std::floor(area.y() / alto) * alto; y < area.y() + area.height(); y += alto)
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+}
+
+void dibujarFondo(QPainter& p, const QRectF& r, const estilo::Fondo& fondo) {
+    p.setPen(Qt::NoPen);
+    if (fondo.borde > 0) {
+        p.setBrush(fondo.colorBorde);
+        p.drawRoundedRect(r, fondo.radio, fondo.radio);
+    }
+    const double b = fondo.borde;
+    const double radio = std::max(fondo.radio - fondo.borde, 0);
+    p.setBrush(fondo.color);
+    p.drawRoundedRect(r.adjusted(b, b, -b, -b), radio, radio);
+}
+
+void dibujarTexto(QPainter& p, const QRectF& r, Qt::Alignment alineado, const QString& texto, const Nodo* nodo) {
+    const QFont letra = geometria::letraDe(nodo);
+    p.setFont(letra);
+    const int contorno = estilo::grosorContorno(nodo);
+    if (contorno <= 0) {
+        p.setPen(estilo::colorTexto(nodo));
+        p.drawText(r, int(alineado), texto);
+        return;
+    }
+    // Con contorno: cada línea como camino, primero el trazo ancho y encima el relleno.
+    const QFontMetricsF medidas(letra);
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    double y = r.top();
+    if (alineado & Qt::AlignVCenter)
+        y += r.height() / 2 - lineas.size() * medidas.height() / 2;
+    QPainterPath camino;
+    for (const QString& linea : lineas) {
+        const double avance = medidas.horizontalAdvance(linea);
+        double x = r.left();
+        if (alineado & Qt::AlignRight)
+            x = r.right() - avance;
+        else if (alineado & Qt::AlignHCenter)
+            x = r.center().x() - avance / 2;
+        camino.addText(QPointF(x, y + medidas.ascent()), letra, linea);
+        y += medidas.height();
+    }
+    p.strokePath(camino, QPen(estilo::colorContorno(nodo), 2.0 * contorno, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(camino, estilo::colorTexto(nodo));
+}
+
+void dibujarBarra(QPainter& p, const QRectF& r, const Nodo* nodo) {
+    const double minimo = prop(nodo, QStringLiteral("min_value"), 0.0).toDouble();
+    const double maximo = prop(nodo, QStringLiteral("max_value"), 100.0).toDouble();
+    const double valor = prop(nodo, QStringLiteral("value"), 0.0).toDouble();
+    const double parte = maximo > minimo ? std::clamp((valor - minimo) / (maximo - minimo), 0.0, 1.0) : 0.0;
+    const QColor relleno = estilo::colorRelleno(nodo);
+    const double radio = estilo::fondo(nodo).radio;
+    p.setPen(Qt::NoPen);
+    p.setBrush(relleno.isValid() ? relleno : QColor::fromString("#4a8c5c"));
+    p.drawRoundedRect(QRectF(r.x(), r.y(), parte * r.width(), r.height()), radio, radio);
+}
+
+void dibujarForma(QPainter& p, const Nodo* nodo, const QRectF& r, const QTransform& t) {
+    const QVariant valor = prop(nodo, QStringLiteral("shape"), {});
+    if (valor.metaType() != QMetaType::fromType<Forma>())
+        return;
+    // Cerca de un píxel de pantalla: el largo del eje x llevado, que no cambia al rotar.
+    const double escala = std::max(std::hypot(t.m11(), t.m12()), 0.05);
+    const bool apagada = prop(nodo, QStringLiteral("disabled"), false).toBool();
+    const QColor trazo = apagada ? QColor(160, 160, 160, 120) : QColor(0, 153, 179);
+    const QColor relleno = apagada ? QColor(160, 160, 160, 40) : QColor(0, 153, 179, 107);
+    p.setPen(QPen(trazo, 1.0 / escala));
+    p.setBrush(relleno);
+    if (valor.value<Forma>().tipo == QLatin1String("CircleShape2D"))
+        p.drawEllipse(r);
+    else
+        p.drawRect(r);
+}
+
+void dibujarLuz(QPainter& p, const Nodo* nodo, const QRectF& r) {
+    const QColor color = prop(nodo, QStringLiteral("color"), QColor(Qt::white)).value<QColor>();
+    QRadialGradient gradiente(QPointF(0, 0), 32);
+    QColor centro = color;
+    centro.setAlpha(140);
+    QColor borde = color;
+    borde.setAlpha(0);
+    gradiente.setColorAt(0, centro);
+    gradiente.setColorAt(1, borde);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradiente);
+    p.drawEllipse(r);
+}
+
+void dibujarMarcador(QPainter& p, const QRectF& r) {
+    p.setPen(QPen(kMarcador, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+// Dibuja `fuente` de `img` en `r`, dado vuelta alrededor del centro de `r` según flip_h y flip_v.
+void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img, const QRectF& fuente) {
+    const bool horizontal = prop(nodo, QStringLiteral("flip_h"), false).toBool();
+    const bool vertical = prop(nodo, QStringLiteral("flip_v"), false).toBool();
+    p.save();
+    p.translate(r.center());
+    p.scale(horizontal ? -1 : 1, vertical ? -1 : 1);
+    p.drawPixmap(QRectF(-r.width() / 2, -r.height() / 2, r.width(), r.height()), img, fuente);
+    p.restore();
+}
+
+}  // namespace
+
+void Vista2D::paintEvent(QPaintEvent*) {
+    if (!encuadrado && proyecto && width() > 100)
+        encuadrar();
+    QPainter p(this);
+    p.fillRect(rect(), kFondoVista);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (cuadricula)
+        dibujarCuadricula(p);
+
+    const QTransform v = vista();
+    const QPointF origenEnVista = v.map(QPointF(0, 0));
+    p.setPen(QPen(kEjeX, 1.2));
+    p.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
+    p.setPen(QPen(kEjeY, 1.2));
+    p.drawLine(QPointF(origenEnVista.x(), 0), QPointF(origenEnVista.x(), height()));
+    p.setPen(QPen(kMarco, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
+
+    if (!abierta) {
+        p.setPen(tema::kTextoSecundario);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Abrí o creá una escena para empezar."));
+        return;
+    }
+    resolver();
+    if (resuelta)
+        dibujar(p, resuelta.get(), v);
+    dibujarSeleccion(p);
+
+    p.setPen(tema::kTextoSecundario);
+    p.setFont(font());
+    p.drawText(QRectF(8, height() - 22, width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               geometria::textoDeZoom(zoom));
+}
+
+void Vista2D::dibujarCuadricula(QPainter& p) const {
+    const double paso = geometria::pasoDeCuadricula(zoom);
+    const QTransform v = vista();
+    const QRectF area = v.inverted().mapRect(QRectF(rect()));
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+    for (double x = std::floor(area.x() / paso) * paso; x < area.x() + area.width(); x += paso)
+        p.drawLine(v.map(QPointF(x, area.top())), v.map(QPointF(x, area.bottom())));
+    for (double y = std::floor(area.y() / paso) * paso; y < area.y() + area.height(); y += paso)
+        p.drawLine(v.map(QPointF(area.left(), y)), v.map(QPointF(area.right(), y)));
+    p.restore();
+}
+
+void Vista2D::dibujarSeleccion(QPainter& p) const {
+    const Nodo* elegido = abierta ? abierta->elegido : nullptr;
+    const Nodo* c = elegido ? copia.value(elegido) : nullptr;
+    if (!c)
+        return;
+    const QTransform g = global(c) * vista();
+    const QRectF caja = elegido->instancia.isEmpty() ? limites(c) : limitesConHijos(c);
+    p.save();
+    p.setPen(QPen(kElegido, 1.5));
+    p.setBrush(Qt::NoBrush);
+    if (!caja.isNull()) {
+        const QPolygonF esquinas = geometria::esquinas(caja, g);
+        p.drawPolygon(esquinas);
+        for (const QPointF& e : esquinas)
+            p.fillRect(QRectF(e.x() - 3, e.y() - 3, 6, 6), kElegido);
+    }
+    if (geometria::es2D(c) || geometria::esControl(c)) {
+        const QPointF o = g.map(QPointF(0, 0));
+        p.drawLine(o - QPointF(8, 0), o + QPointF(8, 0));
+        p.drawLine(o - QPointF(0, 8), o + QPointF(0, 8));
+        if (modo == Rotar)
+            p.drawEllipse(o, 24, 24);
+    }
+    p.restore();
+}
+
+void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const {
+    if ((geometria::es2D(nodo) || geometria::esControl(nodo)) && !geometria::visible(nodo))
+        return;
+    const QTransform t = local(nodo) * padre;
+    p.save();
+    p.setTransform(t);
+    const QVariant modulate = prop(nodo, QStringLiteral("modulate"), QColor(Qt::white));
+    p.setOpacity(modulate.metaType() == QMetaType::fromType<QColor>() ? modulate.value<QColor>().alphaF() : 1.0);
+
+    const QRectF r = limites(nodo);
+    const QString& tipo = nodo->tipo;
+    if (tipo == QLatin1String("AnimatedSprite2D")) {
+        const QPixmap cuadro = cuadroActual(nodo);
+        if (cuadro.isNull())
+            dibujarMarcador(p, r);
+        else
+            dibujarDadaVuelta(p, nodo, r, cuadro, QRectF(cuadro.rect()));
+    } else if (tipo == QLatin1String("TileMapLayer")) {
+        dibujarBaldosas(p, nodo, t);
+    } else if (tipo == QLatin1String("Sprite2D") || tipo == QLatin1String("TextureRect")) {
+        dibujarImagen(p, nodo, r);
+    } else if (tipo == QLatin1String("CollisionShape2D")) {
+        dibujarForma(p, nodo, r, t);
+    } else if (tipo == QLatin1String("Camera2D")) {
+        p.setPen(lapizCosmetico(kCamara, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    } else if (tipo.contains(QLatin1String("Light2D"))) {
+        dibujarLuz(p, nodo, r);
+    } else if (geometria::esControl(nodo)) {
+        dibujarControl(p, nodo, r);
+    }
+    p.restore();
+
+    for (const Nodo* hijo : nodo->hijos)
+        dibujar(p, hijo, t);
+}
+
+void Vista2D::dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const {
+    const QVariant textura = prop(nodo, QStringLiteral("texture"), {});
+    const QPixmap img =
+        textura.metaType() == QMetaType::fromType<Recurso>() ? imagen(textura.value<Recurso>().ruta) : QPixmap();
+    if (img.isNull()) {
+        dibujarMarcador(p, r);
+        return;
+    }
+    QRectF fuente(img.rect());
+    if (nodo->tipo == QLatin1String("Sprite2D")) {
+        const int columnas = std::max(1, prop(nodo, QStringLiteral("hframes"), 1).toInt());
+        const int filas = std::max(1, prop(nodo, QStringLiteral("vframes"), 1).toInt());
+        const int cuadro = prop(nodo, QStringLiteral("frame"), 0).toInt();
+        const double ancho = double(img.width()) / columnas;
+        const double alto = double(img.height()) / filas;
+        fuente = QRectF((cuadro % columnas) * ancho, (cuadro / columnas) * alto, ancho, alto);
+    }
+    dibujarDadaVuelta(p, nodo, r, img, fuente);
+}
+
+void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const {
+    const Baldosas b = leerBaldosas(prop(nodo, QStringLiteral("tile_set"), {}));
+    const QHash<QPoint, Celda> celdas = leerCeldas(prop(nodo, QStringLiteral("tile_map_data"), {}));
+    const double ancho = b.tamano.x();
+    const double alto = b.tamano.y();
+    QPixmap img;
+    if (proyecto && !b.textura.isEmpty())
+        img = imagenDeTextura(QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), b.textura}), *proyecto);
+    for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
+        const QRectF destino(it.key().x() * ancho, it.key().y() * alto, ancho, alto);
+        if (img.isNull())
+            p.fillRect(destino, QColor(0x8d, 0xa5, 0xf3, 90));
+        else
+            p.drawPixmap(destino, img, QRectF(it->atlasX * ancho, it->atlasY * alto, ancho, alto));
+    }
+    if (pincel && abierta && origen.value(nodo) == abierta->elegido && !b.textura.isEmpty()) {
+        p.setPen(lapizCosmetico(QColor(255, 255, 255, 40)));
+        dibujarRejilla(p, t.inverted().mapRect(QRectF(rect())), ancho, alto);
+    }
+}
+
+void Vista2D::dibujarControl(QPainter& p, const Nodo* nodo, const QRectF& r) const {
+    const QString& tipo = nodo->tipo;
+    estilo::Fondo fondo = estilo::fondo(nodo);
+    const QString texto = prop(nodo, QStringLiteral("text"), QString()).toString();
+    if (tipo == QLatin1String("Label")) {
+        if (fondo.hay)
+            dibujarFondo(p, r, fondo);
+        const int alineado = prop(nodo, QStringLiteral("horizontal_alignment"), 0).toInt();
+        const Qt::Alignment horizontal = alineado == 1 ? Qt::AlignHCenter : alineado == 2 ? Qt::AlignRight : Qt::AlignLeft;
+        dibujarTexto(p, r, Qt::AlignTop | horizontal, texto, nodo);
+        return;
+    }
+    if (tipo == QLatin1String("Button")) {
+        if (!fondo.hay) {
+            fondo.color = QColor::fromString("#2f3530");
+            fondo.borde = 1;
+            fondo.colorBorde = QColor::fromString("#56605a");
+            fondo.radio = 3;
+        }
+        dibujarFondo(p, r, fondo);
+        dibujarTexto(p, r, Qt::AlignCenter, texto, nodo);
+        return;
+    }
+    if (fondo.hay) {
+        dibujarFondo(p, r, fondo);
+    } else {
+        p.setPen(lapizCosmetico(QColor(142, 239, 151, 120), Qt::DashLine));
+        p.setBrush(tipo == QLatin1String("Panel") ? QBrush(QColor(45, 54, 45, 200)) : QBrush(Qt::NoBrush));
+        p.drawRect(r);
+    }
+    if (tipo == QLatin1String("ProgressBar"))
+        dibujarBarra(p, r, nodo);
+}
+
+}  // namespace tolvo
