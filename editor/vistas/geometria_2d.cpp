@@ -51,9 +51,9 @@ QTransform global(const Nodo* nodo) {
     return t;
 }
 
-double redondear(double valor, double paso) {
+double redondear(double valor, int porUnidad) {
     // std::round lleva las mitades lejos del cero.
-    return std::round(valor / paso) * paso;
+    return std::round(valor * porUnidad) / porUnidad;
 }
 
 double pasoDeCuadricula(double zoom) {

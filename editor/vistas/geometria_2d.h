@@ -26,8 +26,8 @@ QTransform local(const Nodo* nodo);
 // Del nodo a las coordenadas de la escena, subiendo por los padres.
 QTransform global(const Nodo* nodo);
 
-// Al múltiplo de `paso` más cercano, las mitades lejos del cero (2.25 da 2.3).
-double redondear(double valor, double paso);
+// A `porUnidad` partes por unidad (10: décimos), las mitades lejos del cero (2.25 da 2.3).
+double redondear(double valor, int porUnidad);
 // Ancho de la cuadrícula en unidades de la escena: entre 24 y 160 píxeles, nunca menos de 8 unidades.
 double pasoDeCuadricula(double zoom);
 // "50 %" para 0.5.

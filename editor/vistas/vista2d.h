@@ -22,6 +22,10 @@
 #include <memory>
 
 class QPainter;
+// Las pruebas miran la geometría por dentro.
+class Vista2DGeometriaPrueba;
+class Vista2DPinturaPrueba;
+class Vista2DEdicionPrueba;
 
 namespace tolvo {
 
@@ -105,9 +109,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    friend class Vista2DGeometriaPrueba;
-    friend class Vista2DPinturaPrueba;
-    friend class Vista2DEdicionPrueba;
+    friend class ::Vista2DGeometriaPrueba;
+    friend class ::Vista2DPinturaPrueba;
+    friend class ::Vista2DEdicionPrueba;
 
     // Geometría: vista2d_geometria.cpp.
     QTransform vista() const;

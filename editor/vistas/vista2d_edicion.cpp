@@ -68,7 +68,7 @@ Nodo* Vista2D::tocado(const QPointF& punto) const {
 
 void Vista2D::ponerPosicion(Nodo* nodo, const QPointF& posicion) {
     nodo->propiedades.insert(QStringLiteral("position"),
-                             QPointF(geometria::redondear(posicion.x(), 0.1), geometria::redondear(posicion.y(), 0.1)));
+                             QPointF(geometria::redondear(posicion.x(), 10), geometria::redondear(posicion.y(), 10)));
 }
 
 void Vista2D::mousePressEvent(QMouseEvent* e) {
@@ -160,7 +160,7 @@ void Vista2D::arrastrar(const QPointF& p, Qt::KeyboardModifiers teclas) {
             const QPointF escala = escalaInicial * (d / d0);
             elegido->propiedades.insert(
                 QStringLiteral("scale"),
-                QPointF(geometria::redondear(escala.x(), 0.01), geometria::redondear(escala.y(), 0.01)));
+                QPointF(geometria::redondear(escala.x(), 100), geometria::redondear(escala.y(), 100)));
         }
     }
     abierta->cambioUnNodo(elegido, this);
