@@ -163,6 +163,7 @@ private slots:
     void borrar();
     void arrancaSola();
     void velocidadYRepite();
+    void velocidadEscrita();
     void moverYQuitarCuadros();
     void duracionDeUnCuadro();
     void intervaloDeLaPrevia_data();
@@ -346,6 +347,19 @@ void PanelCuadrosPrueba::velocidadYRepite() {
     b.lista()->setCurrentRow(0);
     b.panel.rehacer();
     QCOMPARE(b.doc->actual, antes);
+}
+
+void PanelCuadrosPrueba::velocidadEscrita() {
+    // Cada tecla guarda y rearma el panel; lo escrito no se tiene que desarmar en el medio.
+    Banco b({animacion(QStringLiteral("a"), {"res://1.png", "res://2.png"})});
+    QDoubleSpinBox* caja = b.velocidad();
+    caja->selectAll();
+    QTest::keyClicks(caja, QStringLiteral("12"));
+    QCOMPARE(b.leidas()[0].velocidad, 12.0);
+    b.tira()->setCurrentRow(1);
+    b.duracion()->selectAll();
+    QTest::keyClicks(b.duracion(), QStringLiteral("15"));
+    QCOMPARE(b.leidas()[0].cuadros[1].duracion, 15.0);
 }
 
 void PanelCuadrosPrueba::moverYQuitarCuadros() {
