@@ -398,8 +398,9 @@ void CargadorPrueba::avrdudeDeVerdadEntiendeLosArgumentos() {
     QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 20000);
     QCOMPARE(final.at(0), QVariantList({false, noCargo(QStringLiteral("/dev/no-hay-tal-placa"))}));
     const QString dijo = QString::fromLocal8Bit(leerArchivo(QStringLiteral("dijo")));
-    // Llegó hasta abrir el puerto: entendió cada opción (y las dos velocidades).
-    QCOMPARE(dijo.count(QStringLiteral("/dev/no-hay-tal-placa")), 2);
+    // Las dos velocidades llegaron hasta querer abrir el puerto: entendió cada opción.
+    QVERIFY2(dijo.count(QStringLiteral("/dev/no-hay-tal-placa")) >= 2, qPrintable(dijo));
+    QCOMPARE(dijo.count(QStringLiteral("avrdude done")), 2);
     QVERIFY2(!dijo.contains(QStringLiteral("Usage")) && !dijo.contains(QStringLiteral("invalid")), qPrintable(dijo));
 }
 
