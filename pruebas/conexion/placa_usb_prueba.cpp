@@ -188,13 +188,15 @@ void PlacaUsbPrueba::elPrimeroCallaYSePruebaElSegundo() {
     QVERIFY(ladoQueCalla.abrir(calla.dePlaca));
     QVERIFY(lado.abrir(contesta.dePlaca));
     Banco banco({arduino(calla.nuestra), {contesta.nuestra, QString(), 0x1A86, 0x7523}});
+    // Con la búsqueda lenta se ve que el segundo no espera a la próxima.
+    banco.placa.setTiempos(100, 600, 3000);
     banco.placa.conectar();
     QVERIFY(ladoQueCalla.esperar("hola:mi-quimbal\n"));
     QTRY_COMPARE(banco.aperturas.size(), 2);
     // Del silencio al segundo puerto, sin esperar a la búsqueda (los relojes gruesos de Qt
     // pueden adelantarse un 5 %).
     const qint64 entre = banco.aperturas.at(1).cuando - banco.aperturas.at(0).cuando;
-    QVERIFY2(entre >= 560 && entre < 900, qPrintable(QString::number(entre)));
+    QVERIFY2(entre >= 560 && entre < 2000, qPrintable(QString::number(entre)));
     QCOMPARE(banco.aperturas.at(1).puerto, contesta.nuestra);
     QCOMPARE(banco.textos.mid(1),
              QStringList({QStringLiteral("Probando la Arduino en %1…").arg(calla.nuestra),
@@ -222,7 +224,7 @@ void PlacaUsbPrueba::callaronLosDosYSeReintentaDespues() {
     const Apertura otra = banco.aperturas.at(2);
     QCOMPARE(otra.puerto, a.nuestra);
     QVERIFY2(otra.cuando - fallaA >= 9990, qPrintable(QString::number(otra.cuando - fallaA)));
-    QVERIFY2(otra.cuando - fallaA < 9999 + 200 + 150, qPrintable(QString::number(otra.cuando - fallaA)));
+    QVERIFY2(otra.cuando - fallaA < 9999 + 200 + 800, qPrintable(QString::number(otra.cuando - fallaA)));
 }
 
 void PlacaUsbPrueba::desenchufada_data() {

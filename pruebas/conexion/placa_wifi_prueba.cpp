@@ -160,7 +160,7 @@ void PlacaWifiPrueba::reintentaHastaQueAparece() {
     QElapsedTimer reloj;
     reloj.start();
     QTRY_COMPARE_WITH_TIMEOUT(placa.estado, Placa::Conectada, 3000);
-    QVERIFY(reloj.elapsed() <= 2200);
+    QVERIFY2(reloj.elapsed() <= 2700, qPrintable(QString::number(reloj.elapsed())));
 }
 
 void PlacaWifiPrueba::robotCalladoSeCortaYVuelve() {

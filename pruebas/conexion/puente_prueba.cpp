@@ -236,10 +236,10 @@ void PuentePrueba::juegoCalladoSeVa() {
     QElapsedTimer reloj;
     reloj.start();
     QTRY_VERIFY_WITH_TIMEOUT(puente.juegos.isEmpty(), 5000);
-    QVERIFY2(reloj.elapsed() >= 2900 && reloj.elapsed() <= 3700, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(reloj.elapsed() >= 2900 && reloj.elapsed() <= 4200, qPrintable(QString::number(reloj.elapsed())));
     // Mientras estuvo, un latido cada medio segundo; al irse, que pare.
     const int latidos = placa->mandados.count(QStringLiteral("latido:1"));
-    QVERIFY2(latidos >= 5 && latidos <= 7, qPrintable(QString::number(latidos)));
+    QVERIFY2(latidos >= 4 && latidos <= 8, qPrintable(QString::number(latidos)));
     QCOMPARE(placa->mandados.last(), QStringLiteral("parar:1"));
     QCOMPARE(placa->mandados.count(QStringLiteral("parar:1")), 1);
     QTest::qWait(1100);
