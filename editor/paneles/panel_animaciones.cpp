@@ -33,11 +33,6 @@ namespace {
 const QString kReproductor = QStringLiteral("AnimationPlayer");
 const QString kArranque = QStringLiteral("autoplay");
 
-QString propiedadDe(const Pista& pista) {
-    const int dos = int(pista.ruta.indexOf(QLatin1Char(':')));
-    return dos < 0 ? QString() : pista.ruta.mid(dos + 1);
-}
-
 QString rutaDeNodo(const Pista& pista) {
     const int dos = int(pista.ruta.indexOf(QLatin1Char(':')));
     return dos < 0 ? pista.ruta : pista.ruta.left(dos);
@@ -59,6 +54,11 @@ void elegirPorDato(QComboBox* combo, const QVariant& dato) {
 }
 
 }  // namespace
+
+QString propiedadDePista(const Pista& pista) {
+    const int dos = int(pista.ruta.indexOf(QLatin1Char(':')));
+    return dos < 0 ? QString() : pista.ruta.mid(dos + 1);
+}
 
 PanelAnimaciones::PanelAnimaciones(QWidget* padre) : QWidget(padre) {
     auto* capas = new QVBoxLayout(this);
@@ -540,7 +540,7 @@ Nodo* PanelAnimaciones::nodoDePista(const Pista& pista) const {
 }
 
 QString PanelAnimaciones::nombreDePista(const Pista& pista) const {
-    QString propiedad = propiedadDe(pista);
+    QString propiedad = propiedadDePista(pista);
     const Nodo* nodo = nodoDePista(pista);
     if (nodo) {
         if (const PropiedadDef* def = definicion(nodo, propiedad))
@@ -553,7 +553,7 @@ QVariant PanelAnimaciones::valorActual(const Pista& pista) const {
     const Nodo* nodo = nodoDePista(pista);
     if (!nodo)
         return {};
-    const QString propiedad = propiedadDe(pista);
+    const QString propiedad = propiedadDePista(pista);
     const auto it = nodo->propiedades.constFind(propiedad);
     if (it != nodo->propiedades.constEnd())
         return *it;

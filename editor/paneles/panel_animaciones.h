@@ -29,6 +29,9 @@ struct Proyecto;
 // mira una animación; vacía, cada nodo vuelve a lo suyo.
 using ValoresDePrevia = QHash<Nodo*, QMap<QString, QVariant>>;
 
+// La propiedad que anima una pista: lo que sigue a los primeros dos puntos.
+QString propiedadDePista(const Pista& pista);
+
 // Las animaciones de un EditorAnimacion (AnimationPlayer) de la escena abierta.
 // No guarda copia: cada operación las lee del nodo y cada cambio las escribe
 // enteras y avisa a la escena, que guarda el paso para deshacer.

@@ -46,9 +46,7 @@ void PanelAnimaciones::mostrarPrevia() {
             Nodo* nodo = nodoDePista(pista);
             if (!nodo || pista.tiempos.isEmpty() || pista.valores.isEmpty())
                 continue;
-            const int dos = int(pista.ruta.indexOf(QLatin1Char(':')));
-            const QString propiedad = dos < 0 ? QString() : pista.ruta.mid(dos + 1);
-            valores[nodo][propiedad] = valorEn(pista, cursor);
+            valores[nodo][propiedadDePista(pista)] = valorEn(pista, cursor);
         }
     }
     emit vistaPrevia(valores);

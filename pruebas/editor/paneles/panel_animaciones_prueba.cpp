@@ -80,6 +80,7 @@ private slots:
     void borrar_data();
     void borrar();
     void propiedadesYDeshacer();
+    void duracionEscrita();
     void duracionFueraDeRango_data();
     void duracionFueraDeRango();
     void agregarPista_data();
@@ -357,6 +358,16 @@ void PanelAnimacionesPrueba::propiedadesYDeshacer() {
     QCOMPARE(guardadas()[0].duracion, 1.0);
     QCOMPARE(panel->findChild<QDoubleSpinBox*>()->value(), 1.0);
     QCOMPARE(combo("comboBucle")->currentText(), QStringLiteral("Una vez"));
+}
+
+void PanelAnimacionesPrueba::duracionEscrita() {
+    // Cada tecla guarda y rearma el panel; lo escrito no se tiene que desarmar en el medio.
+    auto* caja = panel->findChild<QDoubleSpinBox*>();
+    caja->selectAll();
+    QTest::keyClicks(caja, QStringLiteral("12") + caja->locale().decimalPoint() + QStringLiteral("5"));
+    QCOMPARE(guardadas()[0].duracion, 12.5);
+    QCOMPARE(caja->value(), 12.5);
+    QCOMPARE(doc->paraDeshacer.size(), 1);
 }
 
 void PanelAnimacionesPrueba::duracionFueraDeRango_data() {
