@@ -1,0 +1,118 @@
+// Las filas del inspector que ofrecen una lista del proyecto: imágenes y
+// sonidos, canales de sonido y nombres de animaciones.
+#include "editor/vistas/inspector.h"
+
+#include "editor/iconos.h"
+#include "editor/vistas/inspector_comun.h"
+#include "modelo/canales.h"
+#include "modelo/nodo.h"
+#include "modelo/proyecto.h"
+#include "modelo/texto_godot.h"
+#include "modelo/valores.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSignalBlocker>
+
+namespace tolvo {
+
+namespace {
+
+const QString kNoEsta = QStringLiteral(" (no está)");
+
+QStringList extensionesDe(const QString& tipo) {
+    if (tipo == QLatin1String("AudioStream"))
+        return {QStringLiteral(".wav"), QStringLiteral(".ogg"), QStringLiteral(".mp3")};
+    return {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".webp"),
+            QStringLiteral(".svg")};
+}
+
+bool terminaEnAlguna(const QString& archivo, const QStringList& extensiones) {
+    for (const QString& e : extensiones)
+        if (archivo.endsWith(e, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Elige el elemento con ese dato; uno que no está en la lista se agrega marcado.
+void elegirOAgregar(QComboBox* lista, const QString& dato, const QString& texto) {
+    int i = lista->findData(dato);
+    if (i < 0 && !dato.isEmpty()) {
+        lista->addItem(texto + kNoEsta, dato);
+        i = lista->count() - 1;
+    }
+    lista->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+}  // namespace
+
+QWidget* Inspector::elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def) {
+    auto* lista = new QComboBox;
+    const Proyecto* elProyecto = proyecto;
+    auto refrescar = [nodo, def, lista, elProyecto] {
+        const QSignalBlocker b(lista);
+        lista->clear();
+        lista->addItem(QStringLiteral("(vacío)"), QString());
+        if (elProyecto) {
+            const QStringList extensiones = extensionesDe(def.tipo);
+            const QIcon dibujo = icono(def.tipo == QLatin1String("AudioStream") ? QStringLiteral("sonido")
+                                                                                 : QStringLiteral("imagen"));
+            for (const QString& archivo : elProyecto->archivos())
+                if (terminaEnAlguna(archivo, extensiones))
+                    lista->addItem(dibujo, archivo, QStringLiteral("res://") + archivo);
+        }
+        // Solo el valor propio: ni el de su escena ni el de fábrica.
+        const QVariant valor = nodo->propiedades.value(def.en);
+        const QString ruta =
+            valor.metaType() == QMetaType::fromType<Recurso>() ? valor.value<Recurso>().ruta : QString();
+        elegirOAgregar(lista, ruta, ruta.mid(6));
+    };
+    refrescar();
+    refrescos.append(refrescar);
+
+    connect(lista, &QComboBox::currentIndexChanged, this, [this, nodo, def, lista](int i) {
+        const QString ruta = lista->itemData(i).toString();
+        if (ruta.isEmpty())
+            nodo->propiedades.remove(def.en);
+        else
+            nodo->propiedades.insert(def.en, QVariant::fromValue(Recurso{def.tipo, ruta}));
+        avisar(nodo);
+    });
+    return lista;
+}
+
+QStringList Inspector::nombresDeCanales() const {
+    QString texto;
+    QFile archivo(proyecto->enDisco(QStringLiteral("res://default_bus_layout.tres")));
+    if (archivo.open(QIODevice::ReadOnly))
+        texto = QString::fromUtf8(archivo.readAll());
+    QStringList nombres;
+    for (const Canal& canal : leerCanales(leerRecurso(texto)))
+        nombres << canal.nombre;
+    return nombres;
+}
+
+QWidget* Inspector::elegidorDeNombre(Nodo* nodo, const PropiedadDef& def, const QStringList& nombres) {
+    auto* lista = new QComboBox;
+    for (const QString& nombre : nombres)
+        lista->addItem(nombre.isEmpty() ? QStringLiteral("(ninguna)") : nombre, nombre);
+
+    auto refrescar = [nodo, def, lista] {
+        const QSignalBlocker b(lista);
+        const QString actual = inspector::textoDe(inspector::valorDe(nodo, def));
+        elegirOAgregar(lista, actual, actual);
+    };
+    refrescar();
+    refrescos.append(refrescar);
+
+    connect(lista, &QComboBox::currentIndexChanged, this, [this, nodo, def, lista](int i) {
+        const QString nombre = lista->itemData(i).toString();
+        if (def.tipo == QLatin1String("StringName"))
+            ponerValor(nodo, def, QVariant::fromValue(NombreClave{nombre}));
+        else
+            ponerValor(nodo, def, nombre);
+    });
+    return lista;
+}
+
+}  // namespace tolvo

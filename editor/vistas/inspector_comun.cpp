@@ -1,0 +1,100 @@
+#include "editor/vistas/inspector_comun.h"
+
+#include "modelo/nodo.h"
+#include "modelo/valores.h"
+
+#include <QColorDialog>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tolvo::inspector {
+
+namespace {
+
+// Una sola por proceso: el editor abre un inspector.
+const Nodo* gNodoConEscena = nullptr;
+
+QMap<QString, QVariant>& deSuEscena() {
+    static QMap<QString, QVariant> gDeSuEscena;
+    return gDeSuEscena;
+}
+
+const QString kEstiloTitulo = QStringLiteral("QToolButton{background:#2d362d;font-weight:bold;text-align:left;}");
+
+}  // namespace
+
+void olvidarEscena() {
+    gNodoConEscena = nullptr;
+    deSuEscena().clear();
+}
+
+void recordarEscena(const Nodo* nodo, const QMap<QString, QVariant>& propiedades) {
+    gNodoConEscena = nodo;
+    deSuEscena() = propiedades;
+}
+
+bool hayDefecto(const PropiedadDef& def) {
+    return !def.defecto.isEmpty() && def.defecto != QLatin1String("null");
+}
+
+QVariant valorDe(const Nodo* nodo, const PropiedadDef& def) {
+    const auto propio = nodo->propiedades.constFind(def.en);
+    if (propio != nodo->propiedades.constEnd())
+        return *propio;
+    if (nodo == gNodoConEscena) {
+        const auto heredado = deSuEscena().constFind(def.en);
+        if (heredado != deSuEscena().constEnd())
+            return *heredado;
+    }
+    if (hayDefecto(def))
+        return textoAValor(def.defecto);
+    return {};
+}
+
+QString textoDe(const QVariant& valor) {
+    if (valor.metaType() == QMetaType::fromType<NombreClave>())
+        return valor.value<NombreClave>().texto;
+    return valor.toString();
+}
+
+QFormLayout* agregarSeccion(QVBoxLayout* lista, const QString& titulo) {
+    auto* cabeza = new QToolButton;
+    cabeza->setText(titulo);
+    cabeza->setCheckable(true);
+    cabeza->setChecked(true);
+    cabeza->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cabeza->setArrowType(Qt::DownArrow);
+    cabeza->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cabeza->setStyleSheet(kEstiloTitulo);
+
+    auto* cuerpo = new QWidget;
+    auto* forma = new QFormLayout(cuerpo);
+    forma->setContentsMargins(6, 2, 2, 6);
+    forma->setLabelAlignment(Qt::AlignLeft);
+    forma->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    QObject::connect(cabeza, &QToolButton::toggled, cuerpo, [cabeza, cuerpo](bool abierta) {
+        cuerpo->setVisible(abierta);
+        cabeza->setArrowType(abierta ? Qt::DownArrow : Qt::RightArrow);
+    });
+    lista->addWidget(cabeza);
+    lista->addWidget(cuerpo);
+    return forma;
+}
+
+void pintarColor(QPushButton* boton, const QColor& color) {
+    const QColor fondo = color.isValid() ? color : QColor(0x2d, 0x36, 0x2d);
+    boton->setText(color.isValid() ? color.name(QColor::HexArgb).toUpper() : QStringLiteral("(como viene)"));
+    const QString letra = fondo.lightnessF() > 0.55 ? QStringLiteral("#1a1f1a") : QStringLiteral("#e8ede8");
+    boton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;}").arg(fondo.name(QColor::HexRgb), letra));
+}
+
+QColor pedirColor(QWidget* padre, const QColor& actual) {
+    return QColorDialog::getColor(actual.isValid() ? actual : QColor(Qt::white), padre,
+                                  QStringLiteral("Elegir color"), QColorDialog::ShowAlphaChannel);
+}
+
+}  // namespace tolvo::inspector
