@@ -1,7 +1,6 @@
 #pragma once
 
 #include "modelo/escena.h"
-#include "modelo/estilos.h"
 #include "modelo/nodo.h"
 
 #include <QHash>
