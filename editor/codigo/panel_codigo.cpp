@@ -1,0 +1,390 @@
+#include "editor/codigo/panel_codigo.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "editor/codigo/editor_tolvo.h"
+#include "modelo/proyecto.h"
+
+namespace tolvo {
+
+namespace {
+
+QString nombreDeArchivo(const QString& ruta) {
+    return ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Lo que se muestra de una ruta: sin el "res://" del principio.
+QString sinRes(const QString& ruta) {
+    return ruta.mid(6);
+}
+
+bool leer(const QString& archivo, QString* texto) {
+    QFile f(archivo);
+    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    *texto = QString::fromUtf8(f.readAll());
+    return true;
+}
+
+// Escritura directa, que reemplaza el contenido (cerrar una pestaña, agregar una función).
+bool escribir(const QString& archivo, const QString& texto) {
+    QFile f(archivo);
+    if (archivo.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = texto.toUtf8();
+    bool bien = f.write(bytes) == bytes.size();
+    f.close();
+    return bien && f.error() == QFileDevice::NoError;
+}
+
+// Guardado atómico: si algo falla, el archivo anterior queda entero.
+bool escribirAtomico(const QString& archivo, const QString& texto) {
+    if (archivo.isEmpty())
+        return false;
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = texto.toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+const QRegularExpression& patronFuncion() {
+    static const QRegularExpression patron(QStringLiteral("^funcion\\s+(\\w+)"));
+    return patron;
+}
+
+// La primera línea (desde 1) que abre la función `nombre`; 0 si ninguna.
+int lineaDelEncabezado(const QString& texto, const QString& nombre) {
+    const QRegularExpression patron(QStringLiteral("^funcion\\s+") +
+                                    QRegularExpression::escape(nombre) + QStringLiteral("\\s*\\("));
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (int i = 0; i < lineas.size(); ++i)
+        if (patron.match(lineas[i]).hasMatch())
+            return i + 1;
+    return 0;
+}
+
+// Blancos por nivel si el archivo sangra con blancos; 0 si con tabulaciones o no se sabe.
+int blancosDeSangria(const QString& texto) {
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        if (linea.startsWith(QLatin1Char('\t')))
+            return 0;
+        if (linea.startsWith(QLatin1Char(' ')) && !linea.trimmed().isEmpty()) {
+            int n = 0;
+            while (n < linea.size() && linea[n] == QLatin1Char(' '))
+                ++n;
+            return n;
+        }
+    }
+    return 0;
+}
+
+QString sangrarConBlancos(const QString& texto, int n) {
+    QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (QString& linea : lineas) {
+        int k = 0;
+        while (k < linea.size() && linea[k] == QLatin1Char('\t'))
+            ++k;
+        linea = QString(k * n, QLatin1Char(' ')) + linea.mid(k);
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+PanelCodigo::PanelCodigo(const quimbal::Traductor* traductor, QWidget* parent)
+    : QWidget(parent), traductor(traductor) {
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+
+    auto* cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(8, 4, 8, 4);
+    titulo = new QLabel(this);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    busqueda = new QLineEdit(this);
+    busqueda->setPlaceholderText(QStringLiteral("Buscar en el código (Enter: el siguiente)"));
+    busqueda->setClearButtonEnabled(true);
+    busqueda->setMaximumWidth(260);
+    funciones = new QComboBox(this);
+    funciones->setMinimumWidth(180);
+    funciones->setToolTip(QStringLiteral("Las funciones de este archivo: elegí una para ir"));
+    cabecera->addWidget(titulo);
+    cabecera->addStretch();
+    cabecera->addWidget(busqueda);
+    cabecera->addWidget(funciones);
+    columna->addLayout(cabecera);
+
+    pestanas = new QTabWidget(this);
+    pestanas->setTabsClosable(true);
+    pestanas->setDocumentMode(true);
+    columna->addWidget(pestanas, 1);
+
+    auto* pie = new QHBoxLayout;
+    pie->setContentsMargins(8, 2, 8, 2);
+    estado = new QLabel(this);
+    estado->setObjectName(QStringLiteral("secundario"));
+    pie->addStretch();
+    pie->addWidget(estado);
+    columna->addLayout(pie);
+
+    connect(pestanas, &QTabWidget::currentChanged, this, &PanelCodigo::actualizarBarra);
+    connect(pestanas, &QTabWidget::tabCloseRequested, this, &PanelCodigo::cerrar);
+    connect(busqueda, &QLineEdit::returnPressed, this, &PanelCodigo::buscar);
+    connect(funciones, qOverload<int>(&QComboBox::activated), this, &PanelCodigo::irAFuncion);
+}
+
+void PanelCodigo::setProyecto(const Proyecto* nuevo) {
+    quitarTodas();
+    actualizarBarra();
+    proyecto = nuevo;
+}
+
+void PanelCodigo::cerrarTodo() {
+    quitarTodas();
+    actualizarBarra();
+}
+
+void PanelCodigo::quitarTodas() {
+    while (pestanas->count() > 0) {
+        QWidget* pagina = pestanas->widget(0);
+        pestanas->removeTab(0);
+        delete pagina;
+    }
+}
+
+EditorTolvo* PanelCodigo::editorEn(int indice) const {
+    return qobject_cast<EditorTolvo*>(pestanas->widget(indice));
+}
+
+EditorTolvo* PanelCodigo::editorActual() const {
+    return qobject_cast<EditorTolvo*>(pestanas->currentWidget());
+}
+
+QString PanelCodigo::actual() const {
+    EditorTolvo* editor = editorActual();
+    return editor ? editor->ruta : QString();
+}
+
+bool PanelCodigo::hayCambios() const {
+    for (int i = 0; i < pestanas->count(); ++i)
+        if (EditorTolvo* editor = editorEn(i); editor && editor->document()->isModified())
+            return true;
+    return false;
+}
+
+void PanelCodigo::deshacer() {
+    if (EditorTolvo* editor = editorActual())
+        editor->undo();
+}
+
+void PanelCodigo::rehacer() {
+    if (EditorTolvo* editor = editorActual())
+        editor->redo();
+}
+
+EditorTolvo* PanelCodigo::nuevaPestana(const QString& ruta, const QString& texto) {
+    auto* editor = new EditorTolvo(traductor);
+    editor->ruta = ruta;
+    editor->setPlainText(texto);
+    editor->document()->setModified(false);
+    const int indice = pestanas->addTab(editor, nombreDeArchivo(ruta));
+    pestanas->setTabToolTip(indice, ruta);
+    connect(editor->document(), &QTextDocument::modificationChanged, this,
+            [this, editor] { actualizarTitulo(editor); });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &PanelCodigo::actualizarBarra);
+    connect(editor, &EditorTolvo::pidioAyuda, this, &PanelCodigo::pidioAyuda);
+    connect(editor, &QPlainTextEdit::textChanged, this, &PanelCodigo::actualizarBarra);
+    return editor;
+}
+
+void PanelCodigo::actualizarTitulo(EditorTolvo* editor) {
+    const int indice = pestanas->indexOf(editor);
+    if (indice < 0)
+        return;
+    QString texto = nombreDeArchivo(editor->ruta);
+    if (editor->document()->isModified())
+        texto += QStringLiteral(" *");
+    pestanas->setTabText(indice, texto);
+    emit cambio();
+}
+
+bool PanelCodigo::abrir(const QString& ruta, int linea) {
+    if (!proyecto)
+        return false;
+    EditorTolvo* editor = nullptr;
+    for (int i = 0; i < pestanas->count() && !editor; ++i)
+        if (EditorTolvo* e = editorEn(i); e && e->ruta == ruta)
+            editor = e;
+    QString texto;
+    if (!editor) {
+        if (!leer(proyecto->enDisco(ruta), &texto))
+            return false;
+        editor = nuevaPestana(ruta, texto);
+    } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &texto) &&
+               texto != editor->toPlainText()) {
+        // Cambió en disco y acá no había nada sin guardar: se trae lo nuevo.
+        editor->setPlainText(texto);
+        editor->document()->setModified(false);
+    }
+    pestanas->setCurrentWidget(editor);
+    if (linea > 0)
+        irALinea(editor, linea);
+    editor->setFocus();
+    actualizarBarra();
+    return true;
+}
+
+void PanelCodigo::irALinea(EditorTolvo* editor, int linea) {
+    const QTextBlock bloque = editor->document()->findBlockByNumber(linea - 1);
+    if (!bloque.isValid())
+        return;
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(bloque.position());
+    editor->setTextCursor(cursor);
+    editor->centerCursor();
+}
+
+void PanelCodigo::marcarError(const QString& ruta, int linea) {
+    if (abrir(ruta, linea))
+        editorActual()->marcarLinea(linea);
+}
+
+int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, const QString& texto) {
+    if (!proyecto || !abrir(ruta, 0))
+        return 0;
+    EditorTolvo* editor = editorActual();
+    const QString actualTexto = editor->toPlainText();
+    if (const int linea = lineaDelEncabezado(actualTexto, nombre); linea > 0)
+        return linea + 1;
+    if (texto.isEmpty())
+        return 0;
+    const int blancos = blancosDeSangria(actualTexto);
+    QString nuevo = blancos > 0 ? sangrarConBlancos(texto, blancos) : texto;
+    QString separacion;
+    while (!actualTexto.isEmpty() && !(actualTexto + separacion).endsWith(QStringLiteral("\n\n\n")))
+        separacion += QLatin1Char('\n');
+    QTextCursor cursor(editor->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(separacion + nuevo);
+    const QString final = editor->toPlainText();
+    if (escribir(proyecto->enDisco(ruta), final))
+        editor->document()->setModified(false);
+    const int linea = lineaDelEncabezado(final, nombre);
+    return linea > 0 ? linea + 1 : 0;
+}
+
+bool PanelCodigo::guardarTodo(QString* error) {
+    bool todo = true;
+    for (int i = 0; i < pestanas->count(); ++i) {
+        EditorTolvo* editor = editorEn(i);
+        if (!editor || !editor->document()->isModified())
+            continue;
+        const QString archivo = proyecto ? proyecto->enDisco(editor->ruta) : QString();
+        if (escribirAtomico(archivo, editor->toPlainText())) {
+            editor->document()->setModified(false);
+            continue;
+        }
+        todo = false;
+        if (error)
+            *error = QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta);
+    }
+    return todo;
+}
+
+void PanelCodigo::cerrar(int indice) {
+    // Vigilado: mientras la pregunta está abierta, la pestaña puede desaparecer.
+    QPointer<EditorTolvo> editor = editorEn(indice);
+    if (!editor)
+        return;
+    if (editor->document()->isModified()) {
+        QMessageBox pregunta(QMessageBox::Question, QStringLiteral("Cerrar"),
+                             QStringLiteral("¿Guardar los cambios de «%1»?").arg(sinRes(editor->ruta)),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        const int respuesta = pregunta.exec();
+        if (!editor || (respuesta != QMessageBox::Save && respuesta != QMessageBox::Discard))
+            return;
+        // Si no se pudo escribir, la pestaña queda abierta: cerrarla perdería lo escrito.
+        if (respuesta == QMessageBox::Save &&
+            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), editor->toPlainText())) {
+            QMessageBox::warning(this, QStringLiteral("Cerrar"),
+                                 QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta));
+            return;
+        }
+        indice = pestanas->indexOf(editor);
+        if (indice < 0)
+            return;
+    }
+    pestanas->removeTab(indice);
+    delete editor.data();
+    actualizarBarra();
+}
+
+void PanelCodigo::actualizarBarra() {
+    EditorTolvo* editor = editorActual();
+    if (editor) {
+        titulo->setText(sinRes(editor->ruta));
+        const QTextCursor cursor = editor->textCursor();
+        estado->setText(QStringLiteral("Línea %1, Columna %2")
+                            .arg(cursor.blockNumber() + 1)
+                            .arg(cursor.positionInBlock() + 1));
+    } else {
+        titulo->setText(QStringLiteral("Ningún código abierto"));
+        estado->clear();
+    }
+    const QSignalBlocker bloqueo(funciones);
+    const QString elegida = funciones->currentText();
+    funciones->clear();
+    funciones->addItem(QStringLiteral("Funciones…"), 0);
+    if (editor) {
+        const QStringList lineas = editor->toPlainText().split(QLatin1Char('\n'));
+        for (int i = 0; i < lineas.size(); ++i) {
+            const QRegularExpressionMatch m = patronFuncion().match(lineas[i]);
+            if (m.hasMatch())
+                funciones->addItem(m.captured(1) + QStringLiteral("()"), i + 1);
+        }
+    }
+    const int indice = funciones->findText(elegida, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    funciones->setCurrentIndex(indice >= 0 ? indice : 0);
+}
+
+void PanelCodigo::irAFuncion(int indice) {
+    EditorTolvo* editor = editorActual();
+    const int linea = funciones->itemData(indice).toInt();
+    if (!editor || linea <= 0)
+        return;
+    irALinea(editor, linea);
+    editor->setFocus();
+}
+
+void PanelCodigo::buscar() {
+    EditorTolvo* editor = editorActual();
+    const QString texto = busqueda->text();
+    if (!editor || texto.isEmpty())
+        return;
+    if (editor->find(texto))
+        return;
+    // Una sola vuelta desde el principio.
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    editor->setTextCursor(cursor);
+    editor->find(texto);
+}
+
+}  // namespace tolvo

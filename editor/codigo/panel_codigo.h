@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace quimbal {
+class Traductor;
+}
+
+namespace tolvo {
+
+class EditorTolvo;
+struct Proyecto;
+
+// El espacio de código: una pestaña cerrable por guion abierto, con el nombre del archivo,
+// una búsqueda y la lista de sus funciones arriba y la posición del cursor abajo.
+// Los archivos se nombran con rutas "res://" del proyecto.
+class PanelCodigo : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelCodigo(const quimbal::Traductor* traductor, QWidget* parent = nullptr);
+
+    // Cierra todas las pestañas sin preguntar y recuerda el proyecto (no es nuestro).
+    void setProyecto(const Proyecto* proyecto);
+    // Abre el archivo o lo trae adelante; línea desde 1, 0 deja el cursor donde está.
+    bool abrir(const QString& ruta, int linea);
+    void marcarError(const QString& ruta, int linea);
+    // La línea que sigue al encabezado de la función, agregándola con `texto` si falta; 0 si no.
+    int agregarFuncion(const QString& ruta, const QString& nombre, const QString& texto);
+    bool guardarTodo(QString* error = nullptr);
+    bool hayCambios() const;
+    void deshacer();
+    void rehacer();
+    void cerrar(int indice);
+    void cerrarTodo();
+    EditorTolvo* editorActual() const;
+    QString actual() const;
+
+public slots:
+    void actualizarBarra();
+
+signals:
+    void cambio();
+    void pidioAyuda(const QString& palabra);
+
+private:
+    EditorTolvo* editorEn(int indice) const;
+    EditorTolvo* nuevaPestana(const QString& ruta, const QString& texto);
+    void actualizarTitulo(EditorTolvo* editor);
+    void irALinea(EditorTolvo* editor, int linea);
+    void buscar();
+    void irAFuncion(int indice);
+    void quitarTodas();
+
+    const quimbal::Traductor* traductor = nullptr;
+    const Proyecto* proyecto = nullptr;
+    QTabWidget* pestanas = nullptr;
+    QLabel* titulo = nullptr;
+    QLineEdit* busqueda = nullptr;
+    QComboBox* funciones = nullptr;
+    QLabel* estado = nullptr;
+};
+
+}  // namespace tolvo
