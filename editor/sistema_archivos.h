@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QWidget>
+
+class QLineEdit;
+class QPoint;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tolvo {
+
+struct Proyecto;
+
+// El panel de archivos: el árbol del proyecto desde "res://", con búsqueda,
+// traer, crear carpetas, renombrar, duplicar, eliminar y arrastrar rutas.
+class SistemaArchivos : public QWidget {
+    Q_OBJECT
+public:
+    explicit SistemaArchivos(QWidget* padre = nullptr);
+
+    void mostrar(const Proyecto* proyecto);
+    void refrescar();
+    void traer();
+    void menu(const QPoint& posicion);
+    QString carpetaElegida() const;
+
+signals:
+    void abrir(QString ruta);
+    void cambiaron();
+
+private:
+    void dobleClic(QTreeWidgetItem* item);
+    void crearCarpeta();
+    void renombrar(const QString& enDisco, bool esCarpeta);
+    void duplicar(const QString& enDisco);
+    void eliminar(const QString& ruta, const QString& enDisco, bool esCarpeta);
+
+    const Proyecto* proyecto = nullptr;
+    QTreeWidget* lista = nullptr;
+    QLineEdit* filtro = nullptr;
+    QFileSystemWatcher vigilante;
+};
+
+}  // namespace tolvo

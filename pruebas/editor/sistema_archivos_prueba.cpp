@@ -1,0 +1,363 @@
+#include "editor/sistema_archivos.h"
+
+#include "comun/prueba.h"
+#include "modelo/proyecto.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <memory>
+
+using tolvo::SistemaArchivos;
+
+namespace {
+
+const QString kMime = QStringLiteral("application/x-mi-tolvo-res");
+
+void escribir(const QString& ruta, const QByteArray& bytes = "x") {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+using Respuesta = std::function<bool(QWidget*)>;
+
+// Contesta, en orden, los menús y diálogos que se vayan abriendo (corren su propio bucle).
+void alAbrirse(QList<Respuesta> respuestas) {
+    auto* reloj = new QTimer;
+    reloj->setInterval(10);
+    auto pendientes = std::make_shared<QList<Respuesta>>(respuestas);
+    QObject::connect(reloj, &QTimer::timeout, [reloj, pendientes] {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w) w = QApplication::activeModalWidget();
+        if (w && !w->property("contestado").toBool() && pendientes->first()(w)) {
+            w->setProperty("contestado", true);
+            pendientes->removeFirst();
+            if (pendientes->isEmpty()) reloj->deleteLater();
+        }
+    });
+    reloj->start();
+}
+
+// Elige en el menú la entrada de ese texto; guarda las que había.
+Respuesta elegirEnMenu(const QString& texto, QStringList* vistas = nullptr) {
+    return [texto, vistas](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu) return false;
+        QAction* elegida = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            if (vistas) *vistas << a->text();
+            if (a->text() == texto) elegida = a;
+        }
+        if (!elegida) {
+            menu->close();
+            return true;
+        }
+        menu->setActiveAction(elegida);
+        // Fuera de este reloj: el diálogo que abra la entrada necesita que siga andando.
+        QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+        return true;
+    };
+}
+
+Respuesta teclear(const QString& texto) {
+    return [texto](QWidget* w) {
+        auto* d = qobject_cast<QInputDialog*>(w);
+        if (!d) return false;
+        d->setTextValue(texto);
+        d->accept();
+        return true;
+    };
+}
+
+Respuesta cajaDeMensaje(QMessageBox::StandardButton boton, QString* texto) {
+    return [boton, texto](QWidget* w) {
+        auto* caja = qobject_cast<QMessageBox*>(w);
+        if (!caja) return false;
+        if (texto) *texto = caja->text();
+        caja->button(boton)->click();
+        return true;
+    };
+}
+
+}  // namespace
+
+class SistemaArchivosPrueba : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    tolvo::Proyecto proyecto;
+
+    QTreeWidget* lista(SistemaArchivos& p) { return p.findChild<QTreeWidget*>(); }
+
+    // Todas las rutas del árbol, en orden.
+    QStringList rutas(SistemaArchivos& p) {
+        QStringList todas;
+        std::function<void(QTreeWidgetItem*)> juntar = [&](QTreeWidgetItem* i) {
+            todas << i->data(0, Qt::UserRole).toString();
+            for (int k = 0; k < i->childCount(); ++k) juntar(i->child(k));
+        };
+        for (int k = 0; k < lista(p)->topLevelItemCount(); ++k) juntar(lista(p)->topLevelItem(k));
+        return todas;
+    }
+
+    QTreeWidgetItem* item(SistemaArchivos& p, const QString& ruta) {
+        for (QTreeWidgetItemIterator i(lista(p)); *i; ++i)
+            if ((*i)->data(0, Qt::UserRole).toString() == ruta) return *i;
+        return nullptr;
+    }
+
+    // Abre el menú sobre la ruta dada (vacía: un lugar sin entradas).
+    void menuSobre(SistemaArchivos& p, const QString& ruta) {
+        QPoint punto(5, lista(p)->viewport()->height() - 2);
+        if (!ruta.isEmpty()) punto = lista(p)->visualItemRect(item(p, ruta)).center();
+        p.menu(punto);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        escribir(dir.filePath("proyecto.mitolvo"), "[proyecto]\nnombre=Prueba\n");
+        escribir(dir.filePath("principal.tscn"));
+        escribir(dir.filePath("enemigo.tscn"));
+        escribir(dir.filePath("a.b.png"));
+        escribir(dir.filePath("principal.tlv"));
+        escribir(dir.filePath("personajes/gato.png"));
+        escribir(dir.filePath("personajes/gato.png.import"));
+        escribir(dir.filePath(".godot/oculto.png"));
+        escribir(dir.filePath("sonidos/.escondida/miau.wav"));
+        escribir(dir.filePath(".oculto.tscn"));
+        QDir().mkpath(dir.filePath("vacia"));
+        QVERIFY(proyecto.abrir(dir.path()));
+    }
+
+    void arbolConFiltro_data() {
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<QStringList>("esperadas");
+        QTest::newRow("sin búsqueda")
+            << QString() << QStringList{"res://", "res://personajes", "res://personajes/gato.png",
+                                        "res://sonidos", "res://vacia", "res://a.b.png",
+                                        "res://enemigo.tscn", "res://principal.tlv",
+                                        "res://principal.tscn"};
+        QTest::newRow("mayúsculas") << "  GATO " << QStringList{"res://", "res://personajes",
+                                                               "res://personajes/gato.png"};
+        QTest::newRow("nombre de carpeta") << "personajes" << QStringList{"res://"};
+        QTest::newRow("oculto") << "miau" << QStringList{"res://"};
+    }
+    void arbolConFiltro() {
+        QFETCH(QString, buscado);
+        QFETCH(QStringList, esperadas);
+        SistemaArchivos p;
+        QCOMPARE(lista(p)->topLevelItemCount(), 0);
+        p.mostrar(&proyecto);
+        p.findChild<QLineEdit*>()->setText(buscado);
+        QStringList obtenidas = rutas(p);
+        // El orden de las carpetas hermanas sale del recorrido del disco.
+        QCOMPARE(obtenidas.size(), esperadas.size());
+        for (const QString& r : esperadas) QVERIFY2(obtenidas.contains(r), qPrintable(r));
+    }
+
+    void iconosCarpetasYAvisos() {
+        SistemaArchivos p;
+        p.mostrar(&proyecto);
+        QCOMPARE(lista(p)->topLevelItem(0)->text(0), QStringLiteral("res://"));
+        QVERIFY(item(p, "res://vacia")->data(0, Qt::UserRole + 1).toBool());
+        QVERIFY(!item(p, "res://enemigo.tscn")->data(0, Qt::UserRole + 1).toBool());
+        const QStringList todas = rutas(p);
+        for (const QString& r : todas) {
+            const QString aviso = item(p, r)->toolTip(0);
+            QCOMPARE(aviso, r == u"res://principal.tscn"
+                                ? QStringLiteral("La escena principal: con ella arranca el juego.")
+                                : QString());
+        }
+    }
+
+    void arrastrarDaLaRuta_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("archivo") << "res://personajes/gato.png";
+        QTest::newRow("carpeta") << "res://personajes";
+        QTest::newRow("raíz") << "res://";
+    }
+    void arrastrarDaLaRuta() {
+        QFETCH(QString, ruta);
+        SistemaArchivos p;
+        p.mostrar(&proyecto);
+        auto* l = lista(p);
+        const QModelIndex indice = l->indexFromItem(item(p, ruta));
+        std::unique_ptr<QMimeData> datos(l->model()->mimeData({indice}));
+        QVERIFY(datos);
+        QCOMPARE(datos->formats(), QStringList{kMime});
+        QCOMPARE(datos->data(kMime), ruta.toUtf8());
+        QCOMPARE(l->dragDropMode(), QAbstractItemView::DragOnly);
+    }
+
+    void dobleClicAbreSoloArchivos() {
+        SistemaArchivos p;
+        p.mostrar(&proyecto);
+        QSignalSpy abrir(&p, &SistemaArchivos::abrir);
+        emit lista(p)->itemDoubleClicked(item(p, "res://personajes"), 0);
+        emit lista(p)->itemDoubleClicked(item(p, "res://"), 0);
+        QCOMPARE(abrir.count(), 0);
+        emit lista(p)->itemDoubleClicked(item(p, "res://enemigo.tscn"), 0);
+        QCOMPARE(abrir.count(), 1);
+        QCOMPARE(abrir.at(0).at(0).toString(), QStringLiteral("res://enemigo.tscn"));
+    }
+
+    void carpetaElegida() {
+        SistemaArchivos p;
+        QCOMPARE(p.carpetaElegida(), QString());
+        p.mostrar(&proyecto);
+        QCOMPARE(p.carpetaElegida(), proyecto.carpeta);
+        lista(p)->setCurrentItem(item(p, "res://personajes/gato.png"));
+        QCOMPARE(p.carpetaElegida(), QDir(proyecto.carpeta).filePath("personajes"));
+        lista(p)->setCurrentItem(item(p, "res://vacia"));
+        QCOMPARE(p.carpetaElegida(), QDir(proyecto.carpeta).filePath("vacia"));
+    }
+
+    void menuDeRaizYVacio_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QStringList>("entradas");
+        const QStringList dos{"Crear carpeta", "Traer…"};
+        QTest::newRow("raíz") << "res://" << dos;
+        QTest::newRow("vacío") << QString() << dos;
+        QTest::newRow("carpeta") << "res://personajes"
+                                 << QStringList{"Crear carpeta", "Traer…", "Copiar ruta",
+                                                "Renombrar", "Eliminar"};
+        QTest::newRow("archivo") << "res://enemigo.tscn"
+                                 << QStringList{"Crear carpeta", "Traer…", "Copiar ruta",
+                                                "Renombrar", "Duplicar", "Eliminar"};
+    }
+    void menuDeRaizYVacio() {
+        QFETCH(QString, ruta);
+        QFETCH(QStringList, entradas);
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QStringList vistas;
+        alAbrirse({elegirEnMenu(QStringLiteral("ninguna"), &vistas)});
+        menuSobre(p, ruta);
+        QCOMPARE(vistas, entradas);
+    }
+
+    void duplicarNumera_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QStringList>("copias");
+        QTest::newRow("escena") << "res://enemigo.tscn" << QStringList{"enemigo2.tscn", "enemigo3.tscn"};
+        QTest::newRow("dos puntos") << "res://a.b.png" << QStringList{"a.b2.png", "a.b3.png"};
+    }
+    void duplicarNumera() {
+        QFETCH(QString, ruta);
+        QFETCH(QStringList, copias);
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        for (const QString& copia : copias) {
+            alAbrirse({elegirEnMenu(QStringLiteral("Duplicar"))});
+            menuSobre(p, ruta);
+            QVERIFY(QFile::exists(dir.filePath(copia)));
+        }
+        QCOMPARE(cambiaron.count(), 0);
+    }
+
+    void renombrar_data() {
+        QTest::addColumn<QString>("nuevo");
+        QTest::addColumn<bool>("bien");
+        QTest::newRow("libre") << "malo.tscn" << true;
+        QTest::newRow("ya existe") << "principal.tscn" << false;
+        QTest::newRow("sale del proyecto") << "../fuera.tscn" << false;
+        QTest::newRow("a otra carpeta") << "personajes/malo.tscn" << false;
+    }
+    void renombrar() {
+        QFETCH(QString, nuevo);
+        QFETCH(bool, bien);
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        QString aviso;
+        QList<Respuesta> respuestas{elegirEnMenu(QStringLiteral("Renombrar")), teclear(nuevo)};
+        if (!bien) respuestas << cajaDeMensaje(QMessageBox::Ok, &aviso);
+        alAbrirse(respuestas);
+        menuSobre(p, "res://enemigo.tscn");
+        QTRY_COMPARE(cambiaron.count(), 1);
+        QCOMPARE(QFile::exists(dir.filePath("enemigo.tscn")), !bien);
+        QCOMPARE(aviso, bien ? QString() : QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
+        QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath("../fuera.tscn")));
+        QCOMPARE(QFile(dir.filePath("principal.tscn")).size(), 1);
+    }
+
+    void eliminar() {
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        QString texto;
+        // La escena principal no se borra.
+        alAbrirse({elegirEnMenu(QStringLiteral("Eliminar")), cajaDeMensaje(QMessageBox::Ok, &texto)});
+        menuSobre(p, "res://principal.tscn");
+        QVERIFY(QFile::exists(dir.filePath("principal.tscn")));
+        QCOMPARE(texto, QStringLiteral("Es la escena principal: elegí otra en Proyecto → Configuración antes de borrarla."));
+        QCOMPARE(cambiaron.count(), 0);
+        // Una carpeta con lo que tiene, tras confirmar.
+        alAbrirse({elegirEnMenu(QStringLiteral("Eliminar")), cajaDeMensaje(QMessageBox::Yes, &texto)});
+        menuSobre(p, "res://personajes");
+        QCOMPARE(texto, QStringLiteral("¿Eliminar «personajes»? No se puede deshacer."));
+        QVERIFY(!QFileInfo::exists(dir.filePath("personajes")));
+        QCOMPARE(cambiaron.count(), 1);
+        QVERIFY(!item(p, "res://personajes/gato.png"));
+    }
+
+    void crearCarpeta_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("creada");
+        QTest::newRow("en la carpeta del archivo") << " nueva " << "personajes/nueva";
+        QTest::newRow("con sub-carpetas") << "a/b" << "personajes/a/b";
+        QTest::newRow("afuera no") << "../../afuera" << QString();
+    }
+    void crearCarpeta() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, creada);
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        alAbrirse({elegirEnMenu(QStringLiteral("Crear carpeta")), teclear(nombre)});
+        menuSobre(p, "res://personajes/gato.png");
+        if (creada.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../afuera")));
+            return;
+        }
+        QVERIFY(QFileInfo(dir.filePath(creada)).isDir());
+        QVERIFY(item(p, "res://" + creada));
+    }
+
+    void otroProgramaCreaUnArchivo() {
+        SistemaArchivos p;
+        p.mostrar(&proyecto);
+        escribir(dir.filePath("vacia/nuevo.ogg"));
+        QTRY_VERIFY(item(p, "res://vacia/nuevo.ogg"));
+    }
+};
+
+MI_TOLVO_PRUEBA(SistemaArchivosPrueba)
+#include "sistema_archivos_prueba.moc"
