@@ -226,6 +226,7 @@ void SistemaArchivos::renombrar(const QString& enDisco, bool esCarpeta) {
     bool hecho = false;
     if (nombreSeguro(nuevo) && !QFileInfo::exists(destino))
         hecho = esCarpeta ? QDir().rename(enDisco, destino) : QFile::rename(enDisco, destino);
+    if (hecho && proyecto) emit renombro(proyecto->comoRes(enDisco), proyecto->comoRes(destino));
     if (!hecho)
         QMessageBox::warning(this, QStringLiteral("Renombrar"),
                              QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
@@ -261,8 +262,8 @@ void SistemaArchivos::eliminar(const QString& ruta, const QString& enDisco, bool
     if (QMessageBox::question(this, QStringLiteral("Eliminar"), texto,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (esCarpeta) QDir(enDisco).removeRecursively();
-    else QFile::remove(enDisco);
+    const bool hecho = esCarpeta ? QDir(enDisco).removeRecursively() : QFile::remove(enDisco);
+    if (hecho) emit elimino(ruta);
     refrescar();
     emit cambiaron();
 }
