@@ -283,7 +283,10 @@ private slots:
         QTest::addColumn<bool>("bien");
         QTest::newRow("libre") << "res://enemigo.tscn" << "malo.tscn" << true;
         QTest::newRow("carpeta") << "res://personajes" << "bichos" << true;
+        QTest::newRow("solo mayúsculas") << "res://personajes/gato.png" << "Gato.png" << true;
+        QTest::newRow("carpeta, solo mayúsculas") << "res://personajes" << "Personajes" << true;
         QTest::newRow("ya existe") << "res://enemigo.tscn" << "principal.tscn" << false;
+        QTest::newRow("ya existe con otras mayúsculas") << "res://principal.tlv" << "Principal.tlv" << false;
         QTest::newRow("sale del proyecto") << "res://enemigo.tscn" << "../fuera.tscn" << false;
         QTest::newRow("a otra carpeta") << "res://enemigo.tscn" << "personajes/malo.tscn" << false;
     }
@@ -291,6 +294,11 @@ private slots:
         QFETCH(QString, ruta);
         QFETCH(QString, nuevo);
         QFETCH(bool, bien);
+        if (QString(QTest::currentDataTag()) == u"ya existe con otras mayúsculas") {
+            // Solo en un disco que distingue mayúsculas pueden estar los dos.
+            escribir(dir.filePath("Principal.tlv"), "otro");
+            if (QFile(dir.filePath("principal.tlv")).size() != 1) QSKIP("El disco no distingue mayúsculas");
+        }
         SistemaArchivos p;
         p.resize(300, 600);
         p.show();
@@ -303,13 +311,21 @@ private slots:
         alAbrirse(respuestas);
         menuSobre(p, ruta);
         QTRY_COMPARE(cambiaron.count(), 1);
-        QCOMPARE(QFileInfo::exists(proyecto.enDisco(ruta)), !bien);
+        // Por los nombres que lista la carpeta: sin distinguir mayúsculas, "gato.png" sigue "existiendo".
+        const QFileInfo viejo(proyecto.enDisco(ruta));
+        const QStringList hay = viejo.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(hay.contains(viejo.fileName()), !bien);
+        if (bien) QVERIFY2(hay.contains(nuevo), qPrintable(hay.join(", ")));
         QCOMPARE(aviso, bien ? QString() : QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
         QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath("../fuera.tscn")));
         QCOMPARE(QFile(dir.filePath("principal.tscn")).size(), 1);
+        QCOMPARE(QFile(dir.filePath("principal.tlv")).size(), 1);
         QCOMPARE(renombro.count(), bien ? 1 : 0);
-        if (bien)
-            QCOMPARE(renombro.first(), (QVariantList{ruta, QString("res://" + nuevo)}));
+        if (bien) {
+            const QString carpeta = ruta.left(ruta.lastIndexOf(u'/') + 1);
+            QCOMPARE(renombro.first(), (QVariantList{ruta, QString(carpeta + nuevo)}));
+            QVERIFY(item(p, carpeta + nuevo));
+        }
     }
 
     void eliminar() {
