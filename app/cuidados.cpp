@@ -2,6 +2,7 @@
 
 #include "app/obra.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace quimbal {
@@ -18,7 +19,25 @@ struct Marcas {
     bool disfraz = false;
     bool escena = false;
     bool sueltos = false;
+    QStringList eventosAjenos;  // eventos que no sirven para el modelo de la pieza
 };
+
+// El texto del bloque como lo ve el chico, con "…" en lugar de sus huecos.
+QString textoDeEvento(const DefBloque& def) {
+    static const QRegularExpression hueco(QStringLiteral("\\{[0-9]+\\}"));
+    QString texto = def.texto;
+    return texto.replace(hueco, QStringLiteral("\u2026"));
+}
+
+// Una pila que empieza con un evento que la pieza no tiene: el guion la deja afuera.
+void mirarEvento(const Pieza& pieza, const Pila& pila, Marcas& m) {
+    const DefBloque* def = pila.bloques.isEmpty() ? nullptr : defBloque(pila.bloques.first().id);
+    if (!def || def->forma != 0 || sirveEn(*def, pieza.modelo))
+        return;
+    const QString texto = textoDeEvento(*def);
+    if (!m.eventosAjenos.contains(texto))
+        m.eventosAjenos.append(texto);
+}
 
 void visitar(const Obra& obra, const Pieza& pieza, const Bloque& b, Marcas& m) {
     const DefBloque* def = defBloque(b.id);
@@ -78,6 +97,10 @@ QStringList avisosDe(const Obra& obra, const Pieza& pieza, const Marcas& m) {
         avisos << QStringLiteral("Cuidado: en «%1» hay bloques sueltos. No hacen nada hasta que tengan "
                                  "un evento arriba (por ejemplo «Al empezar»).")
                       .arg(n);
+    for (const QString& evento : m.eventosAjenos)
+        avisos << QStringLiteral("Cuidado: en «%1», «%2» no es para esta pieza: los bloques que tiene abajo "
+                                 "no se van a usar.")
+                      .arg(n, evento);
     return avisos;
 }
 
@@ -92,6 +115,7 @@ QStringList cuidados(const Obra& obra) {
                 const DefBloque* primero = defBloque(pila.bloques.first().id);
                 if (primero && primero->forma != 0) m.sueltos = true;
             }
+            mirarEvento(pieza, pila, m);
             for (const Bloque& b : pila.bloques) visitar(obra, pieza, b, m);
         }
         avisos << avisosDe(obra, pieza, m);

@@ -1,7 +1,9 @@
 // La obra como documento obra.json: lo que se escribe y cómo se lee de vuelta.
 #include "app/obra.h"
 
+#include <QHash>
 #include <QJsonValue>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -155,12 +157,6 @@ void leerRecursos(Obra& obra, const QJsonObject& o) {
     }
 }
 
-// El id de una pieza llega a nombres de archivo (<id>.tscn) y a grupos del juego.
-bool esIdSeguro(const QString& id) {
-    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return valido.match(id).hasMatch();
-}
-
 Pieza piezaDeJson(const QJsonObject& o) {
     Pieza p;
     p.id = texto(o, QStringLiteral("id"));
@@ -196,6 +192,50 @@ int siguienteLibre(const QList<Pieza>& piezas, int siguiente) {
         if (ok && n >= siguiente && n < std::numeric_limits<int>::max()) siguiente = static_cast<int>(n) + 1;
     }
     return siguiente;
+}
+
+void cambiarPiezasNombradas(QList<Bloque>& bloques, const QHash<QString, QString>& cambiados) {
+    for (Bloque& b : bloques) {
+        if (const DefBloque* def = defBloque(b.id)) {
+            for (int i = 0; i < def->huecos.size() && i < b.valores.size(); ++i) {
+                if (def->huecos.at(i).tipo == TipoHueco::Pieza && cambiados.contains(b.valores.at(i)))
+                    b.valores[i] = cambiados.value(b.valores.at(i));
+            }
+        }
+        cambiarPiezasNombradas(b.dentro, cambiados);
+    }
+}
+
+// Una pieza cuyo id el juego no puede usar, o que repite uno (sin distinguir mayúsculas, como
+// los archivos en Windows), recibe uno nuevo en vez de perderse al guardar; los bloques que la
+// nombraban la siguen nombrando.
+void darIdsSeguros(Obra& obra) {
+    QSet<QString> usados;
+    QList<int> sinId;
+    for (int i = 0; i < obra.piezas.size(); ++i) {
+        const QString& id = obra.piezas.at(i).id;
+        if (esIdDePiezaSeguro(id) && !usados.contains(id.toLower()))
+            usados.insert(id.toLower());
+        else
+            sinId.append(i);
+    }
+    QHash<QString, QString> cambiados;
+    for (int i : std::as_const(sinId)) {
+        Pieza& p = obra.piezas[i];
+        QString nuevo;
+        do {
+            nuevo = QStringLiteral("pieza_%1").arg(obra.siguiente++);
+        } while (usados.contains(nuevo));
+        usados.insert(nuevo);
+        // Un id repetido sigue nombrando a la primera pieza que lo tenía.
+        if (!p.id.isEmpty() && !esIdDePiezaSeguro(p.id) && !cambiados.contains(p.id))
+            cambiados.insert(p.id, nuevo);
+        p.id = nuevo;
+    }
+    if (cambiados.isEmpty()) return;
+    for (Pieza& p : obra.piezas) {
+        for (Pila& pila : p.guion) cambiarPiezasNombradas(pila.bloques, cambiados);
+    }
 }
 
 }  // namespace
@@ -264,10 +304,11 @@ Obra Obra::deJson(const QJsonObject& o) {
     leerRecursos(obra, o);
     obra.siguiente = entero(o, QStringLiteral("siguiente"), 1);
     for (const QJsonValue& elemento : o.value(QStringLiteral("piezas")).toArray()) {
-        Pieza p = piezaDeJson(elemento.toObject());
-        if (esIdSeguro(p.id)) obra.piezas.append(p);
+        // Lo que no es un objeto no tiene nada de una pieza que se pueda guardar.
+        if (elemento.isObject()) obra.piezas.append(piezaDeJson(elemento.toObject()));
     }
     obra.siguiente = siguienteLibre(obra.piezas, obra.siguiente);
+    darIdsSeguros(obra);
     return obra;
 }
 

@@ -276,6 +276,16 @@ QString Obra::agregarEscena() {
     return nuevaEscena.id;
 }
 
+bool esIdDePiezaSeguro(const QString& id) {
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]+$"));
+    // Lo que el escenario y la biblioteca del juego ya ocupan en la carpeta del juego.
+    static const QStringList kReservados = {
+        QStringLiteral("escenario"), QStringLiteral("imagen"),   QStringLiteral("marcador"),
+        QStringLiteral("sonidos"),   QStringLiteral("globos"),   QStringLiteral("escenas"),
+        QStringLiteral("sensores")};
+    return valido.match(id).hasMatch() && !kReservados.contains(id, Qt::CaseInsensitive);
+}
+
 Pieza& Obra::agregar(const QString& idModelo, const QPointF& posicion) {
     const Modelo* m = modeloPorId(idModelo);
     Pieza p;

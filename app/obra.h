@@ -136,6 +136,8 @@ bool esPersonaje(const QString& modelo);
 bool esArea(const QString& modelo);
 bool esCartel(const QString& modelo);
 bool esTelon(const QString& modelo);
+// Un id que el juego puede usar: llega a nombres de archivo (<id>.tscn), a grupos y al escenario.
+bool esIdDePiezaSeguro(const QString& id);
 
 const QList<Modelo>& biblioteca();
 const Modelo* modeloPorId(const QString& id);

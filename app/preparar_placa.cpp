@@ -43,17 +43,20 @@ void ponerTexto(QComboBox* combo, const QString& texto) {
 
 }  // namespace
 
-PrepararPlaca::PrepararPlaca(QWidget* parent)
-    : PrepararPlaca(puertosEnchufados, Cargador::carpetaAvrdude(), parent) {}
+PrepararPlaca::PrepararPlaca(QWidget* parent) : QDialog(parent), listar(puertosEnchufados) {
+    cargador = new Cargador(this);
+    armar();
+}
 
 PrepararPlaca::PrepararPlaca(ListaDePuertos listarPuertos, const QString& carpetaDeAvrdude, QWidget* parent)
     : QDialog(parent), listar(std::move(listarPuertos)) {
-    armar(carpetaDeAvrdude);
-}
-
-void PrepararPlaca::armar(const QString& carpetaDeAvrdude) {
     cargador = new Cargador(this);
     cargador->setCarpetaDeAvrdude(carpetaDeAvrdude);
+    cargador->setAvrdudeDelSistema(QString(), QString());
+    armar();
+}
+
+void PrepararPlaca::armar() {
     setWindowTitle(QStringLiteral("Preparar una placa"));
     setMinimumWidth(460);
     auto* capa = new QVBoxLayout(this);

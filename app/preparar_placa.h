@@ -25,7 +25,7 @@ class PrepararPlaca : public QDialog {
 
 public:
     explicit PrepararPlaca(QWidget* parent);
-    // Para las pruebas: otra lista de puertos y otra carpeta de avrdude.
+    // Para las pruebas: otra lista de puertos y solo el avrdude de esa carpeta.
     PrepararPlaca(ListaDePuertos listar, const QString& carpetaDeAvrdude, QWidget* parent);
 
 signals:
@@ -41,7 +41,7 @@ private:
         QComboBox* segundaPata = nullptr;  // el eco, solo con dos patas
     };
 
-    void armar(const QString& carpetaDeAvrdude);
+    void armar();
     void buscarPuertos();
     void armarFilas();
     void empezar();

@@ -160,8 +160,6 @@ VentanaSensores::VentanaSensores(Puente* elPuente, QWidget* parent) : QDialog(pa
     mostrarEstado();
 }
 
-VentanaSensores::~VentanaSensores() = default;
-
 void VentanaSensores::armarFilas(QGridLayout* grilla) {
     int fila = 0;
     for (const Opcion& opcion : opciones(TipoHueco::Sensor)) {
@@ -277,6 +275,13 @@ void VentanaSensores::deslizadorMovido(const QString& clave, int valor) {
         simulada->poner(clave, QString::number(valor));
 }
 
+// Los diálogos de preparación que quedan se borran con la ventana: su aviso de cierre ya no
+// tiene a quién volver.
+VentanaSensores::~VentanaSensores() {
+    for (PrepararPlaca* dialogo : findChildren<PrepararPlaca*>())
+        disconnect(dialogo, nullptr, this, nullptr);
+}
+
 void VentanaSensores::usarPrueba() {
     ajustes().setValue(QStringLiteral("sensores/con"), QStringLiteral("prueba"));
     if (qobject_cast<PlacaSimulada*>(puente->placa.data()))
@@ -310,6 +315,8 @@ void VentanaSensores::abrirPreparar() {
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialogo, &PrepararPlaca::soltarPuerto, this, &VentanaSensores::soltarPuerto);
     connect(dialogo, &PrepararPlaca::lista, this, &VentanaSensores::placaLista);
+    // Recién borrado el diálogo su cargador soltó el puerto: la placa USB lo puede volver a abrir.
+    connect(dialogo, &QObject::destroyed, this, &VentanaSensores::preparacionCerrada);
     dialogo->open();
 }
 
@@ -327,6 +334,13 @@ void VentanaSensores::placaLista() {
     const QSignalBlocker bloqueo(opcionUsb);
     opcionUsb->setChecked(true);
     usarUsb();
+}
+
+// Una preparación que falló o se cerró a mitad dejó los sensores de prueba en el puente
+// mientras se ve elegida la USB.
+void VentanaSensores::preparacionCerrada() {
+    if (opcionUsb->isChecked())
+        usarUsb();
 }
 
 }  // namespace quimbal

@@ -46,6 +46,7 @@ private:
     void abrirPreparar();
     void soltarPuerto();
     void placaLista();
+    void preparacionCerrada();
 
     Puente* puente = nullptr;
     QRadioButton* opcionPrueba = nullptr;

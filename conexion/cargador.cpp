@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace quimbal {
@@ -55,10 +57,36 @@ QString noSePudoCargar(const QString& puerto) {
         .arg(puerto);
 }
 
+// En Windows el cargador va siempre al lado del programa; en los demás sistemas el paquete de
+// avrdude lo deja en el camino de búsqueda, con su configuración en etc/.
+QString buscarAvrdudeDelSistema() {
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    return QStandardPaths::findExecutable(QLatin1String(kAvrdude));
+#endif
+}
+
+QString buscarConfDelSistema(const QString& ejecutable) {
+    if (ejecutable.isEmpty())
+        return QString();
+    const QString prefijo = QFileInfo(QFileInfo(ejecutable).canonicalFilePath()).dir().filePath(QStringLiteral(".."));
+    for (const QString& candidato : {QDir(prefijo).filePath(QStringLiteral("etc/avrdude.conf")),
+                                     QStringLiteral("/etc/avrdude.conf"), QStringLiteral("/usr/local/etc/avrdude.conf")}) {
+        if (QFileInfo(candidato).isFile())
+            return QDir::cleanPath(candidato);
+    }
+    return QString();
+}
+
 }  // namespace
 
 Cargador::Cargador(QObject* parent)
-    : QObject(parent), carpetaDeAvrdude(carpetaAvrdude()), fabricaDePuertos(puertoDeVerdad) {
+    : QObject(parent),
+      carpetaDeAvrdude(carpetaAvrdude()),
+      avrdudeDelSistema(buscarAvrdudeDelSistema()),
+      confDelSistema(buscarConfDelSistema(avrdudeDelSistema)),
+      fabricaDePuertos(puertoDeVerdad) {
     lectura = new QTimer(this);
     lectura->setInterval(30);
     connect(lectura, &QTimer::timeout, this, &Cargador::leer);
@@ -93,8 +121,23 @@ void Cargador::setEspera(int milisegundos) {
     espera = milisegundos;
 }
 
+void Cargador::setAvrdudeDelSistema(const QString& ejecutable, const QString& configuracion) {
+    avrdudeDelSistema = ejecutable;
+    confDelSistema = configuracion;
+}
+
 QString Cargador::ejecutable() const {
-    return QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude));
+    const QString propio = QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude));
+    if (QFile::exists(propio) || avrdudeDelSistema.isEmpty())
+        return propio;
+    return avrdudeDelSistema;
+}
+
+// La del avrdude que se usa; vacía si el del sistema no trae una (usa la suya de siempre).
+QString Cargador::configuracionDeAvrdude() const {
+    if (QFile::exists(QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude))) || avrdudeDelSistema.isEmpty())
+        return QDir(carpetaDeAvrdude).filePath(QStringLiteral("avrdude.conf"));
+    return confDelSistema;
 }
 
 bool Cargador::hayAvrdude() const {
@@ -149,12 +192,15 @@ void Cargador::cargar(int intento) {
             terminar(false, noSePudoCargar(puerto));
     });
     const int velocidad = modelo.velocidades.value(intento, 0);
-    este->start(ejecutable(), {QStringLiteral("-C"), QDir(carpetaDeAvrdude).filePath(QStringLiteral("avrdude.conf")),
-                               QStringLiteral("-p"), modelo.chip, QStringLiteral("-c"), modelo.programador,
-                               QStringLiteral("-P"), puerto, QStringLiteral("-b"), QString::number(velocidad),
-                               QStringLiteral("-D"), QStringLiteral("-U"),
-                               QStringLiteral("flash:w:") + QDir::toNativeSeparators(hexTemporal) +
-                                   QStringLiteral(":i")});
+    QStringList argumentos;
+    const QString conf = configuracionDeAvrdude();
+    if (!conf.isEmpty())
+        argumentos << QStringLiteral("-C") << conf;
+    argumentos << QStringLiteral("-p") << modelo.chip << QStringLiteral("-c") << modelo.programador
+               << QStringLiteral("-P") << puerto << QStringLiteral("-b") << QString::number(velocidad)
+               << QStringLiteral("-D") << QStringLiteral("-U")
+               << QStringLiteral("flash:w:") + QDir::toNativeSeparators(hexTemporal) + QStringLiteral(":i");
+    este->start(ejecutable(), argumentos);
 }
 
 void Cargador::cargaTermino(int intento, int codigo, QProcess::ExitStatus como) {

@@ -27,6 +27,7 @@ public:
 
     // La carpeta de avrdude y su avrdude.conf, al lado del programa.
     static QString carpetaAvrdude();
+    // Fuera de Windows, cuando falta el de esa carpeta sirve el avrdude del sistema.
     bool hayAvrdude() const;
     // Empieza una preparación; mientras hay una en marcha, no hace nada.
     void preparar(const QString& puerto, const ModeloDePlaca& modelo, const QString& configuracion,
@@ -35,6 +36,8 @@ public:
     // Para las pruebas: otro avrdude y otra espera antes de mandar la configuración.
     void setCarpetaDeAvrdude(const QString& carpeta);
     void setEspera(int milisegundos);
+    // El avrdude del sistema y su avrdude.conf (vacíos: no hay); se buscan al crear el cargador.
+    void setAvrdudeDelSistema(const QString& ejecutable, const QString& configuracion);
 
 signals:
     void paso(const QString& texto);
@@ -42,6 +45,7 @@ signals:
 
 private:
     QString ejecutable() const;
+    QString configuracionDeAvrdude() const;
     void cargar(int intento);
     void cargaTermino(int intento, int codigo, QProcess::ExitStatus como);
     void configurar();
@@ -51,6 +55,8 @@ private:
     void terminar(bool bien, const QString& texto);
 
     QString carpetaDeAvrdude;
+    QString avrdudeDelSistema;
+    QString confDelSistema;
     FabricaDePuertos fabricaDePuertos;
     int espera = 2500;
     QString puerto;

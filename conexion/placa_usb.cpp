@@ -1,6 +1,5 @@
 #include "conexion/placa_usb.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
@@ -51,6 +50,10 @@ void PlacaUsb::setTiempos(int saludoMs, int respuestaMs, int busquedaMs) {
     busqueda->setInterval(busquedaMs);
 }
 
+void PlacaUsb::setReloj(Reloj nuevo) {
+    hora = std::move(nuevo);
+}
+
 void PlacaUsb::conectar() {
     activa = true;
     ponerEstado(Buscando, buscandoPorUsb());
@@ -62,7 +65,7 @@ void PlacaUsb::buscar() {
     // La búsqueda sigue sonando mientras se prueba o se usa un puerto, y no hace nada.
     if (!activa || puerto)
         return;
-    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ahora = hora();
     QList<PuertoEncontrado> candidatos;
     for (const PuertoEncontrado& encontrado : listar()) {
         if (encontrado.vid != 0)
@@ -137,7 +140,7 @@ void PlacaUsb::atender(const Mensaje& mensaje) {
 }
 
 void PlacaUsb::sinRespuesta() {
-    fallidos.insert(nombreDelPuerto, QDateTime::currentMSecsSinceEpoch());
+    fallidos.insert(nombreDelPuerto, hora());
     soltar(buscandoPorUsb());
     // El siguiente candidato se prueba ya, sin esperar a la búsqueda.
     buscar();

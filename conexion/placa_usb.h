@@ -2,6 +2,7 @@
 
 #include "conexion/placa.h"
 #include "conexion/puerto_serie.h"
+#include "conexion/reloj.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +32,8 @@ public:
 
     // En milisegundos: cuánto espera para saludar, para la respuesta y entre búsquedas.
     void setTiempos(int saludo, int respuesta, int busqueda);
+    // De dónde toma la hora para el descanso de los puertos fallidos (las pruebas lo adelantan).
+    void setReloj(Reloj nuevo);
 
 private:
     void buscar();
@@ -50,7 +53,8 @@ private:
     QTimer* saludo = nullptr;
     QTimer* respuesta = nullptr;
     QTimer* vigia = nullptr;
-    QHash<QString, qint64> fallidos;  // cuándo falló cada puerto, en ms desde 1970
+    Reloj hora = relojMonotono;
+    QHash<QString, qint64> fallidos;  // cuándo falló cada puerto, en ms del reloj
     QByteArray recibido;
     bool activa = false;
     bool respondio = false;

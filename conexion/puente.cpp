@@ -1,6 +1,5 @@
 #include "conexion/puente.h"
 
-#include <QDateTime>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -53,6 +52,10 @@ void Puente::usar(Placa* nueva) {
     nueva->conectar();
 }
 
+void Puente::setReloj(Reloj nuevo) {
+    hora = std::move(nuevo);
+}
+
 void Puente::juegoTermino() {
     if (placa)
         placa->mandar(QStringLiteral("parar"), QStringLiteral("1"));
@@ -101,7 +104,7 @@ void Puente::leerDelJuego() {
 }
 
 void Puente::saludoDe(const QHostAddress& direccion, quint16 puertoDelJuego) {
-    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ahora = hora();
     for (Juego& juego : juegos) {
         if (juego.direccion == direccion && juego.puerto == puertoDelJuego) {
             juego.visto = ahora;
@@ -113,7 +116,7 @@ void Puente::saludoDe(const QHostAddress& direccion, quint16 puertoDelJuego) {
 }
 
 void Puente::cuidar() {
-    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ahora = hora();
     const bool habia = !juegos.isEmpty();
     juegos.removeIf([ahora](const Juego& juego) { return ahora - juego.visto > kSilencioDelJuego; });
     if (habia && juegos.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conexion/placa.h"
+#include "conexion/reloj.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,7 +26,7 @@ public:
     struct Juego {
         QHostAddress direccion;
         quint16 puerto = 0;
-        qint64 visto = 0;  // su último "hola", en ms desde 1970
+        qint64 visto = 0;  // su último "hola", en ms del reloj del puente
     };
 
     explicit Puente(QObject* parent = nullptr);
@@ -42,6 +43,8 @@ public:
     QByteArray todo() const;
     void mandarAlJuego(const QByteArray& bytes);
     void leerDelJuego();
+    // De dónde toma la hora para la vida de los juegos (las pruebas la adelantan).
+    void setReloj(Reloj nuevo);
 
     QPointer<Placa> placa;            // nula cuando no hay o se borró sola
     QHash<QString, QString> valores;  // el último de cada clave
@@ -58,6 +61,7 @@ private:
 
     QUdpSocket* socket = nullptr;
     QTimer* reloj = nullptr;
+    Reloj hora = relojMonotono;
 };
 
 }  // namespace quimbal

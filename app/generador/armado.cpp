@@ -175,6 +175,13 @@ QString expandir(const QString& plantilla, const DefBloque& def, const Bloque& b
     return texto;
 }
 
+bool hayPausa(const QList<Bloque>& bloques, const Armado& armado) {
+    bool hay = false;
+    if (!armado.enFisica)
+        recorrer(bloques, [&hay](const Bloque& bloque) { hay = hay || esPausa(bloque.id); });
+    return hay;
+}
+
 // Escribe las líneas del código de un bloque; la línea "{cuerpo}" se vuelve su cuerpo.
 void escribirLineas(const QString& codigo, const Bloque& bloque, int profundidad, Armado& armado,
                     QStringList& lineas) {
@@ -185,11 +192,15 @@ void escribirLineas(const QString& codigo, const Bloque& bloque, int profundidad
             continue;
         }
         const bool enPiso = armado.enPiso;
+        const int pausas = armado.pausas;
         if (bloque.id == QLatin1String("si_piso"))
             armado.enPiso = true;
+        else if (bloque.id == QLatin1String("repetir") && hayPausa(bloque.dentro, armado))
+            armado.enPiso = false;  // desde la segunda vuelta, el cuerpo viene después de su pausa
         QStringList cuerpo;
         generar(bloque.dentro, profundidad + 1, armado, cuerpo);
-        armado.enPiso = enPiso;
+        // Después de un cuerpo que hizo una pausa la pieza ya no se sabe en el piso.
+        armado.enPiso = enPiso && armado.pausas == pausas;
         if (cuerpo.isEmpty())
             cuerpo.append(sangria + QLatin1Char('\t') + kPendiente);
         lineas += cuerpo;
@@ -258,8 +269,10 @@ void generar(const QList<Bloque>& bloques, int profundidad, Armado& armado, QStr
         if (def->id == QLatin1String("esperar") && armado.enFisica)
             continue;
         armado.usados.insert(def->id);
-        if (!armado.enFisica && esPausa(def->id))
+        if (!armado.enFisica && esPausa(def->id)) {
             armado.enPiso = false;
+            ++armado.pausas;
+        }
         const QString codigo = expandir(plantillaDe(*def, bloque, armado), *def, bloque, armado);
         ++armado.contador;
         escribirLineas(codigo, bloque, profundidad, armado, lineas);
@@ -272,7 +285,7 @@ QStringList cuerpoDe(const Pieza& pieza, const QString& evento, int profundidad,
     armado.enFisica = fisica;
     QStringList lineas;
     for (const Pila& pila : pieza.guion) {
-        if (pila.bloques.isEmpty() || pila.bloques.first().id != evento)
+        if (!esPilaDe(pila, evento, pieza))
             continue;
         if (todas == 0 && pila.bloques.first().valores.value(0) != valor)
             continue;
@@ -282,10 +295,17 @@ QStringList cuerpoDe(const Pieza& pieza, const QString& evento, int profundidad,
     return lineas;
 }
 
+bool esPilaDe(const Pila& pila, const QString& evento, const Pieza& pieza) {
+    if (pila.bloques.isEmpty() || pila.bloques.first().id != evento)
+        return false;
+    const DefBloque* def = defBloque(evento);
+    return def && sirveEn(*def, pieza.modelo);
+}
+
 QStringList valoresDe(const Pieza& pieza, const QString& evento) {
     QStringList valores;
     for (const Pila& pila : pieza.guion) {
-        if (pila.bloques.isEmpty() || pila.bloques.first().id != evento)
+        if (!esPilaDe(pila, evento, pieza))
             continue;
         const QString valor = pila.bloques.first().valores.value(0);
         if (!valores.contains(valor))

@@ -20,6 +20,7 @@ struct Armado {
     int contador = 0;  // lo que recibe el próximo "{n}"
     bool enFisica = false;  // dentro de la función de cada cuadro de física: no se puede esperar
     bool enPiso = false;  // dentro de un `si_piso` y sin pausas antes: la pieza está en el piso
+    int pausas = 0;  // pausas escritas hasta ahora fuera de la física
 };
 
 // El texto como literal del lenguaje, entre comillas dobles.
@@ -32,6 +33,9 @@ void generar(const QList<Bloque>& bloques, int profundidad, Armado& armado, QStr
 // cuyo primer valor es `valor`.
 QStringList cuerpoDe(const Pieza& pieza, const QString& evento, int profundidad, Armado& armado, bool fisica,
                      const QString& valor, int todas);
+// Si la pila empieza con el evento y el evento sirve para el modelo de la pieza (las otras no
+// llegan al guion: los avisos de la obra las nombran).
+bool esPilaDe(const Pila& pila, const QString& evento, const Pieza& pieza);
 // Los primeros valores distintos de los bloques de evento `evento`, en orden de aparición.
 QStringList valoresDe(const Pieza& pieza, const QString& evento);
 

@@ -10,6 +10,14 @@ namespace {
 
 const QString kDelta = QStringLiteral("\tvariable delta: Decimal = 1.0 / 60.0");
 
+// Un valor escrito en un comentario queda en su línea: un salto de línea del documento lo
+// volvería código.
+QString enUnaLinea(QString texto) {
+    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return texto;
+}
+
 // Las pilas de un mismo evento con el mismo valor (intervalo, escena o aviso).
 struct GrupoDeEvento {
     QString valor;
@@ -46,7 +54,7 @@ bool usaCopias(const Pieza& pieza) {
     if (esCartel(pieza.modelo))
         return false;
     for (const Pila& pila : pieza.guion) {
-        if (!pila.bloques.isEmpty() && pila.bloques.first().id == QLatin1String("al_ser_copia"))
+        if (esPilaDe(pila, QStringLiteral("al_ser_copia"), pieza))
             return true;
     }
     return false;
@@ -63,7 +71,7 @@ QList<GrupoDeSensor> gruposDeSensores(const Pieza& pieza, Armado& armado) {
     const QString evento = QStringLiteral("al_sensor");
     QList<GrupoDeSensor> grupos;
     for (const Pila& pila : pieza.guion) {
-        if (pila.bloques.isEmpty() || pila.bloques.first().id != evento)
+        if (!esPilaDe(pila, evento, pieza))
             continue;
         const QStringList valores = pila.bloques.first().valores;
         bool nuevo = true;
@@ -74,7 +82,7 @@ QList<GrupoDeSensor> gruposDeSensores(const Pieza& pieza, Armado& armado) {
         GrupoDeSensor grupo{valores, {}};
         armado.enFisica = false;
         for (const Pila& otra : pieza.guion) {
-            if (!otra.bloques.isEmpty() && otra.bloques.first().id == evento && otra.bloques.first().valores == valores)
+            if (esPilaDe(otra, evento, pieza) && otra.bloques.first().valores == valores)
                 generar(otra.bloques.mid(1), 1, armado, grupo.lineas);
         }
         grupos.append(grupo);
@@ -218,13 +226,14 @@ void escribirSensoresYRelojes(QStringList& g, const Cuerpos& c) {
     for (int i = 0; i < c.sensores.size(); ++i) {
         const QStringList& valores = c.sensores.at(i).valores;
         g << QStringLiteral("# Cuando %1 %2 %3")
-                 .arg(textoEntreOpciones(TipoHueco::Sensor, valores.value(0)),
-                      textoEntreOpciones(TipoHueco::Comparacion, valores.value(1)), valores.value(2))
+                 .arg(enUnaLinea(textoEntreOpciones(TipoHueco::Sensor, valores.value(0))),
+                      enUnaLinea(textoEntreOpciones(TipoHueco::Comparacion, valores.value(1))),
+                      enUnaLinea(valores.value(2)))
           << QStringLiteral("funcion _cuando_sensor%1():").arg(i) << kDelta << c.sensores.at(i).lineas
           << QStringLiteral("\tpendiente") << QString();
     }
     for (int i = 0; i < c.relojes.size(); ++i) {
-        g << QStringLiteral("# Cada %1 segundos").arg(c.relojes.at(i).valor)
+        g << QStringLiteral("# Cada %1 segundos").arg(enUnaLinea(c.relojes.at(i).valor))
           << QStringLiteral("funcion _cada%1():").arg(i) << kDelta << c.relojes.at(i).lineas
           << QStringLiteral("\tpendiente") << QString();
     }
@@ -295,7 +304,7 @@ QString guionMiTolvo(const Obra& obra, const Pieza& pieza) {
     const QString base = tipoDeNodo(pieza.modelo);
 
     QStringList g;
-    g << QStringLiteral("# El guion de «%1», armado con bloques en Mi Quimbal.").arg(pieza.nombre)
+    g << QStringLiteral("# El guion de «%1», armado con bloques en Mi Quimbal.").arg(enUnaLinea(pieza.nombre))
       << QStringLiteral("basado_en ") + base << QString();
     escribirConstantes(g, armado, cuerpos);
     escribirInicio(g, armado, cuerpos);

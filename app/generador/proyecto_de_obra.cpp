@@ -34,22 +34,6 @@ const QString kGuionMarcador = QStringLiteral(
     "func _process(delta):\n"
     "\tsegundos += delta\n");
 
-// Lo que el escenario y la biblioteca del juego ya ocupan en la carpeta: una pieza con ese
-// id pisaría su escena o su guion (y el id de su recurso en el escenario).
-bool idReservado(const QString& id) {
-    static const QStringList kReservados = {
-        QStringLiteral("escenario"), QStringLiteral("imagen"),   QStringLiteral("marcador"),
-        QStringLiteral("sonidos"),   QStringLiteral("globos"),   QStringLiteral("escenas"),
-        QStringLiteral("sensores")};
-    return kReservados.contains(id, Qt::CaseInsensitive);
-}
-
-// El id de la pieza llega a nombres de archivo y al escenario: solo letras, dígitos y "_".
-bool idSeguro(const QString& id) {
-    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return valido.match(id).hasMatch() && !idReservado(id);
-}
-
 QString leerRecurso(const QString& ruta, bool* pudo = nullptr) {
     QFile archivo(ruta);
     const bool abierto = archivo.open(QIODevice::ReadOnly);
@@ -114,7 +98,7 @@ Piezas agregarPiezas(Proyecto& p, const Obra& obra) {
     QSet<QString> usados = nombresDelEscenario();
     QSet<QString> ids;  // sin distinguir mayúsculas: en Windows son el mismo archivo
     for (const Pieza* pieza : obra.enOrden()) {
-        if (!idSeguro(pieza->id) || ids.contains(pieza->id.toLower()))
+        if (!esIdDePiezaSeguro(pieza->id) || ids.contains(pieza->id.toLower()))
             continue;
         ids.insert(pieza->id.toLower());
         QString guion;

@@ -27,6 +27,7 @@ const QString kToco = "Cuidado: en «%1», un «Si toco a…» todavía no dice 
 const QString kDisfraz = "Cuidado: en «%1», un «Cambiar mi disfraz a…» todavía no dice a cuál. "
                          "Los disfraces son las imágenes que traés con «Traer».";
 const QString kEscena = "Cuidado: en «%1», un bloque nombra una escena que ya no está. Va a usar la primera.";
+const QString kAjeno = "Cuidado: en «%1», «%2» no es para esta pieza: los bloques que tiene abajo no se van a usar.";
 const QString kSueltos = "Cuidado: en «%1» hay bloques sueltos. No hacen nada hasta que tengan un evento arriba "
                          "(por ejemplo «Al empezar»).";
 
@@ -137,6 +138,20 @@ void CuidadosPrueba::avisos_data() {
         << QStringList();
 
     // Todos juntos, en el orden fijo; y por pieza, en el orden de la lista (no el de dibujo).
+    // Las pilas de un evento que la pieza no tiene no llegan al guion: el aviso las nombra, una
+    // vez por evento y en el orden en que aparecen.
+    QTest::newRow("eventos que no son de la pieza")
+        << obra("de_costado", {pieza("p1", "telon", "Fondo", R"([
+               {"bloques": [{"def": "al_clic"}, {"def": "mostrar"}]},
+               {"bloques": [{"def": "al_ser_copia"}]},
+               {"bloques": [{"def": "al_clic"}, {"def": "esconder"}]},
+               {"bloques": [{"def": "al_empezar"}, {"def": "mostrar"}]}])"),
+               pieza("p2", "cartel", "Aviso", R"([{"bloques": [{"def": "al_tocarme"}]},
+               {"bloques": [{"def": "al_apretar"}, {"def": "mostrar"}]}])"),
+               pieza("p3", "moneda", "Oro", R"([{"bloques": [{"def": "al_tocarme"}, {"def": "mostrar"}]},
+               {"bloques": [{"def": "al_clic"}, {"def": "esconder"}]}])")})
+        << QStringList{kAjeno.arg("Fondo", "Cuando me hacen clic"), kAjeno.arg("Fondo", "Cuando soy una copia"),
+                       kAjeno.arg("Aviso", "Cuando me toca un personaje")};
     QTest::newRow("todos en orden")
         << obra("desde_arriba", {pieza("p1", "cartel", "Aviso", R"([{"bloques": [{"def": "ir_escena",
                "valores": ["escena_8"]}]}])"),

@@ -163,6 +163,7 @@ private slots:
     void lectura_data();
     void lectura();
     void colorInvalidoDeUnaPieza();
+    void idNuevoConservaLaPieza();
 };
 
 void DocumentoPrueba::obraNueva() {
@@ -284,11 +285,21 @@ void DocumentoPrueba::lectura_data() {
         << QByteArray(R"({"piezas": [{"nombre": "", "posicion": [0, 5], "tamano": [7, 0], "choca": true,
             "velocidad": 250, "letra": 26, "texto": "", "color": "#000080", "disfraces": ["a", "", "b"],
             "guion": []}]})");
-    // El id llega a nombres de archivo (<id>.tscn): solo letras ASCII, cifras y "_".
+    // El id llega a nombres de archivo (<id>.tscn): solo letras ASCII, cifras y "_". Las demás
+    // piezas no se pierden: reciben un id nuevo, en orden, desde el primer número libre.
     QTest::newRow("ids peligrosos")
         << QByteArray(R"({"piezas": [{"id": "../../x"}, {"id": "pieza_1"}, {"id": ""}, {"nombre": "sin id"},
-            {"id": "pieza 2"}, {"id": "piña"}, {"id": "a\\b"}, {"id": 3}, {"id": "Pieza_B2"}]})")
-        << QByteArray(R"({"piezas": [{"id": "pieza_1"}, {"id": "Pieza_B2"}]})");
+            {"id": "pieza 2"}, {"id": "piña"}, {"id": "a\\b"}, {"id": 3}, {"id": "Pieza_B2"}, 7]})")
+        << QByteArray(R"({"siguiente": 9, "piezas": [{"id": "pieza_2"}, {"id": "pieza_1"}, {"id": "pieza_3"},
+            {"id": "pieza_4", "nombre": "sin id"}, {"id": "pieza_5"}, {"id": "pieza_6"}, {"id": "pieza_7"},
+            {"id": "pieza_8"}, {"id": "Pieza_B2"}]})");
+    // Repetidos sin distinguir mayúsculas (en Windows son el mismo archivo) y los nombres que ya
+    // usa el juego.
+    QTest::newRow("ids repetidos o del juego")
+        << QByteArray(R"({"piezas": [{"id": "sol"}, {"id": "SOL"}, {"id": "sol"}, {"id": "Escenario"},
+            {"id": "sensores"}]})")
+        << QByteArray(R"({"siguiente": 5, "piezas": [{"id": "sol"}, {"id": "pieza_1"}, {"id": "pieza_2"},
+            {"id": "pieza_3"}, {"id": "pieza_4"}]})");
     QTest::newRow("siguiente faltante")
         << QByteArray(R"({"piezas": [{"id": "pieza_3"}, {"id": "pieza_7"}, {"id": "otra_9"}]})")
         << QByteArray(R"({"siguiente": 8})");
@@ -334,6 +345,32 @@ void DocumentoPrueba::colorInvalidoDeUnaPieza() {
     QCOMPARE(obra.piezas[0].tamano, QSizeF(0, 0));
     QCOMPARE(obra.piezas[1].color, QColor(0xAB, 0xCD, 0xEF));
     QVERIFY(obra.idEscenaElegida.isEmpty());
+}
+
+// Un documento tocado a mano: la pieza con un id que no sirve se queda con todo lo suyo, los
+// bloques que la nombraban la siguen nombrando y se guarda de nuevo sin perderse.
+void DocumentoPrueba::idNuevoConservaLaPieza() {
+    const Obra obra = Obra::deJson(objeto(R"({"siguiente": 4, "piezas": [
+        {"id": "pieza-3", "nombre": "Gato", "modelo": "personaje", "posicion": [100, 200],
+         "guion": [{"x": 5, "y": 6, "bloques": [{"def": "al_empezar"}, {"def": "saltar"}]}]},
+        {"id": "pieza_1", "nombre": "Perro", "modelo": "enemigo", "guion": [{"bloques": [
+            {"def": "todo_el_tiempo"},
+            {"def": "si_toco", "valores": ["pieza-3"], "dentro": [{"def": "seguir", "valores": ["pieza-3"]}]}]}]}]})"));
+    QCOMPARE(obra.piezas.size(), 2);
+    const Pieza& gato = obra.piezas.at(0);
+    QCOMPARE(gato.id, QStringLiteral("pieza_4"));
+    QCOMPARE(gato.nombre, QStringLiteral("Gato"));
+    QCOMPARE(gato.posicion, QPointF(100, 200));
+    QCOMPARE(gato.guion.size(), 1);
+    QCOMPARE(gato.guion.at(0).bloques.size(), 2);
+    QCOMPARE(obra.siguiente, 5);
+    const Bloque& toco = obra.piezas.at(1).guion.at(0).bloques.at(1);
+    QCOMPARE(toco.valores, QStringList{QStringLiteral("pieza_4")});
+    QCOMPARE(toco.dentro.at(0).valores, QStringList{QStringLiteral("pieza_4")});
+    const Obra otraVez = Obra::deJson(obra.aJson());
+    QCOMPARE(otraVez.piezas.size(), 2);
+    QCOMPARE(otraVez.piezas.at(0).id, QStringLiteral("pieza_4"));
+    QCOMPARE(otraVez.piezas.at(0).guion.size(), 1);
 }
 
 MI_TOLVO_PRUEBA(DocumentoPrueba)

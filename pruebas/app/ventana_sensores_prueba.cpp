@@ -91,6 +91,9 @@ private slots:
     void laGuardada();
     void elegir();
     void prepararSueltaYVuelve();
+    void preparacionQueNoTerminoVuelveALaUsb_data();
+    void preparacionQueNoTerminoVuelveALaUsb();
+    void ventanaBorradaConLaPreparacionAbierta();
     void direccionDelRobot();
 
 private:
@@ -316,6 +319,54 @@ void VentanaSensoresPrueba::prepararSueltaYVuelve() {
     QPointer<quimbal::PrepararPlaca> guardado = dialogo;
     dialogo->close();
     QTRY_VERIFY(guardado.isNull());
+    puente->usar(nullptr);
+}
+
+// Tras soltar el puerto, una preparación que falla o se cierra a mitad no deja los sensores de
+// prueba en el puente mientras se ve elegida la USB.
+void VentanaSensoresPrueba::preparacionQueNoTerminoVuelveALaUsb_data() {
+    QTest::addColumn<bool>("elegirPrueba");
+    QTest::newRow("sigue elegida la USB") << false;
+    QTest::newRow("se eligió la prueba mientras tanto") << true;
+}
+
+void VentanaSensoresPrueba::preparacionQueNoTerminoVuelveALaUsb() {
+    QFETCH(bool, elegirPrueba);
+    ajustes().setValue(QStringLiteral("sensores/con"), QStringLiteral("usb"));
+    puente->usar(usbSinPuertos());
+    VentanaSensores ventana(puente.get(), nullptr);
+    Vista v(&ventana);
+    v.preparar->click();
+    QPointer<quimbal::PrepararPlaca> dialogo = ventana.findChild<quimbal::PrepararPlaca*>();
+    QVERIFY(dialogo);
+    emit dialogo->soltarPuerto();
+    QVERIFY(qobject_cast<PlacaSimulada*>(puente->placa.data()));
+    if (elegirPrueba)
+        v.prueba->click();
+    QPointer<quimbal::Placa> antes = puente->placa;
+    dialogo->close();
+    QTRY_VERIFY(dialogo.isNull());
+    if (elegirPrueba) {
+        QCOMPARE(puente->placa.data(), antes.data());
+    } else {
+        QVERIFY(qobject_cast<PlacaUsb*>(puente->placa.data()));
+        QVERIFY(v.usb->isChecked());
+        QVERIFY(!v.deslizador(0)->isEnabled());
+    }
+    puente->usar(nullptr);
+}
+
+void VentanaSensoresPrueba::ventanaBorradaConLaPreparacionAbierta() {
+    ajustes().setValue(QStringLiteral("sensores/con"), QStringLiteral("usb"));
+    puente->usar(usbSinPuertos());
+    {
+        VentanaSensores ventana(puente.get(), nullptr);
+        Vista v(&ventana);
+        v.preparar->click();
+        emit ventana.findChild<quimbal::PrepararPlaca*>()->soltarPuerto();
+    }
+    // El diálogo se fue con la ventana, sin volver a tocar el puente.
+    QVERIFY(qobject_cast<PlacaSimulada*>(puente->placa.data()));
     puente->usar(nullptr);
 }
 

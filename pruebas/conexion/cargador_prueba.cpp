@@ -78,6 +78,9 @@ private slots:
     void desenchufada();
     void puertoQueNoAbre();
     void sinAvrdude();
+    void avrdudeDelSistemaSiFaltaElPropio_data();
+    void avrdudeDelSistemaSiFaltaElPropio();
+    void elDelSistemaSeBuscaSolo();
     void sinProgramaParaEseChip();
     void cargaYConfigura();
     void velocidades_data();
@@ -111,6 +114,7 @@ void CargadorPrueba::init() {
     QVERIFY(lado->abrir(par->dePlaca));
     cargador = std::make_unique<Cargador>();
     cargador->setCarpetaDeAvrdude(avrdude->path());
+    cargador->setAvrdudeDelSistema(QString(), QString());
     cargador->setEspera(200);
 }
 
@@ -272,6 +276,59 @@ void CargadorPrueba::sinAvrdude() {
     QCOMPARE(final.at(0), QVariantList({false, QStringLiteral("Falta el cargador de placas (placas/avrdude) al lado de "
                                                               "Mi Quimbal.")}));
     QVERIFY(Cargador::carpetaAvrdude().endsWith(QStringLiteral("/placas/avrdude")));
+}
+
+// Sin el de la carpeta, el del sistema carga igual; la configuración es la suya, si la tiene.
+void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio_data() {
+    QTest::addColumn<bool>("conConfiguracion");
+    QTest::newRow("con su avrdude.conf") << true;
+    QTest::newRow("sin avrdude.conf") << false;
+}
+
+void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
+    if (!hayPrograma(QStringLiteral("atmega328p")))
+        QSKIP("todavía no está el programa de la placa");
+    QFETCH(bool, conConfiguracion);
+    QVERIFY(QFile::remove(avrdude->filePath(QStringLiteral("avrdude"))));
+    QTemporaryDir sistema;
+    const QString ejecutable = sistema.filePath(QStringLiteral("avrdude"));
+    {
+        QFile f(ejecutable);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kAvrdudeDeMentira);
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString conf = conConfiguracion ? sistema.filePath(QStringLiteral("avrdude.conf")) : QString();
+    cargador->setAvrdudeDelSistema(ejecutable, conf);
+    QVERIFY(cargador->hayAvrdude());
+    QSignalSpy final(cargador.get(), &Cargador::termino);
+    cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), true);
+    QVERIFY(contestar("configurado:1\nsoy:Placa\ntiene:luz\n"));
+    QTRY_COMPARE(final.count(), 1);
+    QCOMPARE(final.at(0).at(0).toBool(), true);
+    QFile argumentos(sistema.filePath(QStringLiteral("argumentos_0")));
+    QVERIFY(argumentos.open(QIODevice::ReadOnly));
+    const QStringList dados = QString::fromUtf8(argumentos.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString hex = QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"));
+    const QStringList esperados = QStringList{"-p", "atmega328p", "-c", "arduino", "-P", par->nuestra, "-b", "115200",
+                                              "-D", "-U", "flash:w:" + hex + ":i"};
+    QCOMPARE(dados, (conConfiguracion ? QStringList{"-C", conf} + esperados : esperados));
+}
+
+// El cargador de verdad, en una máquina con el avrdude del paquete, lo encuentra sin ayuda.
+void CargadorPrueba::elDelSistemaSeBuscaSolo() {
+    if (!QFile::exists(QStringLiteral("/usr/bin/avrdude")) || !QFile::exists(QStringLiteral("/etc/avrdude.conf")))
+        QSKIP("no está avrdude");
+    Cargador solo;
+    solo.setCarpetaDeAvrdude(avrdude->filePath(QStringLiteral("no_esta")));
+    QVERIFY(solo.hayAvrdude());
+    QSignalSpy pasos(&solo, &Cargador::paso);
+    QSignalSpy final(&solo, &Cargador::termino);
+    solo.preparar(QStringLiteral("/dev/no-hay-tal-placa"), unoNano(), QStringLiteral("luz@A0"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 20000);
+    // Llegó a cargar (y falló por la placa, no por faltar el cargador).
+    QCOMPARE(final.at(0), QVariantList({false, noCargo(QStringLiteral("/dev/no-hay-tal-placa"))}));
+    QCOMPARE(pasos.count(), 2);
 }
 
 void CargadorPrueba::sinProgramaParaEseChip() {

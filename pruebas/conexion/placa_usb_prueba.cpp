@@ -216,15 +216,19 @@ void PlacaUsbPrueba::callaronLosDosYSeReintentaDespues() {
     if (!a.abrir() || !b.abrir())
         QSKIP("socat no dio las terminales");
     Banco banco({arduino(a.nuestra), arduino(b.nuestra)});
+    // La hora la pone la prueba: el descanso se cuenta en el reloj de la placa, no en el de pared.
+    qint64 hora = 50000;
+    banco.placa.setReloj([&hora] { return hora; });
     banco.placa.conectar();
     QTRY_COMPARE(banco.aperturas.size(), 2);
-    const qint64 fallaA = banco.aperturas.at(1).cuando;  // cuando calló A se abrió B
-    // Los dos quedan en descanso: ninguna búsqueda los abre hasta pasados 9999 ms.
-    QTRY_COMPARE_WITH_TIMEOUT(banco.aperturas.size(), 3, 12000);
-    const Apertura otra = banco.aperturas.at(2);
-    QCOMPARE(otra.puerto, a.nuestra);
-    QVERIFY2(otra.cuando - fallaA >= 9990, qPrintable(QString::number(otra.cuando - fallaA)));
-    QVERIFY2(otra.cuando - fallaA < 9999 + 200 + 800, qPrintable(QString::number(otra.cuando - fallaA)));
+    QTRY_COMPARE(banco.placa.texto, QStringLiteral("Buscando una placa enchufada por USB…"));
+    // Los dos quedan en descanso: ninguna búsqueda los abre hasta pasados 9999 ms de su falla.
+    hora += 9999;
+    QTest::qWait(700);
+    QCOMPARE(banco.aperturas.size(), 2);
+    hora += 1;
+    QTRY_COMPARE(banco.aperturas.size(), 3);
+    QCOMPARE(banco.aperturas.at(2).puerto, a.nuestra);
 }
 
 void PlacaUsbPrueba::desenchufada_data() {

@@ -73,6 +73,7 @@ private slots:
     void datagramaLargoSeCorta();
     void deOtraMaquinaNo();
     void juegoCalladoSeVa();
+    void vidaDelJuegoEnElRelojDelPuente();
     void sinJuegosNoHayLatido();
     void juegoTermino();
     void cambiarDePlaca();
@@ -245,6 +246,25 @@ void PuentePrueba::juegoCalladoSeVa() {
     QTest::qWait(1100);
     QCOMPARE(placa->mandados.last(), QStringLiteral("parar:1"));
     QCOMPARE(placa->mandados.count(QStringLiteral("latido:1")), latidos);
+}
+
+void PuentePrueba::vidaDelJuegoEnElRelojDelPuente() {
+    Puente puente;
+    qint64 hora = 1000;
+    puente.setReloj([&hora] { return hora; });
+    auto* placa = new PlacaAnotada;
+    puente.usar(placa);
+    Juego juego(puente);
+    juego.saludar();
+    QTRY_COMPARE(puente.juegos.size(), 1);
+    QCOMPARE(puente.juegos.first().visto, 1000);
+    // Callado justo 3000 ms sigue; pasado eso se va en la vuelta siguiente.
+    hora += 3000;
+    QTest::qWait(700);
+    QCOMPARE(puente.juegos.size(), 1);
+    hora += 1;
+    QTRY_VERIFY(puente.juegos.isEmpty());
+    QCOMPARE(placa->mandados.last(), QStringLiteral("parar:1"));
 }
 
 void PuentePrueba::sinJuegosNoHayLatido() {

@@ -225,6 +225,30 @@ private slots:
             << QStringList{"\tsi esta_en_piso():",
                            "\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado",
                            "\t\tsi esta_en_piso():", "\t\t\tvelocidad.y = SALTO"};
+        // La pausa de un cuerpo anidado también cuenta para lo que viene después de él.
+        QTest::newRow("saltar en el piso después de repetir con una pausa")
+            << ana << 0 << false << 1
+            << B("si_piso", {}, {B("repetir", {"2"}, {B("esperar", {"1"})}), B("saltar")})
+            << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
+                           "\t\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado",
+                           "\t\tsi esta_en_piso():", "\t\t\tvelocidad.y = SALTO"};
+        QTest::newRow("saltar en el piso después de un si con la pausa adentro")
+            << ana << 0 << false << 1
+            << B("si_piso", {}, {B("si_tecla", {"espacio"}, {B("sonar_esperar", {"golpe"})}), B("saltar")})
+            << QStringList{"\tsi esta_en_piso():", "\t\tsi EntradaDatos.accion_recien_presionada(\"espacio\"):",
+                           "\t\t\tesperar Sonidos.hacer_sonar(\"golpe\")",
+                           "\t\tsi esta_en_piso():", "\t\t\tvelocidad.y = SALTO"};
+        // Desde la segunda vuelta, el salto viene después de la pausa de la vuelta anterior.
+        QTest::newRow("saltar al principio de un repetir con una pausa")
+            << ana << 0 << false << 1
+            << B("si_piso", {}, {B("repetir", {"2"}, {B("saltar"), B("esperar", {"1"})})})
+            << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
+                           "\t\t\tsi esta_en_piso():", "\t\t\t\tvelocidad.y = SALTO",
+                           "\t\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado"};
+        QTest::newRow("saltar después de un cuerpo sin pausas")
+            << ana << 0 << false << 1 << B("si_piso", {}, {B("repetir", {"2"}, {B("mostrar")}), B("saltar")})
+            << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
+                           "\t\t\tvisible = verdadero", "\t\tvelocidad.y = SALTO"};
         QTest::newRow("saltar fuera del piso") << ana << 0 << true << 1 << B("saltar")
                                                << QStringList{"\tsi esta_en_piso():", "\t\tvelocidad.y = SALTO"};
         QTest::newRow("saltar no sirve para el enemigo") << "pieza_5" << 0 << true << 1 << B("saltar") << QStringList{};

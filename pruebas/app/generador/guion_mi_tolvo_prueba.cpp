@@ -309,6 +309,52 @@ private slots:
                  << "\tcopia.posicion = posicion" << "\tobtener_padre().agregar_hijo.llamar_diferido(copia)";
         QCOMPARE(guionMiTolvo(obra, bicho), texto(esperado));
     }
+
+    // Un obra.json tocado a mano: un salto de línea en un valor que va a un comentario no
+    // puede volverse una línea de código.
+    void valoresDeComentariosEnSuLinea_data() {
+        QTest::addColumn<QString>("salto");
+        QTest::newRow("salto de línea") << "\n";
+        QTest::newRow("retorno") << "\r";
+        QTest::newRow("retorno y salto") << "\r\n";
+    }
+    void valoresDeComentariosEnSuLinea() {
+        QFETCH(QString, salto);
+        auto pieza = [](const QString& corte) {
+            Pieza p = piezaDe("pieza_1", "Gato" + corte + "funcion _x():", "personaje", {48, 64});
+            p.guion = {Pila{{}, {B("cada", {"2" + corte + "eliminar()"}), B("mostrar")}},
+                       Pila{{}, {B("al_sensor", {"luz", "<", "30" + corte + "eliminar()"}), B("mostrar")}}};
+            return p;
+        };
+        const Obra obra;
+        const QString blancos(salto.size(), QLatin1Char(' '));
+        const QString guion = guionMiTolvo(obra, pieza(salto));
+        QCOMPARE(guion, guionMiTolvo(obra, pieza(blancos)));
+        QVERIFY(!guion.contains(QLatin1Char('\r')));
+        QVERIFY(guion.startsWith("# El guion de «Gato" + blancos + "funcion _x():», armado con bloques en Mi Quimbal.\n"));
+        QVERIFY(guion.contains("\n# Cada 2" + blancos + "eliminar() segundos\n"));
+        QVERIFY(guion.contains("\n# Cuando la luz es menos que 30" + blancos + "eliminar()\n"));
+    }
+
+    // Los eventos que no sirven para el modelo de la pieza no llegan al guion: un telón no tiene
+    // el área "Sensor" a la que se conectaría un clic, ni un cartel hace copias.
+    void eventosQueNoSirvenQuedanAfuera_data() {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<QString>("evento");
+        QTest::newRow("clic en un telón") << "telon" << "al_clic";
+        QTest::newRow("copia de un telón") << "telon" << "al_ser_copia";
+        QTest::newRow("clic en un cartel") << "cartel" << "al_clic";
+        QTest::newRow("me toca en una pared") << "pared" << "al_tocarme";
+    }
+    void eventosQueNoSirvenQuedanAfuera() {
+        QFETCH(QString, modelo);
+        QFETCH(QString, evento);
+        const Obra obra;
+        const Pieza sola = piezaDe("pieza_1", "Fondo", modelo, {480, 270});
+        Pieza conEvento = sola;
+        conEvento.guion = {Pila{{}, {B(evento), B("mostrar"), B("copia")}}};
+        QCOMPARE(guionMiTolvo(obra, conEvento), guionMiTolvo(obra, sola));
+    }
 };
 
 MI_TOLVO_PRUEBA(GuionMiTolvoPrueba)
