@@ -174,6 +174,8 @@ QList<Pieza> separar(const QString& texto, const QHash<QString, QString>& palabr
 namespace {
 
 // Las piezas significativas numeradas, con T(k) y W(k) fuera de rango seguros.
+// Guarda además, de una sola pasada, dónde cierra cada cabeza: miles de
+// "enumeracion{" o "funcion(" sin cerrar no recorren el resto del guion una vez cada una.
 class Significativas {
 public:
     Significativas(const QString& texto, const QList<Pieza>& piezas) : texto_(texto), piezas_(piezas) {
@@ -182,6 +184,7 @@ public:
             if (esSignificativa(piezas[i]))
                 indices_.append(i);
         }
+        anotarCierres();
     }
     int cantidad() const { return int(indices_.size()); }
     QStringView texto(int k) const {
@@ -194,11 +197,58 @@ public:
         const int inicio = pieza(k).inicio;
         return inicio == 0 || texto_.at(inicio - 1) == u'\n';
     }
+    // La primera "}" después de k, o la cantidad si no hay.
+    int llaveTras(int k) const { return llaveTras_[k]; }
+    // Las palabras que están directamente dentro del paréntesis, corchete o llave
+    // que abre en k, tras "(" o ",": en orden, la primera y cada siguiente.
+    int primeraDentro(int k) const { return primeraDentro_[k]; }
+    int siguienteDentro(int o) const { return siguienteDentro_[o]; }
 
 private:
+    static bool abre(QStringView t) { return t == u"(" || t == u"[" || t == u"{"; }
+    static bool cierra(QStringView t) { return t == u")" || t == u"]" || t == u"}"; }
+
+    void anotarCierres() {
+        const int n = cantidad();
+        llaveTras_.fill(n, n);
+        for (int k = n - 2; k >= 0; --k)
+            llaveTras_[k] = texto(k + 1) == u"}" ? k + 1 : llaveTras_[k + 1];
+        // Cada pieza queda dentro de la última cabeza abierta que no cerró todavía;
+        // cualquier cierre cierra la de más adentro, sea del tipo que sea.
+        QList<int> padre(n, -1);
+        QList<int> abiertas;
+        for (int o = 0; o < n; ++o) {
+            const QStringView t = texto(o);
+            padre[o] = abiertas.isEmpty() ? -1 : abiertas.last();
+            if (abre(t))
+                abiertas.append(o);
+            else if (cierra(t) && !abiertas.isEmpty())
+                abiertas.removeLast();
+        }
+        primeraDentro_.fill(-1, n);
+        siguienteDentro_.fill(-1, n);
+        for (int o = n - 1; o >= 0; --o) {
+            if (padre[o] < 0 || !esPalabra(o) || (texto(o - 1) != u"(" && texto(o - 1) != u","))
+                continue;
+            siguienteDentro_[o] = primeraDentro_[padre[o]];
+            primeraDentro_[padre[o]] = o;
+        }
+    }
+
     const QString& texto_;
     const QList<Pieza>& piezas_;
     QList<int> indices_;
+    QList<int> llaveTras_;
+    QList<int> primeraDentro_;
+    QList<int> siguienteDentro_;
+};
+
+// Hasta dónde ya se anotaron miembros de enumeraciones, en cada conjunto. Dos
+// enumeraciones cuyas llaves no cerraron terminan en la misma "}": la de más
+// adentro no encuentra nada que la de afuera no haya anotado ya.
+struct Recorridos {
+    int todos = -1;
+    int globales = -1;
 };
 
 void anotarTipo(const Significativas& s, int k, Declarados& d) {
@@ -206,29 +256,31 @@ void anotarTipo(const Significativas& s, int k, Declarados& d) {
         d.tipoDe.insert(s.texto(k).toString(), s.texto(k + 2).toString());
 }
 
-void declararEnumeracion(const Significativas& s, int k, Declarados& d) {
+void declararEnumeracion(const Significativas& s, int k, Declarados& d, Recorridos& r) {
     const bool global = s.alInicioDeLinea(k);
-    auto declarar = [&](int m) {
-        const QString nombre = s.texto(m).toString();
-        d.todos.insert(nombre);
-        if (global)
-            d.globales.insert(nombre);
-    };
     int p = k + 1;
     if (s.esPalabra(p)) {
-        declarar(p);
+        d.todos.insert(s.texto(p).toString());
+        if (global)
+            d.globales.insert(s.texto(p).toString());
         ++p;
     }
     if (s.texto(p) != u"{" || p + 1 >= s.cantidad())
         return;
-    for (int o = p;; ++o) {
-        if (s.texto(o + 1) == u"}")
-            break;
-        if (s.esPalabra(o + 1) && (s.texto(o) == u"{" || s.texto(o) == u","))
-            declarar(o + 1);
-        if (o + 2 >= s.cantidad())
-            break;
-    }
+    // Los miembros: cada palabra tras "{" o "," hasta la primera "}".
+    const int fin = s.llaveTras(p);
+    const auto anotar = [&](QSet<QString>& conjunto, int& hasta) {
+        if (p < hasta)
+            return;
+        for (int m = p + 1; m < fin; ++m) {
+            if (s.esPalabra(m) && (s.texto(m - 1) == u"{" || s.texto(m - 1) == u","))
+                conjunto.insert(s.texto(m).toString());
+        }
+        hasta = fin;
+    };
+    anotar(d.todos, r.todos);
+    if (global)
+        anotar(d.globales, r.globales);
 }
 
 void declararFuncion(const Significativas& s, int k, const QHash<QString, QString>& virtuales, Declarados& d) {
@@ -244,18 +296,10 @@ void declararFuncion(const Significativas& s, int k, const QHash<QString, QStrin
     }
     if (s.texto(p) != u"(")
         return;
-    int profundidad = 0;
-    for (int o = p; o < s.cantidad(); ++o) {
-        const QStringView t = s.texto(o);
-        if (t == u"(" || t == u"[" || t == u"{") {
-            ++profundidad;
-        } else if (t == u")" || t == u"]" || t == u"}") {
-            if (--profundidad == 0)
-                break;
-        } else if (profundidad == 1 && s.esPalabra(o) && (s.texto(o - 1) == u"(" || s.texto(o - 1) == u",")) {
-            d.todos.insert(t.toString());
-            anotarTipo(s, o, d);
-        }
+    // Los parámetros: las palabras directamente dentro del paréntesis, tras "(" o ",".
+    for (int o = s.primeraDentro(p); o >= 0; o = s.siguienteDentro(o)) {
+        d.todos.insert(s.texto(o).toString());
+        anotarTipo(s, o, d);
     }
 }
 
@@ -265,6 +309,7 @@ Declarados buscarDeclarados(const QString& texto, const QList<Pieza>& piezas,
                             const QHash<QString, QString>& virtuales) {
     const Significativas s(texto, piezas);
     Declarados d;
+    Recorridos recorridos;
     for (int k = 0; k < s.cantidad(); ++k) {
         if (!s.esPalabra(k))
             continue;
@@ -282,7 +327,7 @@ Declarados buscarDeclarados(const QString& texto, const QList<Pieza>& piezas,
                 d.globales.insert(nombre);
             anotarTipo(s, j, d);
         } else if (w == u"enumeracion") {
-            declararEnumeracion(s, k, d);
+            declararEnumeracion(s, k, d, recorridos);
         } else if (w == u"funcion") {
             declararFuncion(s, k, virtuales, d);
         }

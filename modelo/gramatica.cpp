@@ -354,6 +354,8 @@ QString sinComillas(QStringView s) {
             r.append(QLatin1Char('\n'));
         else if (d == QLatin1Char('t'))
             r.append(QLatin1Char('\t'));
+        else if (d == QLatin1Char('r'))
+            r.append(QLatin1Char('\r'));
         else
             r.append(d);
     }

@@ -123,18 +123,21 @@ void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso
     vaciar();
 }
 
+// Un CR va como \r: escrito tal cual, un CR LF del texto se leería de vuelta
+// como fin de línea y el texto perdería un CR en cada guardado.
 void agregarComillas(QString& s, const QString& t) {
     s += u'"';
     const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
     const char16_t* const fin = p + t.size();
     while (p < fin) {
         const char16_t* corrida = p;
-        while (p < fin && *p != u'\\' && *p != u'"')
+        while (p < fin && *p != u'\\' && *p != u'"' && *p != u'\r')
             ++p;
         s += QStringView(corrida, p - corrida);
         if (p < fin) {
             s += u'\\';
-            s += QChar(*p++);
+            s += *p == u'\r' ? QChar(u'r') : QChar(*p);
+            ++p;
         }
     }
     s += u'"';

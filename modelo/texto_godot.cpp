@@ -41,40 +41,73 @@ bool cadenaCerrada(QStringView t, int i, int* fin) {
     return false;
 }
 
+// Dónde cierra lo que abre en cada lugar de un encabezado, calculado una vez de
+// derecha a izquierda: buscar el cierre de cada atributo desde cero haría
+// cuadrática la lectura de una línea llena de corchetes o comillas sin cerrar.
+class Cierres {
+public:
+    explicit Cierres(QStringView t) : n_(int(t.size())) {
+        comilla_.resize(n_ + 2);
+        corchete_.resize(n_ + 1);
+        parentesis_.resize(n_ + 1);
+        comilla_[n_] = comilla_[n_ + 1] = -1;
+        corchete_[n_] = parentesis_[n_] = -1;
+        for (int k = n_ - 1; k >= 0; --k) {
+            const QChar c = t[k];
+            // La primera comilla sin escapar desde k, si la cadena empezara justo antes.
+            comilla_[k] = c == QLatin1Char('"') ? k : c == QLatin1Char('\\') ? comilla_[k + 2] : comilla_[k + 1];
+            parentesis_[k] = c == QLatin1Char(')') ? k : parentesis_[k + 1];
+        }
+        for (int k = n_ - 1; k >= 0; --k) {
+            const QChar c = t[k];
+            if (c == QLatin1Char(']'))
+                corchete_[k] = k;
+            else if (c != QLatin1Char('"'))
+                corchete_[k] = corchete_[k + 1];
+            else
+                corchete_[k] = finDeCadena(k) < 0 ? -1 : corchete_[finDeCadena(k)];
+        }
+    }
+    // Lo que sigue a la comilla que cierra la cadena que abre en i, o -1.
+    int finDeCadena(int i) const {
+        const int cierra = comilla_[i + 1];
+        return cierra < 0 ? -1 : cierra + 1;
+    }
+    // La primera "]" desde i fuera de comillas, o -1 si no cierra.
+    int corchete(int i) const { return corchete_[i]; }
+    int parentesis(int i) const { return i < n_ ? parentesis_[i] : -1; }
+
+private:
+    int n_;
+    QList<int> comilla_;
+    QList<int> corchete_;
+    QList<int> parentesis_;
+};
+
 // El valor de un atributo que empieza en `v`, con las alternativas en orden:
 // "cadena", [corchetes] (las comillas de adentro pueden tener "]"),
 // palabra(hasta el primer paréntesis que cierra) y una corrida sin blancos ni "]".
 // `abierto` dice si una de las tres primeras empezó y no cerró: escrito de
 // vuelta, ese valor cerraría con lo que le siga y el atributo cambiaría.
-bool valorDeAtributo(QStringView t, int v, int* fin, bool* abierto) {
+bool valorDeAtributo(QStringView t, const Cierres& cierres, int v, int* fin, bool* abierto) {
     const int n = t.size();
     if (v >= n)
         return false;
-    if (t[v] == QLatin1Char('"') && cadenaCerrada(t, v, fin))
+    if (t[v] == QLatin1Char('"') && cierres.finDeCadena(v) >= 0) {
+        *fin = cierres.finDeCadena(v);
         return true;
-    if (t[v] == QLatin1Char('[')) {
-        int j = v + 1;
-        while (j < n && t[j] != QLatin1Char(']')) {
-            if (t[j] != QLatin1Char('"'))
-                ++j;
-            else if (!cadenaCerrada(t, j, &j))
-                break;
-        }
-        if (j < n && t[j] == QLatin1Char(']')) {
-            *fin = j + 1;
-            return true;
-        }
+    }
+    if (t[v] == QLatin1Char('[') && cierres.corchete(v + 1) >= 0) {
+        *fin = cierres.corchete(v + 1) + 1;
+        return true;
     }
     if (esDePalabra(t[v])) {
         int j = v;
         while (j < n && esDePalabra(t[j]))
             ++j;
-        if (j < n && t[j] == QLatin1Char('(')) {
-            const int cierra = t.indexOf(QLatin1Char(')'), j);
-            if (cierra >= 0) {
-                *fin = cierra + 1;
-                return true;
-            }
+        if (j < n && t[j] == QLatin1Char('(') && cierres.parentesis(j) >= 0) {
+            *fin = cierres.parentesis(j) + 1;
+            return true;
         }
     }
     int j = v;
@@ -95,6 +128,7 @@ bool valorDeAtributo(QStringView t, int v, int* fin, bool* abierto) {
 // no lleva a un valor, ningún comienzo dentro de su palabra lo haría: se salta entera.
 Atributos atributos(QStringView linea) {
     Atributos pares;
+    const Cierres cierres(linea);
     const int n = linea.size();
     int i = 0;
     while (i < n) {
@@ -109,7 +143,7 @@ Atributos atributos(QStringView linea) {
             continue;
         int fin = 0;
         bool abierto = false;
-        if (!valorDeAtributo(linea, i + 1, &fin, &abierto)) {
+        if (!valorDeAtributo(linea, cierres, i + 1, &fin, &abierto)) {
             ++i;
             continue;
         }
@@ -193,7 +227,9 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
 }
 
 // El texto de un archivo partido en líneas, sin copiarlas: un valor de
-// varias líneas es un solo tramo del texto, con sus saltos de línea.
+// varias líneas es un solo tramo del texto, con sus saltos de línea. El CR de
+// un fin de línea CR LF queda fuera de la línea; solo vuelve cuando cae dentro
+// de una cadena, que es texto del chico y se guarda tal cual.
 struct Texto {
     QString todo;
     QList<QStringView> lineas;
@@ -201,15 +237,22 @@ struct Texto {
     explicit Texto(const QString& texto) : todo(texto) {
         if (todo.startsWith(QChar(0xFEFF)))
             todo.remove(0, 1);
-        if (todo.contains(QLatin1Char('\r')))
-            todo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QStringView t(todo);
         int desde = 0;
-        for (int fin; (fin = t.indexOf(QLatin1Char('\n'), desde)) >= 0; desde = fin + 1)
-            lineas.append(t.mid(desde, fin - desde));
+        for (int fin; (fin = t.indexOf(QLatin1Char('\n'), desde)) >= 0; desde = fin + 1) {
+            const int corte = fin > desde && t[fin - 1] == QLatin1Char('\r') ? fin - 1 : fin;
+            lineas.append(t.mid(desde, corte - desde));
+        }
         lineas.append(t.mid(desde));
     }
     Texto(const Texto&) = delete;
+
+    // Si a la línea i se le sacó el CR de su CR LF.
+    bool conRetorno(int i) const {
+        const QStringView l = lineas[i];
+        const qsizetype fin = l.data() + l.size() - todo.constData();
+        return fin < todo.size() && todo[fin] == QLatin1Char('\r');
+    }
 };
 
 struct Tablas {
@@ -220,7 +263,8 @@ struct Tablas {
 
     // Las propiedades de la sección cuyas líneas empiezan en `i`; al volver,
     // `i` es la línea del encabezado siguiente o el total de líneas.
-    Pares propiedades(const QList<QStringView>& lineas, int& i) const {
+    Pares propiedades(const Texto& texto, int& i) const {
+        const QList<QStringView>& lineas = texto.lineas;
         Pares pares;
         const int n = lineas.size();
         for (; i < n; ++i) {
@@ -228,7 +272,9 @@ struct Tablas {
             const QStringView recortada = linea.trimmed();
             if (recortada.isEmpty() || recortada.startsWith(QLatin1Char(';')))
                 continue;
-            if (linea.startsWith(QLatin1Char('[')))
+            // Como el motor, que saltea los blancos antes del "[": un encabezado
+            // con sangría también termina la sección.
+            if (recortada.startsWith(QLatin1Char('[')))
                 break;
             QStringView clave, crudo;
             const bool partida = partir(linea, &clave, &crudo);
@@ -251,28 +297,57 @@ struct Tablas {
                     pares.append({clave.toString(), std::move(v)});
                 continue;
             }
-            const QChar* fin = linea.data() + linea.size();
+            const int primera = i;
+            bool conRetornos = false;
             while (abiertos.sigue() && i + 1 < n) {
+                if (texto.conRetorno(i)) {
+                    conRetornos = true;
+                    if (abiertos.enCadena)
+                        abiertos.mirar(u"\r");
+                }
                 ++i;
                 abiertos.mirar(u"\n");
                 abiertos.mirar(lineas[i]);
-                fin = lineas[i].data() + lineas[i].size();
             }
-            if (partir(QStringView(linea.data(), fin - linea.data()), &clave, &crudo))
+            const QString juntas = conRetornos ? juntar(texto, primera, i) : QString();
+            const QStringView todo = conRetornos
+                ? QStringView(juntas)
+                : QStringView(linea.data(), lineas[i].data() + lineas[i].size() - linea.data());
+            if (partir(todo, &clave, &crudo))
                 pares.append({clave.toString(), valor(crudo)});
         }
         return pares;
     }
 
+    // Las líneas de primera a ultima unidas con LF, con el CR de cada CR LF que
+    // cae dentro de una cadena; los demás fines de línea quedan en LF.
+    static QString juntar(const Texto& texto, int primera, int ultima) {
+        QString r;
+        Abiertos abiertos;
+        for (int k = primera; k <= ultima; ++k) {
+            if (k > primera) {
+                r += QLatin1Char('\n');
+                abiertos.mirar(u"\n");
+            }
+            r += texto.lineas[k];
+            abiertos.mirar(texto.lineas[k]);
+            if (k < ultima && texto.conRetorno(k) && abiertos.enCadena) {
+                r += QLatin1Char('\r');
+                abiertos.mirar(u"\r");
+            }
+        }
+        return r;
+    }
+
     // [ext_resource] y [sub_resource], iguales en escenas y recursos.
-    bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const QList<QStringView>& lineas, int& i) {
+    bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const Texto& texto, int& i) {
         if (encabezado.startsWith(u"[ext_resource")) {
             externos.insert(sinComillas(atributo(at, u"id")),
                             Recurso{sinComillas(atributo(at, u"type")), sinComillas(atributo(at, u"path"))});
             return true;
         }
         if (encabezado.startsWith(u"[sub_resource")) {
-            const Pares pares = propiedades(lineas, i);
+            const Pares pares = propiedades(texto, i);
             internos.insert(sinComillas(atributo(at, u"id")), comoValor(sinComillas(atributo(at, u"type")), pares));
             return true;
         }
@@ -318,8 +393,8 @@ struct Indice {
     void agregado(const Nodo* padre, Nodo* hijo) { hijos[padre].insert(hijo->nombre, hijo); }
 };
 
-bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas& tablas,
-              const QList<QStringView>& lineas, int& i, QString* error) {
+bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas& tablas, const Texto& texto,
+              int& i, QString* error) {
     auto nodo = std::make_unique<Nodo>();
     nodo->nombre = sinComillas(atributo(at, u"name"));
     const QString tipo = atributo(at, u"type");
@@ -359,7 +434,7 @@ bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas&
         indice.agregado(lugar, lugar->agregar(nodo.release(), -1));
     else
         escena.raiz = std::move(nodo);
-    for (auto& [clave, valor] : tablas.propiedades(lineas, i)) {
+    for (auto& [clave, valor] : tablas.propiedades(texto, i)) {
         if (clave == u"script" && valor.metaType() == QMetaType::fromType<Recurso>())
             n->guion = valor.value<Recurso>().ruta;
         else
@@ -552,10 +627,10 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
         }
         const Atributos at = atributos(encabezado);
         ++i;
-        if (encabezado.startsWith(u"[gd_scene") || tablas.seccionDeRecurso(encabezado, at, lineas, i))
+        if (encabezado.startsWith(u"[gd_scene") || tablas.seccionDeRecurso(encabezado, at, partido, i))
             continue;
         if (encabezado.startsWith(u"[node")) {
-            if (!leerNodo(*escena, indice, at, tablas, lineas, i, error))
+            if (!leerNodo(*escena, indice, at, tablas, partido, i, error))
                 return nullptr;
         } else if (encabezado.startsWith(u"[connection")) {
             escena->conexiones.append(leerConexion(at));
@@ -616,8 +691,8 @@ Interno leerRecurso(const QString& texto, QString* tipo) {
         ++i;
         if (encabezado.startsWith(u"[gd_resource"))
             recurso.tipo = sinComillas(atributo(at, u"type"));
-        else if (!tablas.seccionDeRecurso(encabezado, at, lineas, i) && encabezado.startsWith(u"[resource"))
-            recurso.propiedades += tablas.propiedades(lineas, i);
+        else if (!tablas.seccionDeRecurso(encabezado, at, partido, i) && encabezado.startsWith(u"[resource"))
+            recurso.propiedades += tablas.propiedades(partido, i);
     }
     if (tipo)
         *tipo = recurso.tipo;

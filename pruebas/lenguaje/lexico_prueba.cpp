@@ -83,6 +83,8 @@ private slots:
     void declarados();
     void declaradosSinInicioDeLinea_data();
     void declaradosSinInicioDeLinea();
+    void cabezasSinCerrar_data();
+    void cabezasSinCerrar();
 };
 
 void LexicoPrueba::piezas_data() {
@@ -244,6 +246,20 @@ void LexicoPrueba::declaradosSinInicioDeLinea_data() {
                                          << QStringList{"f", "a", "d"} << QStringList{"f"};
     QTest::newRow("sin nombre tras la palabra") << "variable = 3\nfuncion (x):"
                                                 << QStringList{"x"} << QStringList{};
+    // Cabezas sin cerrar, unas dentro de otras: cada una junta lo suyo hasta el final.
+    QTest::newRow("enumeraciones anidadas sin cerrar") << "enumeracion A {x, enumeracion B {y, z"
+                                                       << QStringList{"A", "x", "enumeracion", "B", "y", "z"}
+                                                       << QStringList{"A", "x", "enumeracion", "y", "z"};
+    QTest::newRow("enumeración con sangría dentro de una global") << "enumeracion {a,\n enumeracion {b}"
+                                                                  << QStringList{"a", "enumeracion", "b"}
+                                                                  << QStringList{"a", "enumeracion", "b"};
+    QTest::newRow("global tras una con sangría") << " enumeracion {a, b}\nenumeracion {c}"
+                                                 << QStringList{"a", "b", "c"} << QStringList{"c"};
+    QTest::newRow("funciones anidadas sin cerrar") << "funcion f(a, funcion g(b, (c), d"
+                                                   << QStringList{"f", "a", "funcion", "g", "b", "d"}
+                                                   << QStringList{"f", "g"};
+    QTest::newRow("cierre de otra clase") << "funcion f(a, [b) , c"
+                                          << QStringList{"f", "a", "c"} << QStringList{"f"};
 }
 
 void LexicoPrueba::declaradosSinInicioDeLinea() {
@@ -252,6 +268,29 @@ void LexicoPrueba::declaradosSinInicioDeLinea() {
     QFETCH(QStringList, globales);
     QCOMPARE(pruebas::traductorIncluido().nombresDelScript(guion), QSet<QString>(todos.begin(), todos.end()));
     QCOMPARE(pruebas::traductorIncluido().nombresDeclarados(guion), QSet<QString>(globales.begin(), globales.end()));
+}
+
+// Un mega de cabezas que nunca cierran: hallar lo declarado y traducir son lineales.
+void LexicoPrueba::cabezasSinCerrar_data() {
+    QTest::addColumn<QString>("guion");
+    QTest::newRow("enumeraciones") << u"enumeracion{"_s.repeated((1 << 20) / 12);
+    QTest::newRow("enumeraciones con nombre y miembro") << u"enumeracion E{A,"_s.repeated((1 << 20) / 16);
+    QTest::newRow("funciones") << u"funcion("_s.repeated((1 << 20) / 8);
+    QTest::newRow("funciones con parámetro") << u"funcion f(a,"_s.repeated((1 << 20) / 12);
+}
+
+void LexicoPrueba::cabezasSinCerrar() {
+    QFETCH(QString, guion);
+    const quimbal::Traductor& t = pruebas::traductorIncluido();
+    QElapsedTimer reloj;
+    reloj.start();
+    const QSet<QString> nombres = t.nombresDeclarados(guion);
+    const qint64 buscar = reloj.restart();
+    const QString gd = t.traducir(guion, nombres).texto;
+    const qint64 traducir = reloj.elapsed();
+    QVERIFY2(buscar < 1000, qPrintable(QString::number(buscar) + u" ms al buscar"_s));
+    QVERIFY2(traducir < 2000, qPrintable(QString::number(traducir) + u" ms al traducir"_s));
+    QVERIFY(!gd.isEmpty());
 }
 
 MI_TOLVO_PRUEBA(LexicoPrueba)

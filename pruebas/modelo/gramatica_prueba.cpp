@@ -118,8 +118,9 @@ void GramaticaPrueba::leerYEscribir_data() {
     QTest::newRow("diccionario sin dos puntos") << "{\"a\" 1}" << crudo("{\"a\" 1}") << "{\"a\" 1}";
     QTest::newRow("cadena con comillas y barra")
         << "\"di \\\"hola\\\" \\\\ \"" << QVariant(QStringLiteral("di \"hola\" \\ ")) << "\"di \\\"hola\\\" \\\\ \"";
-    QTest::newRow("cadena con escapes") << "\"a\\nb\\tc\\r\"" << QVariant(QStringLiteral("a\nb\tcr"))
-                                        << "\"a\nb\tcr\"";
+    QTest::newRow("cadena con escapes") << "\"a\\nb\\tc\\r\\q\"" << QVariant(QStringLiteral("a\nb\tc\rq"))
+                                        << "\"a\nb\tc\\rq\"";
+    QTest::newRow("cadena con CR") << "\"a\r\nb\"" << QVariant(QStringLiteral("a\r\nb")) << "\"a\\r\nb\"";
     QTest::newRow("cadena con salto de línea") << "\"a\nb\"" << QVariant(QStringLiteral("a\nb")) << "\"a\nb\"";
     QTest::newRow("cadena sin cerrar") << "\"sin cerrar" << crudo("\"sin cerrar") << "\"sin cerrar";
     QTest::newRow("StringName") << "&\"idle\"" << v(NombreClave{"idle"}) << "&\"idle\"";

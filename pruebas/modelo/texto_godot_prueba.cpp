@@ -72,6 +72,12 @@ private slots:
     void crudoSinCerrarNoSeTragaLoQueSigue();
     void referenciaColgadaNoNombraOtroRecurso();
     void atributoSinCerrarNoSeLleva();
+    void atributosSinCerrarSonLineales_data();
+    void atributosSinCerrarSonLineales();
+    void retornosEnCadenas_data();
+    void retornosEnCadenas();
+    void encabezadoConSangria_data();
+    void encabezadoConSangria();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -127,14 +133,12 @@ void TextoGodotPrueba::lineasDePropiedades() {
         "d = \"una\n"
         "[dos]\"\n"
         "; comentario\n"
-        "  [no_termina] = 6\n"
         "position = Vector2(1, 2)\n"
         "position = Vector2(3, 4)\n"
         "[node name=\"H\" type=\"Node2D\" parent=\".\"]\n");
     auto e = Escena::leer(texto);
     QVERIFY(e);
     const auto& p = e->raiz->propiedades;
-    // "[no_termina]" no es nombre de propiedad: la línea se salta, la sección sigue.
     QCOMPARE(p.keys(), (QStringList{"a", "b", "c", "c2", "d", "position"}));
     QCOMPARE(p.value("a"), QVariant(qlonglong(1)));
     QCOMPARE(p.value("b"), v(Crudo{"1 = 2", {}}));
@@ -157,9 +161,11 @@ void TextoGodotPrueba::finDeLineaYMarcaDeOrden() {
     auto b = Escena::leer(crlf);
     auto c = Escena::leer(QChar(0xFEFF) + crlf);
     QVERIFY(a && b && c);
+    QCOMPARE(c->escribir(), b->escribir());
+    // Fuera de las cadenas, CR LF es un fin de línea; dentro, es texto y se queda.
+    QCOMPARE(b->raiz->propiedades.value("texto"), QVariant(QStringLiteral("dos\r\nlíneas")));
+    b->raiz->propiedades.insert("texto", a->raiz->propiedades.value("texto"));
     QCOMPARE(b->escribir(), a->escribir());
-    QCOMPARE(c->escribir(), a->escribir());
-    QCOMPARE(b->raiz->propiedades.value("texto"), QVariant(QStringLiteral("dos\nlíneas")));
     QString tipo;
     QCOMPARE(leerRecurso(QChar(0xFEFF) + QStringLiteral("[gd_resource type=\"Theme\" format=3]\r\n"), &tipo).tipo,
              QStringLiteral("Theme"));
@@ -559,6 +565,92 @@ void TextoGodotPrueba::atributoSinCerrarNoSeLleva() {
     QVERIFY(e);
     QCOMPARE(e->raiz->extra, QStringLiteral("a=1 e=3"));
     QCOMPARE(idaYVuelta(*e), e->escribir());
+}
+
+// Una línea de encabezado dañada de medio mega: cada atributo sigue desde donde
+// quedó el anterior, sin volver a buscar el cierre hasta el final de la línea.
+void TextoGodotPrueba::atributosSinCerrarSonLineales_data() {
+    QTest::addColumn<QString>("danio");
+    QTest::newRow("corchetes") << QStringLiteral("a=[ ");
+    QTest::newRow("paréntesis") << QStringLiteral("a=F( ");
+    QTest::newRow("corchetes con cadenas") << QStringLiteral("a=[ \"x\" ");
+}
+
+void TextoGodotPrueba::atributosSinCerrarSonLineales() {
+    QFETCH(QString, danio);
+    const QString texto = QStringLiteral("[node name=\"R\" type=\"Node\" ") + danio.repeated((512 << 10) / danio.size());
+    QElapsedTimer reloj;
+    reloj.start();
+    auto e = Escena::leer(texto);
+    const qint64 ms = reloj.elapsed();
+    QVERIFY(e);
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms) + QStringLiteral(" ms")));
+    QCOMPARE(e->raiz->nombre, QStringLiteral("R"));
+    QCOMPARE(e->raiz->extra, QString());
+}
+
+// El CR de un texto (uno pegado de otro programa, con fines de línea de
+// Windows) es del chico: se lee, se escribe y se vuelve a leer igual.
+void TextoGodotPrueba::retornosEnCadenas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("valor");
+    const QString nodo = QStringLiteral("[node name=\"R\" type=\"Label\"]\n");
+    QTest::newRow("CR LF en una cadena") << nodo + "text = \"uno\r\ndos\"\n" << "uno\r\ndos";
+    QTest::newRow("archivo con CR LF") << QString(nodo + "text = \"uno\ndos\"\n").replace("\n", "\r\n")
+                                       << "uno\r\ndos";
+    QTest::newRow("dos CR LF seguidos") << nodo + "text = \"uno\r\n\r\ndos\"\n" << "uno\r\n\r\ndos";
+    QTest::newRow("CR suelto") << nodo + "text = \"a\rb\"\n" << "a\rb";
+    QTest::newRow("CR al final de la cadena") << nodo + "text = \"a\r\"\n" << "a\r";
+    QTest::newRow("CR escrito con barra") << nodo + "text = \"a\\rb\"\n" << "a\rb";
+    QTest::newRow("barra antes del CR LF") << nodo + "text = \"a\\\r\nb\"\n" << "a\r\nb";
+}
+
+void TextoGodotPrueba::retornosEnCadenas() {
+    QFETCH(QString, texto);
+    QFETCH(QString, valor);
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    QCOMPARE(e->raiz->propiedades.value("text"), QVariant(valor));
+    const QString escrito = e->escribir();
+    auto otra = Escena::leer(escrito);
+    QVERIFY(otra);
+    QCOMPARE(otra->raiz->propiedades.value("text"), QVariant(valor));
+    QCOMPARE(otra->escribir(), escrito);
+}
+
+// Un encabezado con blancos delante termina la sección que sea, como en el motor.
+void TextoGodotPrueba::encabezadoConSangria_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("escrito");
+    const QString hijo = QStringLiteral(
+        "[node name=\"R\" type=\"Node\"]\n\n"
+        "[node name=\"H\" type=\"Node\" parent=\".\"]\n"
+        "b = 2\n\n");
+    QTest::newRow("tras un nodo") << QStringLiteral("[node name=\"R\" type=\"Node\"]\n"
+                                                    "  [node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
+                                  << hijo;
+    QTest::newRow("tras una conexión") << QStringLiteral("[node name=\"R\" type=\"Node\"]\n"
+                                                         "[connection signal=\"s\" from=\".\" to=\".\" method=\"m\"]\n"
+                                                         "\t[node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
+                                       << hijo + "[connection signal=\"s\" from=\".\" to=\".\" method=\"m\"]\n\n";
+    QTest::newRow("tras un subrecurso") << QStringLiteral("[sub_resource type=\"X\" id=\"1\"]\nk = 1\n"
+                                                          "\t[node name=\"R\" type=\"Node\"]\n"
+                                                          "[node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
+                                        << hijo;
+    QTest::newRow("desconocido") << QStringLiteral("[node name=\"R\" type=\"Node\"]\n  [no_termina] = 6\na = 1\n"
+                                                   "[node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
+                                 << hijo;
+}
+
+void TextoGodotPrueba::encabezadoConSangria() {
+    QFETCH(QString, texto);
+    QFETCH(QString, escrito);
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    QCOMPARE(e->escribir(), QStringLiteral("[gd_scene load_steps=1 format=3]\n\n") + escrito);
+    const Interno r = leerRecurso(QStringLiteral("[sub_resource type=\"X\" id=\"1\"]\nk = 1\n  [resource]\na = 1\n"));
+    QCOMPARE(r.propiedades.size(), 1);
+    QCOMPARE(r.propiedades.value(0).first, QStringLiteral("a"));
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)
