@@ -10,6 +10,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace quimbal {
 
@@ -60,21 +62,56 @@ bool leerEntrada(const QJsonObject& objeto, Explicador::Entrada* entrada) {
     entrada->texto = leerPorNivel(objeto);
     entrada->siEsDeGodot = leerPorNivel(objeto.value(QLatin1String("si_es_de_godot")).toObject());
     entrada->siNEsCero = leerPorNivel(objeto.value(QLatin1String("si_n_es_cero")).toObject());
+    entrada->siFaltaDato = leerPorNivel(objeto.value(QLatin1String("si_falta_dato")).toObject());
     return true;
 }
 
-// Valor de un grupo; si quedó vacío, el del grupo de otra alternativa ("n" → "n2").
+// Valor de un grupo; si quedó vacío, el del grupo de otra alternativa ("n" → "n2"). «tipo2» es el
+// otro tipo del mensaje, no el suplente de «tipo».
 QString grupo(const QRegularExpressionMatch& coincidencia, const QString& nombre) {
     const QString valor = coincidencia.captured(nombre);
-    if (!valor.isEmpty())
+    if (!valor.isEmpty() || nombre == u"tipo")
         return valor;
     return coincidencia.captured(nombre + u'2');
+}
+
+// Si el texto nombra un dato que el mensaje no trajo. "{operacion}" no cuenta: sin operador dice "usar".
+bool faltaDato(const QRegularExpressionMatch& coincidencia, const QString& texto) {
+    static const std::pair<QString, QString> marcadores[] = {
+        {QStringLiteral("{nombre}"), QStringLiteral("nombre")}, {QStringLiteral("{base}"), QStringLiteral("base")},
+        {QStringLiteral("{tipo}"), QStringLiteral("tipo")},     {QStringLiteral("{tipo2}"), QStringLiteral("tipo2")},
+        {QStringLiteral("{n}"), QStringLiteral("n")},           {QStringLiteral("{m}"), QStringLiteral("m")},
+        {QStringLiteral("{archivo}"), QStringLiteral("archivo")}};
+    return std::any_of(std::begin(marcadores), std::end(marcadores), [&](const auto& marcador) {
+        return texto.contains(marcador.first) && grupo(coincidencia, marcador.second).isEmpty();
+    });
 }
 
 QString castellano(const Traductor* traductor, const QString& nombre) {
     if (!traductor)
         return {};
     return traductor->alCastellano.value(nombre);
+}
+
+// Si el mensaje que explicó la entrada nombra una variable, un nodo o un archivo.
+bool nombraAlgo(const QList<Explicador::Entrada>& entradas, const ErrorExplicado& error) {
+    for (const Explicador::Entrada& entrada : entradas) {
+        if (entrada.id != error.id)
+            continue;
+        const QRegularExpressionMatch coincidencia = entrada.patron.match(error.original);
+        if (coincidencia.hasMatch())
+            return !grupo(coincidencia, QStringLiteral("nombre")).isEmpty() ||
+                   !grupo(coincidencia, QStringLiteral("archivo")).isEmpty();
+    }
+    return false;
+}
+
+// Godot da a veces primero un mensaje general y después, en la misma línea, uno que nombra la
+// variable: ese explica mejor.
+bool masConcreto(const QList<Explicador::Entrada>& entradas, const ErrorExplicado& nuevo,
+                 const ErrorExplicado& anterior) {
+    return !nuevo.id.isEmpty() && nuevo.original != anterior.original && !nombraAlgo(entradas, anterior) &&
+           nombraAlgo(entradas, nuevo);
 }
 
 struct ErrorCrudo {
@@ -191,8 +228,8 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel) c
         const auto previo = posiciones.constFind(clave);
         if (crudo.linea >= 1 && previo != posiciones.constEnd()) {
             ErrorExplicado& anterior = resultado[*previo];
-            // Una línea aparece una vez; gana la primera explicación que la tabla conoce.
-            if (anterior.id.isEmpty() && !explicado.id.isEmpty())
+            // Una línea aparece una vez; gana la primera explicación que la tabla conoce, salvo otra más concreta.
+            if (anterior.id.isEmpty() ? !explicado.id.isEmpty() : masConcreto(entradas, explicado, anterior))
                 anterior = explicado;
             continue;
         }
@@ -225,6 +262,9 @@ ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel) 
             texto = entrada.siEsDeGodot[l];
         else if (n == u"0" && !entrada.siNEsCero[l].isEmpty())
             texto = entrada.siNEsCero[l];
+        // Algunas redacciones no dicen un tipo o una cantidad: mejor un texto sin ese dato que uno roto.
+        if (!entrada.siFaltaDato[l].isEmpty() && faltaDato(coincidencia, texto))
+            texto = entrada.siFaltaDato[l];
 
         texto.replace(QLatin1String("{nombre}"), nombre(grupo(coincidencia, QStringLiteral("nombre"))));
         texto.replace(QLatin1String("{base}"), base(grupo(coincidencia, QStringLiteral("base")), l));

@@ -47,6 +47,7 @@ public:
         PorNivel texto;
         PorNivel siEsDeGodot;
         PorNivel siNEsCero;
+        PorNivel siFaltaDato;  // cuando el mensaje no trae un dato que el texto nombra
     };
 
     QList<Entrada> entradas;

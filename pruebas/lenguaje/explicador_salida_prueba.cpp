@@ -331,7 +331,7 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
         << "jugador.gd:16 algo_inesperado" << "ALGO ESTÁ MAL ARMADO ACÁ. REVISÁ ESTE BLOQUE."
         << "Hay algo mal armado en esta parte: falta algo o sobra algo. Revisá el bloque con cuidado.";
     QTest::newRow("sin explicación")
-        << unir({"SCRIPT ERROR: Attempt to call function 'saltar' in base 'null instance' on a null instance.",
+        << unir({"SCRIPT ERROR: Trying to call an async function without \"await\".",
                  "          at: _ready (res://jugador.gd:17)"})
         << "jugador.gd:17 " << "ALGO NO ANDUVO EN ESTE BLOQUE. MOSTRÁSELO A LA SEÑO O AL PROFE."
         << "Godot encontró un problema en esta parte y todavía no sabemos explicarlo bien. Revisá el bloque o "
