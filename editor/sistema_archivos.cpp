@@ -63,6 +63,32 @@ bool nombreSeguro(const QString& nombre) {
            && !nombre.contains(u'\\');
 }
 
+bool mover(const QString& desde, const QString& hasta, bool esCarpeta) {
+    return esCarpeta ? QDir().rename(desde, hasta) : QFile::rename(desde, hasta);
+}
+
+// Cambiar solo mayúsculas (gato.png → Gato.png): en un disco que no las distingue, el destino
+// "existe" porque es el mismo archivo. Solo cuenta como ocupado si la carpeta lista ese nombre
+// exacto aparte, y se pasa por un nombre temporal (oculto, para que el árbol no lo muestre).
+bool cambiarNombre(const QString& enDisco, const QString& destino, bool esCarpeta) {
+    const QFileInfo info(enDisco);
+    const QString nuevo = QFileInfo(destino).fileName();
+    const bool soloMayusculas =
+        nuevo != info.fileName() && nuevo.compare(info.fileName(), Qt::CaseInsensitive) == 0;
+    if (!soloMayusculas) return !QFileInfo::exists(destino) && mover(enDisco, destino, esCarpeta);
+    const QDir carpeta = info.dir();
+    if (carpeta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .contains(nuevo))
+        return false;
+    QString temporal;
+    for (int n = 1; temporal.isEmpty() || QFileInfo::exists(temporal); ++n)
+        temporal = carpeta.filePath(QStringLiteral(".renombrando-%1-%2").arg(n).arg(nuevo));
+    if (!mover(enDisco, temporal, esCarpeta)) return false;
+    if (mover(temporal, destino, esCarpeta)) return true;
+    mover(temporal, enDisco, esCarpeta);
+    return false;
+}
+
 }  // namespace
 
 SistemaArchivos::SistemaArchivos(QWidget* padre) : QWidget(padre) {
@@ -223,9 +249,8 @@ void SistemaArchivos::renombrar(const QString& enDisco, bool esCarpeta) {
             .trimmed();
     if (!bien || nuevo.isEmpty()) return;
     const QString destino = info.dir().filePath(nuevo);
-    bool hecho = false;
-    if (nombreSeguro(nuevo) && !QFileInfo::exists(destino))
-        hecho = esCarpeta ? QDir().rename(enDisco, destino) : QFile::rename(enDisco, destino);
+    const bool hecho = nombreSeguro(nuevo) && cambiarNombre(enDisco, destino, esCarpeta);
+    if (hecho && proyecto) emit renombro(proyecto->comoRes(enDisco), proyecto->comoRes(destino));
     if (!hecho)
         QMessageBox::warning(this, QStringLiteral("Renombrar"),
                              QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
@@ -261,8 +286,8 @@ void SistemaArchivos::eliminar(const QString& ruta, const QString& enDisco, bool
     if (QMessageBox::question(this, QStringLiteral("Eliminar"), texto,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (esCarpeta) QDir(enDisco).removeRecursively();
-    else QFile::remove(enDisco);
+    const bool hecho = esCarpeta ? QDir(enDisco).removeRecursively() : QFile::remove(enDisco);
+    if (hecho) emit elimino(ruta);
     refrescar();
     emit cambiaron();
 }

@@ -28,6 +28,9 @@ public:
 signals:
     void abrir(QString ruta);
     void cambiaron();
+    // Rutas res:// de lo que cambió, una vez hecho en disco: las escenas abiertas las siguen.
+    void renombro(QString viejo, QString nuevo);
+    void elimino(QString ruta);
 
 private:
     void dobleClic(QTreeWidgetItem* item);

@@ -6,6 +6,14 @@
 
 namespace tolvo {
 
+QString nombreDeNodo(const QString& texto) {
+    static const QString prohibidos = QStringLiteral("/.:@%\"");
+    QString nombre = texto.trimmed();
+    for (const QChar c : prohibidos)
+        nombre.remove(c);
+    return nombre;
+}
+
 Nodo::~Nodo() {
     qDeleteAll(hijos);
 }

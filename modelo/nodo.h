@@ -45,6 +45,11 @@ struct Nodo {
     Nodo* copiar() const;
 };
 
+// El nombre que Godot acepta para un nodo: sin blancos a los lados y sin los caracteres
+// que rompen las rutas ("/.:@%\""); Godot renombra al cargar un nodo que los tiene, y
+// se pierden sus conexiones. Vacío cuando no queda nada: el que llama decide qué poner.
+QString nombreDeNodo(const QString& texto);
+
 // Un Control anclado arriba a la izquierda: sus cuatro offsets pasan a
 // "position" y "size". La usa el lector de escenas con cada nodo.
 void usarPosicionYMedida(Nodo* nodo);

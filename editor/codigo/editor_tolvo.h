@@ -21,6 +21,7 @@ public:
     QString palabraAntesDelCursor() const;
 
     QString ruta;  // "res://…" del archivo; lo escribe el panel de código
+    bool finDeLineaWindows = false;  // el archivo traía "\r\n": se guarda igual
 
 signals:
     void pidioAyuda(const QString& palabra);

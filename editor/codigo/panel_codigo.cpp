@@ -64,6 +64,25 @@ bool escribirAtomico(const QString& archivo, const QString& texto) {
     return f.commit();
 }
 
+// El editor guarda los renglones con "\n" solo; un archivo con "\r\n" se compara sin ellos.
+QString sinRetornos(QString texto) {
+    return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+void ponerTexto(EditorTolvo* editor, const QString& texto) {
+    editor->setPlainText(texto);
+    editor->document()->setModified(false);
+    editor->finDeLineaWindows = texto.contains(QStringLiteral("\r\n"));
+}
+
+// Se guarda con los finales de línea que traía el archivo (los de Windows, si los tenía).
+QString textoParaDisco(const EditorTolvo* editor) {
+    QString texto = editor->toPlainText();
+    if (editor->finDeLineaWindows)
+        texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return texto;
+}
+
 const QRegularExpression& patronFuncion() {
     static const QRegularExpression patron(QStringLiteral("^funcion\\s+(\\w+)"));
     return patron;
@@ -202,8 +221,7 @@ void PanelCodigo::rehacer() {
 EditorTolvo* PanelCodigo::nuevaPestana(const QString& ruta, const QString& texto) {
     auto* editor = new EditorTolvo(traductor);
     editor->ruta = ruta;
-    editor->setPlainText(texto);
-    editor->document()->setModified(false);
+    ponerTexto(editor, texto);
     const int indice = pestanas->addTab(editor, nombreDeArchivo(ruta));
     pestanas->setTabToolTip(indice, ruta);
     connect(editor->document(), &QTextDocument::modificationChanged, this,
@@ -226,8 +244,18 @@ void PanelCodigo::actualizarTitulo(EditorTolvo* editor) {
 }
 
 bool PanelCodigo::abrir(const QString& ruta, int linea) {
-    if (!proyecto)
+    EditorTolvo* editor = mostrarArchivo(ruta, linea);
+    if (!editor)
         return false;
+    editor->setFocus();
+    return true;
+}
+
+// Abre o trae adelante sin tocar el foco: marcar un error mientras el juego corre no
+// puede quitarle el teclado al juego.
+EditorTolvo* PanelCodigo::mostrarArchivo(const QString& ruta, int linea) {
+    if (!proyecto)
+        return nullptr;
     EditorTolvo* editor = nullptr;
     for (int i = 0; i < pestanas->count() && !editor; ++i)
         if (EditorTolvo* e = editorEn(i); e && e->ruta == ruta)
@@ -235,20 +263,18 @@ bool PanelCodigo::abrir(const QString& ruta, int linea) {
     QString texto;
     if (!editor) {
         if (!leer(proyecto->enDisco(ruta), &texto))
-            return false;
+            return nullptr;
         editor = nuevaPestana(ruta, texto);
     } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &texto) &&
-               texto != editor->toPlainText()) {
+               sinRetornos(texto) != editor->toPlainText()) {
         // Cambió en disco y acá no había nada sin guardar: se trae lo nuevo.
-        editor->setPlainText(texto);
-        editor->document()->setModified(false);
+        ponerTexto(editor, texto);
     }
     pestanas->setCurrentWidget(editor);
     if (linea > 0)
         irALinea(editor, linea);
-    editor->setFocus();
     actualizarBarra();
-    return true;
+    return editor;
 }
 
 void PanelCodigo::irALinea(EditorTolvo* editor, int linea) {
@@ -262,8 +288,8 @@ void PanelCodigo::irALinea(EditorTolvo* editor, int linea) {
 }
 
 void PanelCodigo::marcarError(const QString& ruta, int linea) {
-    if (abrir(ruta, linea))
-        editorActual()->marcarLinea(linea);
+    if (EditorTolvo* editor = mostrarArchivo(ruta, linea))
+        editor->marcarLinea(linea);
 }
 
 int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, const QString& texto) {
@@ -284,7 +310,7 @@ int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, cons
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(separacion + nuevo);
     const QString final = editor->toPlainText();
-    if (escribir(proyecto->enDisco(ruta), final))
+    if (escribir(proyecto->enDisco(ruta), textoParaDisco(editor)))
         editor->document()->setModified(false);
     const int linea = lineaDelEncabezado(final, nombre);
     return linea > 0 ? linea + 1 : 0;
@@ -297,7 +323,7 @@ bool PanelCodigo::guardarTodo(QString* error) {
         if (!editor || !editor->document()->isModified())
             continue;
         const QString archivo = proyecto ? proyecto->enDisco(editor->ruta) : QString();
-        if (escribirAtomico(archivo, editor->toPlainText())) {
+        if (escribirAtomico(archivo, textoParaDisco(editor))) {
             editor->document()->setModified(false);
             continue;
         }
@@ -322,7 +348,7 @@ void PanelCodigo::cerrar(int indice) {
             return;
         // Si no se pudo escribir, la pestaña queda abierta: cerrarla perdería lo escrito.
         if (respuesta == QMessageBox::Save &&
-            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), editor->toPlainText())) {
+            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), textoParaDisco(editor))) {
             QMessageBox::warning(this, QStringLiteral("Cerrar"),
                                  QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta));
             return;

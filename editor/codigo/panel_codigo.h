@@ -50,6 +50,7 @@ signals:
 
 private:
     EditorTolvo* editorEn(int indice) const;
+    EditorTolvo* mostrarArchivo(const QString& ruta, int linea);
     EditorTolvo* nuevaPestana(const QString& ruta, const QString& texto);
     void actualizarTitulo(EditorTolvo* editor);
     void irALinea(EditorTolvo* editor, int linea);

@@ -100,6 +100,8 @@ QWidget* PanelCuadros::columnaAnimaciones() {
     cajaVelocidad->setRange(0, 120);
     cajaVelocidad->setDecimals(2);
     cajaVelocidad->setSuffix(QStringLiteral(" por segundo"));
+    // Cada cambio rearma el panel: lo tecleado se guarda al terminar (Enter o salir de la caja).
+    cajaVelocidad->setKeyboardTracking(false);
     formulario->addRow(QStringLiteral("Velocidad"), cajaVelocidad);
     cajaRepite = new QCheckBox(QStringLiteral("Se repite"), columna);
     formulario->addRow(cajaRepite);
@@ -153,6 +155,7 @@ QWidget* PanelCuadros::columnaCuadros() {
     cajaDuracion->setRange(0.1, 20);
     cajaDuracion->setSingleStep(0.5);
     cajaDuracion->setPrefix(QStringLiteral("dura "));
+    cajaDuracion->setKeyboardTracking(false);
     cajaDuracion->setToolTip(QStringLiteral("Cuánto dura este cuadro (1 = lo normal; 2 = el doble)"));
     costado->addWidget(cajaDuracion);
     costado->addStretch(1);
@@ -412,8 +415,12 @@ void PanelCuadros::cambiarDuracion(double duracion) {
     if (f >= lista[a].cuadros.size())
         return;
     lista[a].cuadros[f].duracion = duracion;
+    // Rearmar la tira apaga la caja un momento y le saca el foco; se le devuelve.
+    const bool conFoco = cajaDuracion->hasFocus();
     guardar(lista);
     tira->setCurrentRow(f);
+    if (conFoco)
+        cajaDuracion->setFocus();
 }
 
 void PanelCuadros::avanzarPrevia() {

@@ -22,12 +22,6 @@ namespace tolvo {
 
 namespace {
 
-// Godot no acepta estos caracteres en el nombre de un nodo: rompen las rutas.
-const QString& prohibidos() {
-    static const QString caracteres = QStringLiteral("/.:@%\"");
-    return caracteres;
-}
-
 QString sinPrefijo(const QString& ruta) {
     return ruta.mid(6);  // "res://"
 }
@@ -327,8 +321,7 @@ void ArbolEscena::renombrar(Nodo* nodo) {
     nombre = nombre.trimmed();
     if (nombre.isEmpty() || nombre == nodo->nombre)
         return;
-    for (const QChar c : prohibidos())
-        nombre.remove(c);
+    nombre = nombreDeNodo(nombre);
     if (nombre.isEmpty())
         return;
     if (nodo->padre)

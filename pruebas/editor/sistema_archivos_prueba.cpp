@@ -278,31 +278,54 @@ private slots:
     }
 
     void renombrar_data() {
+        QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("nuevo");
         QTest::addColumn<bool>("bien");
-        QTest::newRow("libre") << "malo.tscn" << true;
-        QTest::newRow("ya existe") << "principal.tscn" << false;
-        QTest::newRow("sale del proyecto") << "../fuera.tscn" << false;
-        QTest::newRow("a otra carpeta") << "personajes/malo.tscn" << false;
+        QTest::newRow("libre") << "res://enemigo.tscn" << "malo.tscn" << true;
+        QTest::newRow("carpeta") << "res://personajes" << "bichos" << true;
+        QTest::newRow("solo mayúsculas") << "res://personajes/gato.png" << "Gato.png" << true;
+        QTest::newRow("carpeta, solo mayúsculas") << "res://personajes" << "Personajes" << true;
+        QTest::newRow("ya existe") << "res://enemigo.tscn" << "principal.tscn" << false;
+        QTest::newRow("ya existe con otras mayúsculas") << "res://principal.tlv" << "Principal.tlv" << false;
+        QTest::newRow("sale del proyecto") << "res://enemigo.tscn" << "../fuera.tscn" << false;
+        QTest::newRow("a otra carpeta") << "res://enemigo.tscn" << "personajes/malo.tscn" << false;
     }
     void renombrar() {
+        QFETCH(QString, ruta);
         QFETCH(QString, nuevo);
         QFETCH(bool, bien);
+        if (QString(QTest::currentDataTag()) == u"ya existe con otras mayúsculas") {
+            // Solo en un disco que distingue mayúsculas pueden estar los dos.
+            escribir(dir.filePath("Principal.tlv"), "otro");
+            if (QFile(dir.filePath("principal.tlv")).size() != 1) QSKIP("El disco no distingue mayúsculas");
+        }
         SistemaArchivos p;
         p.resize(300, 600);
         p.show();
         p.mostrar(&proyecto);
         QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        QSignalSpy renombro(&p, &SistemaArchivos::renombro);
         QString aviso;
         QList<Respuesta> respuestas{elegirEnMenu(QStringLiteral("Renombrar")), teclear(nuevo)};
         if (!bien) respuestas << cajaDeMensaje(QMessageBox::Ok, &aviso);
         alAbrirse(respuestas);
-        menuSobre(p, "res://enemigo.tscn");
+        menuSobre(p, ruta);
         QTRY_COMPARE(cambiaron.count(), 1);
-        QCOMPARE(QFile::exists(dir.filePath("enemigo.tscn")), !bien);
+        // Por los nombres que lista la carpeta: sin distinguir mayúsculas, "gato.png" sigue "existiendo".
+        const QFileInfo viejo(proyecto.enDisco(ruta));
+        const QStringList hay = viejo.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(hay.contains(viejo.fileName()), !bien);
+        if (bien) QVERIFY2(hay.contains(nuevo), qPrintable(hay.join(", ")));
         QCOMPARE(aviso, bien ? QString() : QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
         QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath("../fuera.tscn")));
         QCOMPARE(QFile(dir.filePath("principal.tscn")).size(), 1);
+        QCOMPARE(QFile(dir.filePath("principal.tlv")).size(), 1);
+        QCOMPARE(renombro.count(), bien ? 1 : 0);
+        if (bien) {
+            const QString carpeta = ruta.left(ruta.lastIndexOf(u'/') + 1);
+            QCOMPARE(renombro.first(), (QVariantList{ruta, QString(carpeta + nuevo)}));
+            QVERIFY(item(p, carpeta + nuevo));
+        }
     }
 
     void eliminar() {
@@ -311,6 +334,7 @@ private slots:
         p.show();
         p.mostrar(&proyecto);
         QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        QSignalSpy elimino(&p, &SistemaArchivos::elimino);
         QString texto;
         // La escena principal no se borra.
         alAbrirse({elegirEnMenu(QStringLiteral("Eliminar")), cajaDeMensaje(QMessageBox::Ok, &texto)});
@@ -318,6 +342,12 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("principal.tscn")));
         QCOMPARE(texto, QStringLiteral("Es la escena principal: elegí otra en Proyecto → Configuración antes de borrarla."));
         QCOMPARE(cambiaron.count(), 0);
+        QCOMPARE(elimino.count(), 0);
+        // Contestar que no deja todo como estaba.
+        alAbrirse({elegirEnMenu(QStringLiteral("Eliminar")), cajaDeMensaje(QMessageBox::No, &texto)});
+        menuSobre(p, "res://enemigo.tscn");
+        QVERIFY(QFile::exists(dir.filePath("enemigo.tscn")));
+        QCOMPARE(elimino.count(), 0);
         // Una carpeta con lo que tiene, tras confirmar.
         alAbrirse({elegirEnMenu(QStringLiteral("Eliminar")), cajaDeMensaje(QMessageBox::Yes, &texto)});
         menuSobre(p, "res://personajes");
@@ -325,6 +355,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("personajes")));
         QCOMPARE(cambiaron.count(), 1);
         QVERIFY(!item(p, "res://personajes/gato.png"));
+        QCOMPARE(elimino.count(), 1);
+        QCOMPARE(elimino.first().first().toString(), QStringLiteral("res://personajes"));
     }
 
     void crearCarpeta_data() {

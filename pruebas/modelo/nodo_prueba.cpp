@@ -53,6 +53,8 @@ private slots:
     void copiar();
     void posicionYMedida_data();
     void posicionYMedida();
+    void nombreDeNodo_data();
+    void nombreDeNodo();
 };
 
 void NodoPrueba::nombreLibre_data() {
@@ -244,6 +246,23 @@ void NodoPrueba::posicionYMedida() {
         else
             QCOMPARE(v, it.value());
     }
+}
+
+void NodoPrueba::nombreDeNodo_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("tal cual") << "Moneda de oro" << "Moneda de oro";
+    QTest::newRow("puntos de un archivo") << "a.b2" << "ab2";
+    QTest::newRow("los seis") << "a/b.c:d@e%f\"g" << "abcdefg";
+    QTest::newRow("blancos a los lados") << "  Cielo \t" << "Cielo";
+    QTest::newRow("acentos quedan") << "Ñandú" << "Ñandú";
+    QTest::newRow("nada queda") << "..:" << "";
+}
+
+void NodoPrueba::nombreDeNodo() {
+    QFETCH(QString, texto);
+    QFETCH(QString, nombre);
+    QCOMPARE(tolvo::nombreDeNodo(texto), nombre);
 }
 
 MI_TOLVO_PRUEBA(NodoPrueba)

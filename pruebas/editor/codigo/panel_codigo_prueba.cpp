@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "comun/prueba.h"
 #include "comun/tablas.h"
@@ -235,6 +236,87 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->lineaDeError, 2);
         QCOMPARE(editor->textCursor().blockNumber(), 1);
+    }
+
+    // Un error que llega mientras el chico juega no le saca el teclado al juego;
+    // abrir un guion porque él lo pidió, sí.
+    void marcarErrorNoTocaElFoco() {
+        QWidget ventana;
+        auto* capas = new QVBoxLayout(&ventana);
+        auto* juego = new QLineEdit(&ventana);
+        capas->addWidget(juego);
+        Banco b;
+        b.panel.setParent(&ventana);
+        capas->addWidget(&b.panel);
+        b.panel.hide();  // el espacio de código no está a la vista
+        ventana.show();
+        ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        juego->setFocus();
+        QTRY_VERIFY(juego->hasFocus());
+
+        b.escribir(QStringLiteral("a.tlv"), "uno\ndos\n");
+        b.panel.marcarError(QStringLiteral("res://a.tlv"), 2);
+        b.panel.marcarError(QStringLiteral("res://a.tlv"), 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ww"));
+        QCOMPARE(juego->text(), QStringLiteral("ww"));
+        EditorTolvo* editor = b.panel.editorActual();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("uno\ndos\n"));
+        QCOMPARE(editor->lineaDeError, 1);
+        QVERIFY(!b.panel.hayCambios());
+
+        b.panel.show();
+        QVERIFY(b.panel.abrir(QStringLiteral("res://a.tlv"), 2));
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("uno\nxdos\n"));
+        QCOMPARE(juego->text(), QStringLiteral("ww"));
+    }
+
+    // Un guion guardado en Windows: volver a abrirlo sin cambios no lo recarga (el cursor y
+    // lo que se puede rehacer siguen), y al guardarlo conserva sus finales de línea.
+    void finesDeLinea_data() {
+        QTest::addColumn<QByteArray>("fin");
+        QTest::newRow("Windows") << QByteArray("\r\n");
+        QTest::newRow("Linux") << QByteArray("\n");
+    }
+    void finesDeLinea() {
+        QFETCH(QByteArray, fin);
+        Banco b;
+        const QString ruta = QStringLiteral("res://a.tlv");
+        b.escribir(QStringLiteral("a.tlv"), "uno" + fin + "dos" + fin);
+        QVERIFY(b.panel.abrir(ruta, 2));
+        EditorTolvo* editor = b.panel.editorActual();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("uno\ndos\n"));
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        b.panel.deshacer();
+        QVERIFY(!b.panel.hayCambios());
+        editor->marcarLinea(2);
+        QVERIFY(b.panel.abrir(ruta, 0));
+        QCOMPARE(editor->textCursor().blockNumber(), 1);
+        QCOMPARE(editor->lineaDeError, 2);
+        b.panel.rehacer();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("uno\nxdos\n"));
+
+        QVERIFY(b.panel.guardarTodo());
+        QCOMPARE(b.leer(QStringLiteral("a.tlv")), "uno" + fin + "xdos" + fin);
+        QVERIFY(b.panel.agregarFuncion(ruta, QStringLiteral("f"), QStringLiteral("funcion f():\n\tpendiente\n")) > 0);
+        QCOMPARE(b.leer(QStringLiteral("a.tlv")),
+                 "uno" + fin + "xdos" + fin + fin + fin + "funcion f():" + fin + "\tpendiente" + fin);
+        QTest::keyClicks(editor, QStringLiteral("z"));
+        QStringList vistos;
+        contestar({QMessageBox::Save}, &vistos);
+        b.panel.cerrar(0);
+        QVERIFY(b.leer(QStringLiteral("a.tlv")).startsWith("uno" + fin));
+        QVERIFY(b.leer(QStringLiteral("a.tlv")).contains('z'));
+        QCOMPARE(b.leer(QStringLiteral("a.tlv")).count("\r\n"), fin == "\r\n" ? 6 : 0);
+
+        // Cambiado en disco, sí se recarga.
+        QVERIFY(b.panel.abrir(ruta, 0));
+        editor = b.panel.editorActual();
+        b.escribir(QStringLiteral("a.tlv"), "tres" + fin);
+        QVERIFY(b.panel.abrir(ruta, 0));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("tres\n"));
     }
 
     void ayudaReenviada() {

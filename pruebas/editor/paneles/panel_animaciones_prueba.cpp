@@ -81,6 +81,8 @@ private slots:
     void borrar();
     void propiedadesYDeshacer();
     void duracionEscrita();
+    void duracionTecleada_data();
+    void duracionTecleada();
     void duracionFueraDeRango_data();
     void duracionFueraDeRango();
     void agregarPista_data();
@@ -368,6 +370,34 @@ void PanelAnimacionesPrueba::duracionEscrita() {
     QCOMPARE(guardadas()[0].duracion, 12.5);
     QCOMPARE(caja->value(), 12.5);
     QCOMPARE(doc->paraDeshacer.size(), 1);
+}
+
+// Como lo hace el chico: clic en la caja y teclas a lo que tenga el foco.
+void PanelAnimacionesPrueba::duracionTecleada_data() {
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<double>("guardada");
+    QTest::newRow("entera") << "25" << 25.0;
+    QTest::newRow("con decimales") << "2" + QString(QLocale().decimalPoint()) + "5" << 2.5;
+}
+
+void PanelAnimacionesPrueba::duracionTecleada() {
+    QFETCH(QString, teclas);
+    QFETCH(double, guardada);
+    ventana->resize(900, 400);
+    ventana->show();
+    ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ventana.get()));
+    auto* caja = panel->findChild<QDoubleSpinBox*>();
+    QTest::mouseClick(caja, Qt::LeftButton, {}, QPoint(10, caja->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), caja);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), teclas);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(guardadas()[0].duracion, guardada);
+    QCOMPARE(caja->value(), guardada);
+    QCOMPARE(QApplication::focusWidget(), caja);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(guardadas()[0].duracion, guardada + 0.5);
 }
 
 void PanelAnimacionesPrueba::duracionFueraDeRango_data() {

@@ -164,6 +164,8 @@ private slots:
     void arrancaSola();
     void velocidadYRepite();
     void velocidadEscrita();
+    void numeroTecleado_data();
+    void numeroTecleado();
     void moverYQuitarCuadros();
     void duracionDeUnCuadro();
     void intervaloDeLaPrevia_data();
@@ -350,16 +352,62 @@ void PanelCuadrosPrueba::velocidadYRepite() {
 }
 
 void PanelCuadrosPrueba::velocidadEscrita() {
-    // Cada tecla guarda y rearma el panel; lo escrito no se tiene que desarmar en el medio.
+    // Lo tecleado se guarda al terminar, no a medias.
     Banco b({animacion(QStringLiteral("a"), {"res://1.png", "res://2.png"})});
     QDoubleSpinBox* caja = b.velocidad();
     caja->selectAll();
     QTest::keyClicks(caja, QStringLiteral("12"));
+    QCOMPARE(b.leidas()[0].velocidad, 5.0);
+    QTest::keyClick(caja, Qt::Key_Return);
     QCOMPARE(b.leidas()[0].velocidad, 12.0);
     b.tira()->setCurrentRow(1);
     b.duracion()->selectAll();
     QTest::keyClicks(b.duracion(), QStringLiteral("15"));
+    QTest::keyClick(b.duracion(), Qt::Key_Return);
     QCOMPARE(b.leidas()[0].cuadros[1].duracion, 15.0);
+}
+
+// Como lo hace el chico: clic en el cuadro, después en la caja, y teclas a lo que tenga el foco.
+// El primer dígito guarda y rearma el panel; el número entero tiene que quedar guardado.
+void PanelCuadrosPrueba::numeroTecleado_data() {
+    QTest::addColumn<bool>("velocidad");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<double>("guardado");
+    const QString punto = QLocale().decimalPoint();
+    QTest::newRow("duración entera") << false << "15" << 15.0;
+    QTest::newRow("duración con decimales") << false << "2" + punto + "5" << 2.5;
+    QTest::newRow("velocidad entera") << true << "25" << 25.0;
+    QTest::newRow("velocidad con decimales") << true << "1" + punto + "5" << 1.5;
+}
+
+void PanelCuadrosPrueba::numeroTecleado() {
+    QFETCH(bool, velocidad);
+    QFETCH(QString, teclas);
+    QFETCH(double, guardado);
+    Banco b({animacion(QStringLiteral("a"), {"res://1.png", "res://2.png"})});
+    b.panel.resize(700, 400);
+    b.panel.show();
+    b.panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b.panel));
+    QTest::mouseClick(b.tira()->viewport(), Qt::LeftButton, {}, b.tira()->visualItemRect(b.tira()->item(1)).center());
+    QCOMPARE(b.tira()->currentRow(), 1);
+    QDoubleSpinBox* caja = velocidad ? b.velocidad() : b.duracion();
+    QTest::mouseClick(caja, Qt::LeftButton, {}, QPoint(10, caja->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), caja);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), teclas);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const AnimacionDeCuadros a = b.leidas()[0];
+    QCOMPARE(velocidad ? a.velocidad : a.cuadros[1].duracion, guardado);
+    QCOMPARE(caja->value(), guardado);
+    QCOMPARE(QApplication::focusWidget(), caja);
+    if (!velocidad)
+        QCOMPARE(b.tira()->currentRow(), 1);
+    // Las flechas siguen en la caja después de guardar.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    const double paso = velocidad ? 1.0 : 0.5;
+    QCOMPARE(velocidad ? b.leidas()[0].velocidad : b.leidas()[0].cuadros[1].duracion, guardado + 2 * paso);
 }
 
 void PanelCuadrosPrueba::moverYQuitarCuadros() {

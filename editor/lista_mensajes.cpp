@@ -1,0 +1,74 @@
+#include "editor/lista_mensajes.h"
+
+#include "editor/tema.h"
+
+namespace tolvo {
+
+namespace {
+
+// Sobre los fondos claros (error, advertencia) va letra oscura.
+constexpr int kLuzDeFondoClaro = 160;
+const QColor kLetraSobreClaro = QColor::fromString("#1a1f1a");
+
+}  // namespace
+
+ListaMensajes::ListaMensajes(QWidget* parent) : QListWidget(parent) {
+    setWordWrap(true);
+    setStyleSheet(QStringLiteral("QListWidget{font-family:Consolas;font-size:10pt;}"));
+    connect(this, &QListWidget::itemClicked, this, &ListaMensajes::tocar);
+}
+
+void ListaMensajes::agregar(const QString& texto, const QColor& color, const QString& archivo, int linea) {
+    auto* item = new QListWidgetItem(texto);
+    if (color.isValid()) {
+        item->setBackground(QBrush(color));
+        item->setForeground(QBrush(color.lightness() > kLuzDeFondoClaro ? kLetraSobreClaro : tema::kTexto));
+    }
+    if (!archivo.isEmpty()) {
+        item->setData(Qt::UserRole, archivo);
+        item->setData(Qt::UserRole + 1, linea);
+        item->setToolTip(QStringLiteral("Tocá para ir a ese renglón"));
+    }
+    addItem(item);
+    scrollToBottom();
+}
+
+QStringList ListaMensajes::textos() const {
+    QStringList lista;
+    lista.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        lista << item(i)->text();
+    return lista;
+}
+
+void ListaMensajes::agregarSalida(const QString& trozo) {
+    resto += trozo;
+    const qsizetype ultimo = resto.lastIndexOf(QLatin1Char('\n'));
+    if (ultimo < 0)
+        return;
+    const QStringList renglones = resto.left(ultimo).split(QLatin1Char('\n'));
+    resto = resto.mid(ultimo + 1);
+    for (const QString& renglon : renglones)
+        agregarRenglon(renglon);
+}
+
+void ListaMensajes::vaciarSalida() {
+    const QString pendiente = resto;
+    resto.clear();
+    if (!pendiente.isEmpty())
+        agregarRenglon(pendiente);
+}
+
+void ListaMensajes::agregarRenglon(const QString& renglon) {
+    const QString dicho = filtro ? filtro(renglon) : renglon;
+    if (!dicho.isEmpty())
+        agregar(dicho);
+}
+
+void ListaMensajes::tocar(QListWidgetItem* item) {
+    const QString archivo = item->data(Qt::UserRole).toString();
+    if (!archivo.isEmpty())
+        emit pidioRenglon(archivo, item->data(Qt::UserRole + 1).toInt());
+}
+
+}  // namespace tolvo

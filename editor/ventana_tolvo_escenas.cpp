@@ -1,0 +1,384 @@
+#include "editor/ventana_tolvo.h"
+
+#include "editor/codigo/panel_codigo.h"
+#include "editor/escena_abierta.h"
+#include "editor/iconos.h"
+#include "editor/lista_mensajes.h"
+#include "editor/paneles/panel_animaciones.h"
+#include "editor/paneles/panel_audio.h"
+#include "editor/paneles/panel_baldosas.h"
+#include "editor/paneles/panel_cuadros.h"
+#include "editor/sistema_archivos.h"
+#include "editor/tema.h"
+#include "editor/vistas/agregar_nodo.h"
+#include "editor/vistas/arbol_escena.h"
+#include "editor/vistas/inspector.h"
+#include "editor/vistas/panel_avisos.h"
+#include "editor/vistas/panel_grupos.h"
+#include "editor/vistas/vista2d.h"
+#include "lenguaje/motor.h"
+#include "modelo/catalogo.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTime>
+#include <QToolButton>
+
+namespace tolvo {
+
+namespace {
+
+QString sinPrefijo(const QString& ruta) {
+    return ruta.mid(6);  // "res://"
+}
+
+QByteArray huella(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+// QSettings lee cualquier cosa sin quejarse: un archivo roto da los valores de
+// fábrica, y eso se dice para que nadie crea que se perdió el nombre.
+bool archivoDeProyectoSano(const Proyecto& p) {
+    const QSettings ini(QDir(p.carpeta).filePath(QStringLiteral("proyecto.mitolvo")), QSettings::IniFormat);
+    return ini.status() == QSettings::NoError;
+}
+
+}  // namespace
+
+QString nombreDeArchivo(const QString& nombre) {
+    static const QRegularExpression otros(QStringLiteral("[^a-z0-9]+"));
+    static const QRegularExpression bordes(QStringLiteral("^_+|_+$"));
+    QString r = nombre.toLower();
+    const QString con = QStringLiteral("áéíóúüñ");
+    const QString sin = QStringLiteral("aeiouun");
+    for (int i = 0; i < con.size(); ++i)
+        r.replace(con[i], sin[i]);
+    r.replace(otros, QStringLiteral("_"));
+    r.remove(bordes);
+    return r.isEmpty() ? QStringLiteral("nodo") : r;
+}
+
+bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
+    Proyecto nuevo;
+    if (!nuevo.abrir(carpeta, error))
+        return false;
+    if (motor->proceso.state() != QProcess::NotRunning)
+        motor->detener();
+    botonDetener->setEnabled(false);
+
+    const QList<EscenaAbierta*> viejas = escenas;
+    escenas.clear();
+    escenaActual = nullptr;
+    while (pestanas->count() > 0)
+        pestanas->removeTab(0);
+    for (EscenaAbierta* vieja : viejas) {
+        huellas.remove(vieja);
+        vieja->deleteLater();
+    }
+
+    proyecto = nuevo;
+    codigo->setProyecto(&proyecto);
+    archivos->mostrar(&proyecto);
+    audio->mostrar(&proyecto);
+    arbol->proyecto = &proyecto;
+    avisos->proyecto = &proyecto;
+
+    mensajes->clear();
+    mostrarEscena(nullptr);
+    if (!archivoDeProyectoSano(proyecto))
+        mensaje(QStringLiteral("«proyecto.mitolvo» está dañado: se usan el nombre, la escena principal y el tamaño "
+                               "de fábrica. Arreglalos en Proyecto → Configuración del proyecto…"),
+                tema::kAdvertencia);
+    if (!abrirEscena(QStringLiteral("res://") + proyecto.escenaPrincipal))
+        mensaje(QStringLiteral("No se encontró la escena principal: creá una con Archivo → Nueva escena."),
+                tema::kAdvertencia);
+    actualizarTitulo();
+    return true;
+}
+
+EscenaAbierta* VentanaTolvo::abiertaEn(const QString& ruta) const {
+    for (EscenaAbierta* abierta : escenas)
+        if (abierta->ruta == ruta)
+            return abierta;
+    return nullptr;
+}
+
+bool VentanaTolvo::abrirEscena(const QString& ruta) {
+    if (EscenaAbierta* ya = abiertaEn(ruta)) {
+        pestanas->setCurrentIndex(escenas.indexOf(ya));
+        irA(EspacioEscena);
+        return true;
+    }
+    QFile archivo(proyecto.enDisco(ruta));
+    if (proyecto.carpeta.isEmpty() || archivo.fileName().isEmpty() || !archivo.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = archivo.readAll();
+    archivo.close();
+    QString problema;
+    std::unique_ptr<Escena> escena = Escena::leer(QString::fromUtf8(bytes), &problema);
+    if (!escena) {
+        QMessageBox::warning(this, QStringLiteral("Abrir escena"),
+                             QStringLiteral("No se pudo abrir «%1»: %2").arg(sinPrefijo(ruta), problema));
+        return false;
+    }
+    auto* abierta = new EscenaAbierta(ruta, std::move(escena), this);
+    connect(abierta, &EscenaAbierta::estadoCambio, this, &VentanaTolvo::actualizarTitulo);
+    escenas.append(abierta);
+    huellas.insert(abierta, huella(bytes));
+    {
+        // La escena se muestra una sola vez, abajo: una escena grande tarda en armarse.
+        const QSignalBlocker quieta(pestanas);
+        const int i = pestanas->addTab(icono(QStringLiteral("escena")), sinPrefijo(ruta));
+        pestanas->setTabToolTip(i, ruta);
+        pestanas->setCurrentIndex(i);
+    }
+    mostrarEscena(abierta);
+    irA(EspacioEscena);
+    return true;
+}
+
+void VentanaTolvo::mostrarEscena(EscenaAbierta* abierta) {
+    escenaActual = abierta;
+    if (abierta && !abierta->elegido && abierta->escena->raiz)
+        abierta->elegir(abierta->escena->raiz.get());
+    arbol->mostrar(abierta);
+    vista->mostrar(abierta, &proyecto);
+    inspector->mostrar(abierta, &proyecto);
+    grupos->mostrar(abierta);
+    avisos->mostrar(abierta);
+    cuadros->mostrar(abierta, &proyecto);
+    baldosas->mostrar(abierta, &proyecto);
+    animaciones->mostrar(abierta, &proyecto);
+    disconnect(conexionElegido);
+    if (abierta)
+        conexionElegido = connect(abierta, &EscenaAbierta::eligio, this, &VentanaTolvo::seguirElegido);
+    actualizarTitulo();
+}
+
+QString VentanaTolvo::textoDePestana(const EscenaAbierta* abierta) const {
+    return sinPrefijo(abierta->ruta) + (abierta->modificada ? QStringLiteral(" *") : QString());
+}
+
+bool VentanaTolvo::cambioEnElDisco(const EscenaAbierta* abierta) const {
+    const auto it = huellas.constFind(abierta);
+    if (it == huellas.constEnd())
+        return false;
+    QFile archivo(proyecto.enDisco(abierta->ruta));
+    // Un archivo que ya no está no pisa nada: guardarlo no pierde lo de nadie.
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+        return false;
+    return huella(archivo.readAll()) != *it;
+}
+
+bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta) {
+    const QString destino = proyecto.enDisco(abierta->ruta);
+    if (destino.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    const QByteArray bytes = abierta->escena->escribir().toUtf8();
+    QSaveFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
+        return false;
+    huellas.insert(abierta, huella(bytes));
+    abierta->guardada();
+    return true;
+}
+
+bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
+    if (!abierta)
+        return false;
+    if (cambioEnElDisco(abierta)) {
+        if (!avisar)
+            return false;
+        const auto respuesta = QMessageBox::question(
+            this, QStringLiteral("Guardar"),
+            QStringLiteral("«%1» cambió en el disco desde que Mi Tolvo la abrió. ¿Reemplazarla con lo que ves acá?")
+                .arg(sinPrefijo(abierta->ruta)),
+            QMessageBox::Yes | QMessageBox::No);
+        if (respuesta != QMessageBox::Yes)
+            return false;
+    }
+    if (guardarEnDisco(abierta))
+        return true;
+    if (avisar)
+        QMessageBox::warning(this, QStringLiteral("Guardar"),
+                             QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta)));
+    return false;
+}
+
+bool VentanaTolvo::guardarTodo() {
+    bool bien = true;
+    for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas))
+        if (abierta->modificada && !guardarEscena(abierta, true))
+            bien = false;
+    QString problema;
+    if (!codigo->guardarTodo(&problema)) {
+        QMessageBox::warning(this, QStringLiteral("Guardar"), problema);
+        bien = false;
+    }
+    actualizarTitulo();
+    return bien;
+}
+
+bool VentanaTolvo::autoguardar() {
+    if (proyecto.carpeta.isEmpty() || QApplication::activeModalWidget())
+        return true;
+    bool hayCambios = codigo->hayCambios();
+    for (const EscenaAbierta* abierta : escenas)
+        hayCambios = hayCambios || abierta->modificada;
+    if (!hayCambios)
+        return true;
+
+    QString pendiente;
+    for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas)) {
+        if (!abierta->modificada)
+            continue;
+        if (cambioEnElDisco(abierta))
+            pendiente = QStringLiteral("«%1» cambió en el disco afuera de Mi Tolvo: no se guardó sola para no pisar "
+                                       "ese cambio.")
+                            .arg(sinPrefijo(abierta->ruta));
+        else if (!guardarEscena(abierta, false))
+            pendiente = QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta));
+    }
+    QString problema;
+    if (!codigo->guardarTodo(&problema))
+        pendiente = problema;
+    actualizarTitulo();
+
+    if (pendiente.isEmpty()) {
+        statusBar()->showMessage(
+            QStringLiteral("Guardado automático · ") + QTime::currentTime().toString(QStringLiteral("HH:mm")), 5000);
+        errorAutoguardado.clear();
+        return true;
+    }
+    if (pendiente != errorAutoguardado) {
+        mensaje(QStringLiteral("✖ ") + pendiente
+                    + QStringLiteral(" Mi Tolvo lo vuelve a intentar sola; si sigue, probá Archivo → Guardar escena "
+                                     "(Ctrl+S)."),
+                tema::kError);
+        errorAutoguardado = pendiente;
+    }
+    return false;
+}
+
+bool VentanaTolvo::preguntarSiGuardar() {
+    bool hayCambios = codigo->hayCambios();
+    for (const EscenaAbierta* abierta : escenas)
+        hayCambios = hayCambios || abierta->modificada;
+    if (!hayCambios)
+        return true;
+    const auto respuesta =
+        QMessageBox::question(this, QStringLiteral("Mi Tolvo"), QStringLiteral("Hay cambios sin guardar. ¿Guardarlos?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (respuesta == QMessageBox::Cancel)
+        return false;
+    if (respuesta == QMessageBox::Discard)
+        return true;
+    return guardarTodo();
+}
+
+bool VentanaTolvo::cerrarEscena(EscenaAbierta* abierta) {
+    if (!abierta || !escenas.contains(abierta))
+        return false;
+    if (abierta->modificada) {
+        const auto respuesta = QMessageBox::question(
+            this, QStringLiteral("Cerrar escena"),
+            QStringLiteral("¿Guardar los cambios de «%1»?").arg(sinPrefijo(abierta->ruta)),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (respuesta == QMessageBox::Cancel)
+            return false;
+        if (respuesta == QMessageBox::Save && !guardarEscena(abierta, true))
+            return false;
+    }
+    quitarEscena(abierta);
+    return true;
+}
+
+void VentanaTolvo::quitarEscena(EscenaAbierta* abierta) {
+    const int i = escenas.indexOf(abierta);
+    if (i < 0)
+        return;
+    escenas.removeAt(i);
+    if (abierta == escenaActual)
+        mostrarEscena(nullptr);
+    pestanas->removeTab(i);  // si cambia la pestaña actual, currentChanged muestra la otra
+    huellas.remove(abierta);
+    abierta->deleteLater();
+    if (escenas.isEmpty())
+        mostrarEscena(nullptr);
+}
+
+void VentanaTolvo::nuevaEscena() {
+    if (proyecto.carpeta.isEmpty())
+        return;
+    AgregarNodo dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Nueva escena: ¿qué nodo va arriba de todo?"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.elegido.isEmpty())
+        return;
+    const QString tipo = dialogo.elegido;
+    bool acepto = false;
+    const QString nombre = QInputDialog::getText(this, QStringLiteral("Nueva escena"),
+                                                 QStringLiteral("Nombre de la escena (por ejemplo, Moneda):"),
+                                                 QLineEdit::Normal, Catalogo::el().nombre(tipo), &acepto)
+                               .trimmed();
+    if (!acepto || nombre.isEmpty())
+        return;
+
+    const QString base = nombreDeArchivo(nombre);
+    QString ruta = QStringLiteral("res://%1.tscn").arg(base);
+    for (int n = 2; QFileInfo::exists(proyecto.enDisco(ruta)); ++n)
+        ruta = QStringLiteral("res://%1%2.tscn").arg(base).arg(n);
+
+    // El nombre de la raíz sigue la regla de renombrar: "Nivel 1.2" no puede ser un nodo.
+    QString nombreRaiz = nombreDeNodo(nombre);
+    if (nombreRaiz.isEmpty())
+        nombreRaiz = nombreDeNodo(Catalogo::el().nombre(tipo));
+    Escena escena;
+    escena.raiz = std::make_unique<Nodo>();
+    escena.raiz->nombre = nombreRaiz;
+    escena.raiz->tipo = tipo;
+    const QByteArray bytes = escena.escribir().toUtf8();
+    QFile archivo(proyecto.enDisco(ruta));
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()) {
+        QMessageBox::warning(this, QStringLiteral("Nueva escena"), QStringLiteral("No se pudo crear la escena."));
+        return;
+    }
+    archivo.close();
+    archivos->refrescar();
+    abrirEscena(ruta);
+}
+
+void VentanaTolvo::seguirRenombre(const QString& viejo, const QString& nuevo) {
+    for (int i = 0; i < escenas.size(); ++i) {
+        EscenaAbierta* abierta = escenas[i];
+        if (abierta->ruta == viejo)
+            abierta->ruta = nuevo;
+        else if (abierta->ruta.startsWith(viejo + QLatin1Char('/')))
+            abierta->ruta = nuevo + abierta->ruta.mid(viejo.size());
+        else
+            continue;
+        pestanas->setTabToolTip(i, abierta->ruta);
+    }
+    actualizarTitulo();
+}
+
+void VentanaTolvo::cerrarEliminadas(const QString& ruta) {
+    // Sin guardar: guardarla volvería a crear el archivo que se acaba de borrar.
+    for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas))
+        if (abierta->ruta == ruta || abierta->ruta.startsWith(ruta + QLatin1Char('/')))
+            quitarEscena(abierta);
+    actualizarTitulo();
+}
+
+}  // namespace tolvo

@@ -1,0 +1,36 @@
+#include "editor/ventana_tolvo.h"
+
+#include "editor/codigo/panel_codigo.h"
+#include "editor/lista_mensajes.h"
+#include "editor/tema.h"
+
+namespace tolvo {
+
+void VentanaTolvo::mensaje(const QString& texto, const QColor& color, const QString& archivo, int linea) {
+    mensajes->agregar(texto, color, archivo, linea);
+}
+
+void VentanaTolvo::error(const quimbal::ErrorExplicado& explicado) {
+    // El motor nombra el .gd traducido; el chico escribió el .tlv del mismo nombre,
+    // con los renglones en el mismo lugar.
+    QString archivo = explicado.archivo;
+    if (archivo.startsWith(QLatin1String("res://")))
+        archivo.remove(0, 6);
+    if (archivo.endsWith(QLatin1String(".gd")))
+        archivo = archivo.chopped(3) + QStringLiteral(".tlv");
+    QString ruta;
+    QString prefijo;
+    if (!archivo.isEmpty()) {
+        ruta = QStringLiteral("res://") + archivo;
+        prefijo = QStringLiteral("%1, línea %2: ").arg(archivo).arg(explicado.linea);
+    }
+    mensaje(QStringLiteral("✖ ") + prefijo + explicado.texto, tema::kError, ruta, explicado.linea);
+    if (!ruta.isEmpty())
+        codigo->marcarError(ruta, explicado.linea);
+}
+
+QStringList VentanaTolvo::textoDeMensajes() const {
+    return mensajes->textos();
+}
+
+}  // namespace tolvo
