@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-namespace tolvo::exportacion {
+namespace tolvo::paraWindows {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool sePuedeEscribirJuntoA(const QString& destino) {
     return prueba.open();
 }
 
-}  // namespace tolvo::exportacion
+}  // namespace tolvo::paraWindows

@@ -5,7 +5,7 @@
 namespace tolvo {
 
 // Lo que la exportación para Windows escribe y mira, aparte de la ventana que la corre.
-namespace exportacion {
+namespace paraWindows {
 
 // Un valor entre comillas de export_presets.cfg: "\" pasa a "/", las comillas dobles a simples
 // y los saltos de línea a un blanco (un nombre no puede agregarle renglones al archivo).
@@ -52,6 +52,6 @@ private:
 // Si se puede crear un archivo en la carpeta del destino.
 bool sePuedeEscribirJuntoA(const QString& destino);
 
-}  // namespace exportacion
+}  // namespace paraWindows
 
 }  // namespace tolvo

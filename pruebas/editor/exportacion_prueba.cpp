@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-namespace ex = tolvo::exportacion;
+namespace ex = tolvo::paraWindows;
 
 namespace {
 
