@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/exportacion.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/proyecto.h"
 #include "modelo/catalogo.h"
@@ -214,6 +215,19 @@ public:
     QHash<const EscenaAbierta*, QByteArray> huellas;
 
     // Correr y exportar: lo que se agregue para esos temas va en este bloque.
+    // La importación que corre antes de un juego, nula cuando no hay ninguna; mientras
+    // corre una importación o una exportación, F5 y F6 no hacen nada.
+    QProcess* importacion = nullptr;
+    // El ejecutable de la exportación anterior, apartado hasta que la nueva sale bien.
+    paraWindows::Anterior exeAnterior;
+    void importarYJugar(const QString& carpeta);
+    void terminoImportacion();
+    void cancelarImportacion();
+    void terminoExportacion(int codigo, const QString& destino, const QString& carpeta);
+    void noArrancoExportacion(const QString& destino);
+    void fallarExportacion(const QString& destino, const QString& razon);
+    void ponerBotonesDeEjecutar(bool prendidos);
+    QString noArrancaElMotor() const;
 };
 
 }  // namespace tolvo

@@ -73,9 +73,7 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
     Proyecto nuevo;
     if (!nuevo.abrir(carpeta, error))
         return false;
-    if (motor->proceso.state() != QProcess::NotRunning)
-        motor->detener();
-    botonDetener->setEnabled(false);
+    detener();  // también una importación que espera
 
     const QList<EscenaAbierta*> viejas = escenas;
     escenas.clear();

@@ -174,9 +174,7 @@ void VentanaTolvo::guardarEscenaComo() {
 void VentanaTolvo::irAlGestor() {
     if (!preguntarSiGuardar())
         return;
-    if (motor->proceso.state() != QProcess::NotRunning)
-        motor->detener();
-    botonDetener->setEnabled(false);
+    detener();  // también una importación que espera
     emit volverAlGestor();
 }
 
@@ -185,9 +183,7 @@ void VentanaTolvo::closeEvent(QCloseEvent* evento) {
         evento->ignore();
         return;
     }
-    if (motor->proceso.state() != QProcess::NotRunning)
-        motor->detener();
-    botonDetener->setEnabled(false);
+    detener();  // también una importación que espera
     evento->accept();
 }
 

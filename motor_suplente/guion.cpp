@@ -81,6 +81,12 @@ Guion leerGuion(const QString& carpeta) {
             guion.ventanaSuelta = true;
         else if (linea == QLatin1String("sin ventana"))
             guion.sinVentana = true;
+        else if (linea.startsWith(QLatin1String("al importar pausa ")))
+            guion.pausaAlImportar = linea.section(u' ', 3).toInt();
+        else if (linea.startsWith(QLatin1String("al exportar pausa ")))
+            guion.pausaAlExportar = linea.section(u' ', 3).toInt();
+        else if (linea.startsWith(QLatin1String("al exportar salir ")))
+            guion.salidaAlExportar = linea.section(u' ', 3).toInt();
         else if (Paso paso; leerPaso(orden, resto, &paso))
             guion.pasos << paso;
     }

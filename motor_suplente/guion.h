@@ -19,6 +19,9 @@ namespace quimbal::suplente {
 //   esperar        sigue corriendo hasta que lo maten (también sin guion o al acabarlo)
 //   ventana suelta la ventana se abre arriba de todo aunque llegue --wid
 //   sin ventana    no se abre ninguna ventana
+//   al importar pausa MS   la importación (--import) tarda MS milisegundos
+//   al exportar pausa MS   la exportación (--export-release) tarda MS milisegundos
+//   al exportar salir N    la exportación falla con el código N, sin escribir nada
 // En TEXTO valen \n, \r, \t, \\ y \xHH (un byte cualquiera, para cortar un carácter UTF-8).
 struct Paso {
     enum class Tipo { Linea, Trozo, Error, Pausa, Titulo, Salir, Esperar };
@@ -31,6 +34,9 @@ struct Guion {
     QList<Paso> pasos;
     bool ventanaSuelta = false;
     bool sinVentana = false;
+    int pausaAlImportar = 0;
+    int pausaAlExportar = 0;
+    int salidaAlExportar = -1;  // -1: exporta de verdad
 };
 
 Guion leerGuion(const QString& carpeta);

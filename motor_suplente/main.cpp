@@ -96,6 +96,12 @@ int main(int argc, char** argv) {
     }
     if (orden.importar || orden.exportar) {
         saludar(false);
+        const Guion guion = leerGuion(orden.carpeta);
+        QThread::msleep(static_cast<unsigned long>(orden.exportar ? guion.pausaAlExportar : guion.pausaAlImportar));
+        if (orden.exportar && guion.salidaAlExportar >= 0) {
+            quejarse({QStringLiteral("ERROR: Project export for preset \"%1\" failed.").arg(orden.preset)});
+            return guion.salidaAlExportar;
+        }
         return orden.exportar ? exportar(orden) : importar(orden.carpeta);
     }
     return jugar(orden);

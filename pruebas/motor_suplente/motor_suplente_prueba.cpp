@@ -3,6 +3,7 @@
 #include "comun/prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -59,6 +60,7 @@ private slots:
     void exportar_data();
     void exportar();
     void opcionDesconocida();
+    void importarYExportarDelGuion();
 
 private:
     std::unique_ptr<QTemporaryDir> raiz;
@@ -179,6 +181,20 @@ void MotorSuplentePrueba::opcionDesconocida() {
     const Corrida c = correr({QStringLiteral("--path"), juego, QStringLiteral("--cualquiera")});
     QCOMPARE(c.codigo, 1);
     QVERIFY(c.salida.contains(QLatin1String("ERROR: Unknown command line argument: --cualquiera")));
+}
+
+// Las pruebas del editor necesitan una importación lenta y una exportación que falla.
+void MotorSuplentePrueba::importarYExportarDelGuion() {
+    QVERIFY(escribir(juego + QStringLiteral("/guion_suplente.txt"), "al importar pausa 400\nal exportar salir 3\n"));
+    QElapsedTimer reloj;
+    reloj.start();
+    QCOMPARE(correr({"--headless", "--path", juego, "--import"}).codigo, 0);
+    QVERIFY(reloj.elapsed() >= 400);
+    const QString destino = raiz->filePath(QStringLiteral("Juego.exe"));
+    const Corrida c = correr({"--headless", "--path", juego, "--export-release", "Windows", destino});
+    QCOMPARE(c.codigo, 3);
+    QVERIFY(c.salida.contains(QLatin1String("ERROR: Project export for preset \"Windows\" failed.")));
+    QVERIFY(!QFile::exists(destino));
 }
 
 MI_TOLVO_PRUEBA(MotorSuplentePrueba)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace tolvo {
+
+// Lo que se pidió por la línea de órdenes del editor; vacío lo que no se dio.
+struct Opciones {
+    QString motor;      // el del entorno; --motor lo reemplaza
+    QString abrir;
+    QString codigo;
+    QString espacio;
+    QString captura;
+    int espera = 1500;  // milisegundos
+    QString tamano;     // ancho "x" alto
+    QString nodo;
+    QString inspector;
+    bool ejecutar = false;
+    QString exportar;
+};
+
+// Lee los argumentos que siguen al nombre del programa, de izquierda a derecha. Una opción con
+// valor toma el argumento siguiente, sea cual sea; si es la última, se ignora. Lo demás se saltea.
+Opciones leerOpciones(const QStringList& argumentos, const QString& motorDelEntorno);
+
+// "1280x720": se corta en cada "x" minúscula; lo que falta o no es un entero vale 0.
+QSize tamanoDe(const QString& texto);
+
+// El motor que se usa: el pedido; si no, "motor/motor.exe" al lado del programa cuando existe;
+// si no, el de la máquina de desarrollo. No se mira si el archivo existe.
+QString rutaDelMotor(const QString& pedido, const QString& carpetaDelPrograma);
+
+}  // namespace tolvo

@@ -1,0 +1,158 @@
+// El arranque del editor de escenas: la aplicación, su traducción, el tema, el motor, el
+// traductor y el explicador, los ejemplos, el gestor y la ventana principal.
+
+#include "editor/gestor.h"
+#include "editor/linea_de_comandos.h"
+#include "editor/tema.h"
+#include "editor/ventana_tolvo.h"
+#include "lenguaje/explicador.h"
+#include "lenguaje/traductor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// Copia la carpeta sin pisar nada; lo que no se puede copiar se saltea.
+void copiarCarpeta(const QDir& origen, const QString& destino) {
+    QDir().mkpath(destino);
+    const QFileInfoList entradas = origen.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entrada : entradas) {
+        const QString adonde = QDir(destino).filePath(entrada.fileName());
+        if (entrada.isDir())
+            copiarCarpeta(QDir(entrada.filePath()), adonde);
+        else
+            QFile::copy(entrada.filePath(), adonde);
+    }
+}
+
+// Cada ejemplo que el chico no tiene en Documentos/"Mi Tolvo" se copia entero; uno que ya
+// está no se toca.
+void copiarEjemplos() {
+    const QDir ejemplos(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Ejemplos")));
+    if (!ejemplos.exists())
+        return;
+    const QDir proyectos(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                             .filePath(QStringLiteral("Mi Tolvo")));
+    for (const QString& nombre : ejemplos.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QFileInfo::exists(proyectos.filePath(nombre)))
+            copiarCarpeta(QDir(ejemplos.filePath(nombre)), proyectos.filePath(nombre));
+    }
+}
+
+void sacarFoto(QWidget* mostrada, tolvo::VentanaTolvo* ventana, const QString& archivo) {
+    QPixmap foto;
+    if (mostrada == ventana) {
+        const QRect marco = ventana->frameGeometry();
+        foto = ventana->screen()->grabWindow(0, marco.x(), marco.y(), marco.width(), marco.height());
+    } else {
+        foto = mostrada->grab();
+    }
+    foto.save(archivo);  // si no se puede guardar, se sale igual
+    ventana->detener();
+    QCoreApplication::quit();
+}
+
+void imprimir(const QString& texto) {
+    const QByteArray bytes = texto.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// Lo que se pide por la línea de órdenes sobre el proyecto abierto.
+void hacerConElProyecto(tolvo::VentanaTolvo* ventana, const tolvo::Opciones& opciones) {
+    if (!opciones.codigo.isEmpty())
+        ventana->abrirCodigo(opciones.codigo);
+    if (!opciones.nodo.isEmpty())
+        ventana->elegirNodo(opciones.nodo, true);
+    if (!opciones.inspector.isEmpty())
+        ventana->elegirNodo(opciones.inspector, false);
+    const QString& espacio = opciones.espacio;
+    if (espacio == QLatin1String("codigo"))
+        ventana->irA(tolvo::VentanaTolvo::EspacioCodigo);
+    else if (espacio == QLatin1String("juego"))
+        ventana->irA(tolvo::VentanaTolvo::EspacioJuego);
+    else if (espacio == QLatin1String("guia"))
+        ventana->irA(tolvo::VentanaTolvo::EspacioGuia);
+    else if (espacio.startsWith(QLatin1String("guia:")))
+        ventana->abrirGuia(espacio.mid(5));
+    if (opciones.ejecutar)
+        QTimer::singleShot(300, ventana, [ventana] { ventana->ejecutar(false); });
+    if (!opciones.exportar.isEmpty()) {
+        QObject::connect(ventana, &tolvo::VentanaTolvo::exporto, qApp, [ventana](bool bien, const QString&) {
+            imprimir(bien ? QStringLiteral("exportado") : ventana->textoDeMensajes().join(QStringLiteral(" | ")));
+            QCoreApplication::exit(bien ? 0 : 1);
+        });
+        const QString destino = opciones.exportar;
+        QTimer::singleShot(300, ventana, [ventana, destino] { ventana->exportarA(destino); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mi Tolvo"));
+    QApplication::setOrganizationName(QStringLiteral("Orvalia"));
+    QApplication::setApplicationVersion(QStringLiteral("0.2.4"));
+    QTranslator deQt;
+    if (deQt.load(QStringLiteral(":/traducciones/qtbase_es.qm")))
+        QApplication::installTranslator(&deQt);
+    tolvo::tema::aplicar(app);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolvo/mitolvo.ico")));
+
+    const tolvo::Opciones opciones =
+        tolvo::leerOpciones(QApplication::arguments().mid(1), qEnvironmentVariable("MI_TOLVO_MOTOR"));
+    const QString rutaMotor = tolvo::rutaDelMotor(opciones.motor, QCoreApplication::applicationDirPath());
+    quimbal::Traductor traductor;
+    traductor.cargarIncluida();
+    quimbal::Explicador explicador;
+    explicador.traductor = &traductor;
+    explicador.cargarIncluida();
+    copiarEjemplos();
+
+    tolvo::Gestor gestor;
+    tolvo::VentanaTolvo ventana(rutaMotor, &traductor, &explicador);
+    if (!opciones.tamano.isEmpty()) {
+        const QSize tamano = tolvo::tamanoDe(opciones.tamano);
+        ventana.resize(tamano);
+        gestor.resize(tamano);
+    }
+    QObject::connect(&gestor, &tolvo::Gestor::abrir, &ventana, [&gestor, &ventana](const QString& carpeta) {
+        QString error;
+        if (!ventana.abrirProyecto(carpeta, &error)) {
+            gestor.refrescar();
+            return;
+        }
+        tolvo::Gestor::recordar(QDir(carpeta).absolutePath());
+        gestor.hide();
+        ventana.show();
+    });
+    QObject::connect(&ventana, &tolvo::VentanaTolvo::volverAlGestor, &gestor, [&gestor, &ventana] {
+        ventana.hide();
+        gestor.refrescar();
+        gestor.show();
+    });
+
+    QWidget* mostrada = &gestor;
+    if (!opciones.abrir.isEmpty() && ventana.abrirProyecto(opciones.abrir))
+        mostrada = &ventana;
+    mostrada->show();
+    if (mostrada == &ventana)
+        hacerConElProyecto(&ventana, opciones);
+    if (!opciones.captura.isEmpty()) {
+        const QString archivo = opciones.captura;
+        QTimer::singleShot(opciones.espera, mostrada,
+                           [mostrada, &ventana, archivo] { sacarFoto(mostrada, &ventana, archivo); });
+    }
+    return app.exec();
+}

@@ -1,0 +1,122 @@
+#include "editor/carpeta_del_juego.h"
+
+#include "comun/prueba.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+void escribir(const QString& ruta, const QByteArray& bytes = "x") {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.write(bytes);
+}
+
+QStringList archivosDe(const QString& carpeta) {
+    QStringList lista;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lista << QDir(carpeta).relativeFilePath(it.next());
+    lista.sort();
+    return lista;
+}
+
+void ponerHora(const QString& ruta, const QDateTime& hora) {
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::ReadWrite));
+    QVERIFY(archivo.setFileTime(hora, QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+class CarpetaDelJuegoPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void carpeta();
+    void quedan();
+    void limpiar();
+    void importar_data();
+    void importar();
+};
+
+void CarpetaDelJuegoPrueba::carpeta() {
+    const QString temporal = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QCOMPARE(tolvo::carpetaDelJuego(QStringLiteral("mi_juego")), QDir(temporal).filePath("mi-tolvo/juego/mi_juego"));
+}
+
+void CarpetaDelJuegoPrueba::quedan() {
+    quimbal::Proyecto d;
+    d.archivos.insert(QStringLiteral("jugador.tlv"), QString());
+    d.archivos.insert(QStringLiteral("niveles/uno.tscn"), QString());
+    d.archivos.insert(QStringLiteral("raro.TLV"), QString());
+    d.copias.insert(QStringLiteral("musica.ogg"), QStringLiteral("/x/musica.ogg"));
+    const QSet<QString> esperado = {"project.godot", "jugador.gd", "niveles/uno.tscn", "raro.TLV", "musica.ogg"};
+    QCOMPARE(tolvo::rutasQueQuedan(d), esperado);
+}
+
+// Lo que quedó de una corrida vieja: se borra lo que el proyecto ya no tiene, con sus notas,
+// y se deja lo del motor y las notas de lo que sigue.
+void CarpetaDelJuegoPrueba::limpiar() {
+    QTemporaryDir juego;
+    const QStringList antes = {
+        ".godot/imported/fondo.png-abc.ctex", ".godot/uid_cache.bin", "fondo.png", "fondo.png.import",
+        "jugador.gd", "jugador.gd.uid", "musica.ogg", "musica.ogg.import", "notas.txt.uid", "project.godot",
+        "viejo/escena.tscn", ".oculto", "principal.tscn", "principal.tscn.uid", "Principal.tscn",
+    };
+    for (const QString& ruta : antes)
+        escribir(juego.filePath(ruta));
+    const QSet<QString> quedan = {"project.godot", "fondo.png", "musica.ogg", "principal.tscn"};
+    tolvo::limpiarCarpetaDelJuego(juego.path(), quedan);
+    const QStringList despues = {
+        ".godot/imported/fondo.png-abc.ctex", ".godot/uid_cache.bin", "fondo.png", "fondo.png.import", "musica.ogg",
+        "musica.ogg.import", "principal.tscn", "principal.tscn.uid", "project.godot",
+    };
+    QCOMPARE(archivosDe(juego.path()), despues);
+    QVERIFY(QDir(juego.filePath("viejo")).exists());  // las carpetas quedan
+}
+
+void CarpetaDelJuegoPrueba::importar_data() {
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<QString>("nota");  // "" sin .import; "vieja" más vieja que el origen; "nueva" al día
+    QTest::addColumn<bool>("hace");
+    QTest::newRow("imagen sin importar") << "fondo.png" << "" << true;
+    QTest::newRow("imagen al día") << "fondo.png" << "nueva" << false;
+    QTest::newRow("imagen tocada después") << "fondo.png" << "vieja" << true;
+    QTest::newRow("PNG en mayúsculas cuenta") << "img/Cielo.PNG" << "" << true;
+    QTest::newRow("sonido sin importar") << "salto.wav" << "" << true;
+    QTest::newRow("letra sin importar") << "letra.otf" << "" << true;
+    QTest::newRow("un texto no se importa") << "notas.txt" << "" << false;
+    QTest::newRow("sin extensión") << "LEEME" << "" << false;
+    QTest::newRow("punto en la carpeta") << "img.png/dato" << "" << false;
+}
+
+void CarpetaDelJuegoPrueba::importar() {
+    QFETCH(QString, destino);
+    QFETCH(QString, nota);
+    QFETCH(bool, hace);
+    QTemporaryDir proyecto;
+    QTemporaryDir juego;
+    const QString origen = proyecto.filePath(QStringLiteral("origen"));
+    escribir(origen);
+    const QDateTime hora = QDateTime::currentDateTime().addSecs(-100);
+    ponerHora(origen, hora);
+    if (!nota.isEmpty()) {
+        const QString import = juego.filePath(destino + QStringLiteral(".import"));
+        escribir(import);
+        ponerHora(import, nota == QLatin1String("vieja") ? hora.addSecs(-10) : hora.addSecs(10));
+    }
+    quimbal::Proyecto d;
+    d.archivos.insert(QStringLiteral("guion.tlv"), QString());  // los textos no se importan
+    d.copias.insert(destino, origen);
+    QCOMPARE(tolvo::hayQueImportar(d, juego.path()), hace);
+}
+
+MI_TOLVO_PRUEBA(CarpetaDelJuegoPrueba)
+#include "carpeta_del_juego_prueba.moc"
