@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointF>
+#include <QSize>
+#include <QStackedWidget>
+#include <QString>
+
+class QGraphicsScene;
+class QGraphicsView;
+
+namespace quimbal {
+
+class Motor;
+struct Obra;
+
+// La página del ensayo: una ventana nativa donde el motor mete la ventana del juego.
+class Ensayo : public QWidget {
+public:
+    explicit Ensayo(QWidget* parent = nullptr);
+
+    Motor* motor = nullptr;  // null hasta el primer ensayo
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+};
+
+// Un tamaño en píxeles del dispositivo: cada lado por la proporción, redondeado
+// (las mitades lejos del cero) y dentro de lo que entra en un int.
+QSize enPixelesDelDispositivo(const QSize& tamano, qreal proporcion);
+
+// El escenario de 960×540 de la escena elegida, con sus piezas para elegir y mover;
+// durante un ensayo, la página donde corre el juego.
+class EscenarioVista : public QStackedWidget {
+    Q_OBJECT
+
+public:
+    explicit EscenarioVista(QWidget* parent = nullptr);
+
+    void mostrar(const Obra& obra);
+    void seleccionar(const QString& id);
+    void enfocar(const QString& id);
+    void ajustar();
+    QPixmap imagen(const Obra& obra, const QString& nombre) const;
+    QWidget* empezarEnsayo();
+    void terminarEnsayo();
+
+    // Llamado por la pieza al soltarla.
+    void soltoPieza(const QString& id, const QPointF& posicion);
+
+    Motor* motor = nullptr;
+    QString carpeta;
+    QGraphicsScene* escena = nullptr;
+    QGraphicsView* vista = nullptr;
+    Ensayo* ensayo = nullptr;
+    QString enFoco;
+
+signals:
+    void elegida(QString id);
+    void movida(QString id, QPointF posicion);
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    void cambioLaSeleccion();
+
+    bool ocupado = false;
+};
+
+}  // namespace quimbal

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/bloques.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QScrollArea>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace quimbal {
+
+class Acciones;
+class Guion;
+struct Obra;
+struct Pieza;
+
+// El lienzo de las pilas de la pieza elegida: las mide, las pinta y las edita con el mouse.
+// Cada cambio va directo a la obra y se avisa con Guion::cambio.
+class LienzoGuion : public QWidget {
+public:
+    // La caja de un bloque puesto; solo `rect` (la banda de arriba) se puede tocar.
+    struct Caja {
+        int pila = -1;            // −1 en las cajas de lo arrastrado
+        QList<int> ruta;          // índice en la pila y en cada cuerpo; el último, en su lista
+        const DefBloque* def = nullptr;
+        QStringList valores;
+        QRectF rect;
+        double altoDentro = 0;
+        double arribaDentro = 0;
+        double abajo = 0;
+    };
+    // tipo 0: después del bloque de `ruta`; 1: al principio de su adentro; 2: encima de la pila.
+    struct Destino {
+        int pila = -1;
+        QList<int> ruta;
+        int tipo = 0;
+    };
+
+    LienzoGuion(Obra* obra, Acciones* acciones, Guion* guion, QWidget* parent = nullptr);
+
+    void medir();
+    void buscarDestino();
+    void soltar(std::optional<QPoint> global);
+    void editarHueco(const Caja& caja, int n, const QRectF& pill, const QPoint& global);
+    // El editor abierto guarda lo tecleado y se cierra, como al perder el foco.
+    void cerrarEditor();
+    void olvidarArrastre();
+
+    Obra* obra = nullptr;
+    Acciones* acciones = nullptr;
+    Guion* guion = nullptr;
+    QString idPieza;
+    QList<Caja> cajas;
+    QList<Bloque> arrastre;
+    QList<Caja> cajasArrastre;
+    QPointF posArrastre;
+    QPointF agarre;
+    double altoArrastre = 0;
+    Destino destino;
+    QPointF sombra;
+    QLineEdit* editor = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    void dragEnterEvent(QDragEnterEvent* evento) override;
+    void dragMoveEvent(QDragMoveEvent* evento) override;
+    void dragLeaveEvent(QDragLeaveEvent* evento) override;
+    void dropEvent(QDropEvent* evento) override;
+
+private:
+    Pieza* pieza() const;
+    const Caja* cajaEn(const QPointF& punto) const;
+    void borrar(const Caja& caja);
+    void levantar(const Caja& caja);
+    void elegirDeLista(const Caja& caja, int n, const QPoint& global);
+    void guardarValor(int pila, const QList<int>& ruta, const QString& idBloque, int n, const QString& valor);
+    // Lo que ocupa en pantalla lo arrastrado con su sombra: lo que se repinta al mover.
+    QRect zonaArrastre() const;
+    void avisar();
+};
+
+// La pestaña del guion: el lienzo dentro de un área que se desplaza.
+class Guion : public QScrollArea {
+    Q_OBJECT
+
+public:
+    Guion(Obra* obra, Acciones* acciones, QWidget* parent = nullptr);
+
+    void mostrar(const QString& idPieza);
+
+    LienzoGuion* lienzo = nullptr;
+
+signals:
+    void cambio();
+};
+
+}  // namespace quimbal
