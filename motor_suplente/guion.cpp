@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -24,7 +25,8 @@ bool leerPaso(const QString& orden, const QString& resto, Paso* paso) {
         {QStringLiteral("linea"), T::Linea}, {QStringLiteral("trozo"), T::Trozo},
         {QStringLiteral("error"), T::Error}, {QStringLiteral("pausa"), T::Pausa},
         {QStringLiteral("titulo"), T::Titulo}, {QStringLiteral("salir"), T::Salir},
-        {QStringLiteral("esperar"), T::Esperar},
+        {QStringLiteral("esperar"), T::Esperar}, {QStringLiteral("puente"), T::Puente},
+        {QStringLiteral("inundar"), T::Inundar},
     };
     for (const auto& [nombre, tipo] : tipos) {
         if (nombre != orden)
@@ -32,6 +34,12 @@ bool leerPaso(const QString& orden, const QString& resto, Paso* paso) {
         paso->tipo = tipo;
         paso->texto = desescapar(resto);
         paso->numero = resto.trimmed().toInt();
+        if (tipo == T::Inundar) {
+            // "N TEXTO": las veces primero.
+            const int espacio = resto.indexOf(u' ');
+            paso->numero = resto.left(espacio).toInt();
+            paso->texto = espacio < 0 ? QByteArray() : desescapar(resto.mid(espacio + 1));
+        }
         return true;
     }
     return false;
@@ -66,8 +74,13 @@ QByteArray desescapar(const QString& texto) {
 
 Guion leerGuion(const QString& carpeta) {
     Guion guion;
-    QFile archivo(QDir(carpeta).filePath(QStringLiteral("guion_suplente.txt")));
-    if (carpeta.isEmpty() || !archivo.open(QIODevice::ReadOnly))
+    QString ruta = QDir(carpeta).filePath(QStringLiteral("guion_suplente.txt"));
+    if (carpeta.isEmpty())
+        return guion;
+    if (!QFileInfo::exists(ruta) && qEnvironmentVariableIsSet("MI_TOLVO_SUPLENTE_GUION"))
+        ruta = qEnvironmentVariable("MI_TOLVO_SUPLENTE_GUION");
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
         return guion;
     for (QString linea : QString::fromUtf8(archivo.readAll()).split(u'\n')) {
         if (linea.endsWith(u'\r'))
@@ -115,6 +128,13 @@ int tocar(const Guion& guion, const Escenario& escenario) {
             return paso.numero;
         case Paso::Tipo::Esperar:
             return -1;
+        case Paso::Tipo::Puente:
+            escenario.alPuente(paso.texto);
+            break;
+        case Paso::Tipo::Inundar:
+            for (int i = 0; i < paso.numero; ++i)
+                escenario.alPuente(paso.texto);
+            break;
         }
     }
     return -1;

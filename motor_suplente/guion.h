@@ -8,7 +8,8 @@
 
 namespace quimbal::suplente {
 
-// El guion de una prueba: el archivo guion_suplente.txt de la carpeta del juego, una orden
+// El guion de una prueba: el archivo guion_suplente.txt de la carpeta del juego o, cuando la
+// carpeta no lo tiene (la arma el programa), el que nombra MI_TOLVO_SUPLENTE_GUION; una orden
 // por línea ("#" empieza un comentario):
 //   linea TEXTO    escribe TEXTO y un salto de línea en la salida estándar
 //   trozo TEXTO    escribe TEXTO sin salto de línea
@@ -17,6 +18,8 @@ namespace quimbal::suplente {
 //   titulo TEXTO   le pone TEXTO de título a la ventana del juego
 //   salir N        termina con el código N
 //   esperar        sigue corriendo hasta que lo maten (también sin guion o al acabarlo)
+//   puente TEXTO   manda TEXTO en un datagrama al puente de Mi Quimbal (con --quimbal=)
+//   inundar N TEXTO  manda TEXTO en N datagramas seguidos
 //   ventana suelta la ventana se abre arriba de todo aunque llegue --wid
 //   sin ventana    no se abre ninguna ventana
 //   al importar pausa MS   la importación (--import) tarda MS milisegundos
@@ -24,7 +27,7 @@ namespace quimbal::suplente {
 //   al exportar salir N    la exportación falla con el código N, sin escribir nada
 // En TEXTO valen \n, \r, \t, \\ y \xHH (un byte cualquiera, para cortar un carácter UTF-8).
 struct Paso {
-    enum class Tipo { Linea, Trozo, Error, Pausa, Titulo, Salir, Esperar };
+    enum class Tipo { Linea, Trozo, Error, Pausa, Titulo, Salir, Esperar, Puente, Inundar };
     Tipo tipo = Tipo::Esperar;
     QByteArray texto;
     int numero = 0;
@@ -42,10 +45,12 @@ struct Guion {
 Guion leerGuion(const QString& carpeta);
 QByteArray desescapar(const QString& texto);
 
-// Lo que el guion necesita de afuera: esperar atendiendo la ventana, y cambiarle el título.
+// Lo que el guion necesita de afuera: esperar atendiendo la ventana, cambiarle el título y
+// mandarle algo al puente.
 struct Escenario {
     std::function<void(int milisegundos)> esperar;
     std::function<void(const QByteArray& titulo)> titular;
+    std::function<void(const QByteArray& bytes)> alPuente;
 };
 
 // Toca el guion; devuelve el código de salida, o -1 cuando hay que seguir hasta que lo maten.

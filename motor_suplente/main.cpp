@@ -5,6 +5,7 @@
 #include "motor_suplente/carpeta_juego.h"
 #include "motor_suplente/guion.h"
 #include "motor_suplente/orden.h"
+#include "motor_suplente/puente.h"
 #include "motor_suplente/salida.h"
 #include "motor_suplente/tareas.h"
 #include "motor_suplente/ventana.h"
@@ -67,15 +68,24 @@ int jugar(const Orden& orden) {
     Ventana ventana;
     if (!orden.sinPantalla && !guion.sinVentana)
         abrirVentana(&ventana, orden, guion, proyecto);
+    PuenteDelJuego puente(orden.delJuego);
+    // De a pedazos chicos, para saludar al puente una vez por segundo mientras espera.
+    auto esperar = [&ventana, &puente](int ms) {
+        for (int falta = ms; falta > 0; falta -= 100) {
+            ventana.esperar(qMin(falta, 100));
+            puente.atender();
+        }
+    };
     Escenario escenario;
-    escenario.esperar = [&ventana](int ms) { ventana.esperar(ms); };
+    escenario.esperar = esperar;
     escenario.titular = [&ventana](const QByteArray& titulo) { ventana.titular(titulo); };
+    escenario.alPuente = [&puente](const QByteArray& bytes) { puente.mandar(bytes); };
     const int codigo = tocar(guion, escenario);
     if (codigo >= 0)
         return codigo;
     // Hasta que lo maten; un tope por si una prueba se olvida de hacerlo.
     for (int segundos = 0; segundos < 300; ++segundos)
-        ventana.esperar(1000);
+        esperar(1000);
     return 0;
 }
 

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
     void revisaLaCarpeta_data();
     void revisaLaCarpeta();
     void tocaElGuionYAnota();
+    void saludaAlPuente();
     void importar();
     void exportar_data();
     void exportar();
@@ -120,6 +123,28 @@ void MotorSuplentePrueba::tocaElGuionYAnota() {
     QFile registro(raiz->filePath(QStringLiteral("registro.txt")));
     QVERIFY(registro.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(registro.readAll()).array().toVariantList(), QVariant(argumentos).toList());
+}
+
+// Una carpeta de juego armada por el programa no trae guion: lo da la variable.
+void MotorSuplentePrueba::saludaAlPuente() {
+    QUdpSocket puente;
+    QVERIFY(puente.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(QFile::remove(juego + QStringLiteral("/guion_suplente.txt")));
+    const QString guion = raiz->filePath(QStringLiteral("guion.txt"));
+    QVERIFY(escribir(guion, "sin ventana\npuente mover:adelante,50\ninundar 3 x\\n\npausa 1300\nsalir 0\n"));
+    qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
+    const Corrida c = correr({"--path", juego, "--", QStringLiteral("--quimbal=%1").arg(puente.localPort())});
+    qunsetenv("MI_TOLVO_SUPLENTE_GUION");
+    QCOMPARE(c.codigo, 0);
+    QByteArrayList llegado;
+    QSet<quint16> puertos;
+    while (puente.hasPendingDatagrams()) {
+        const QNetworkDatagram d = puente.receiveDatagram();
+        llegado << d.data();
+        puertos << quint16(d.senderPort());
+    }
+    QCOMPARE(llegado, (QByteArrayList{"hola:juego\n", "mover:adelante,50", "x\n", "x\n", "x\n", "hola:juego\n"}));
+    QCOMPARE(puertos.size(), 1);
 }
 
 void MotorSuplentePrueba::importar() {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quimbal {
+
+class Motor;
+struct ErrorExplicado;
+struct Obra;
+
+// Ensayar y presentar el juego de la obra: lo arma en la carpeta temporal, lo corre con el
+// motor y cuenta en la línea de estado lo que el chico necesita saber mientras corre.
+class Corrida : public QObject {
+    Q_OBJECT
+
+public:
+    Corrida(Motor* motor, const Obra* obra, QObject* parent = nullptr);
+
+    // mi-quimbal/ensayo y mi-quimbal/presentacion en la carpeta temporal.
+    static QString carpetaDeEnsayo();
+    static QString carpetaDePresentacion();
+
+    // abrirPagina muestra la página de ensayo del escenario y la devuelve: ahí va el juego.
+    void ensayar(const QString& carpetaRecursos, const std::function<QWidget*()>& abrirPagina);
+    void presentar(const QString& carpetaRecursos);
+    void avisarCuidados();
+
+    // Lo que cambió mientras el juego corre no llega al juego: se avisa. `dicho` es lo que
+    // muestra ahora la línea de estado.
+    void cambioGuion(const QString& dicho);
+    void cambioCodigo();
+    void cambioOrden();
+
+    bool ensayando = false;
+    int grado = 1;
+
+signals:
+    void dijo(const QString& texto, const QColor& color);
+    void empezo();
+    void termino();
+    // Un error del juego en la línea (desde 1) del código de esa pieza.
+    void errorEnPieza(const QString& id, int linea);
+
+private:
+    void finDelJuego();
+    void errorDelJuego(const ErrorExplicado& error);
+    void salidaDelJuego(const QString& texto);
+    bool escribir(const QString& carpeta, const QString& carpetaRecursos);
+
+    Motor* motor = nullptr;
+    const Obra* obra = nullptr;
+    // Mientras se arranca un juego, el final que llega es el del juego que se reemplaza.
+    bool arrancando = false;
+    bool sinMotor = false;
+};
+
+}  // namespace quimbal

@@ -1,0 +1,214 @@
+#include "app/archivos_de_obra.h"
+
+#include "app/obra.h"
+
+#include "comun/prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quimbal;
+
+namespace {
+
+bool escribir(const QString& ruta, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
+}
+
+QByteArray leer(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+// Mientras vive, ningún archivo de este proceso puede pasar de `tope` bytes: como un disco
+// lleno a mitad de una escritura.
+class DiscoChico {
+public:
+    explicit DiscoChico(rlim_t tope) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &antes);
+        rlimit ahora = antes;
+        ahora.rlim_cur = tope;
+        setrlimit(RLIMIT_FSIZE, &ahora);
+    }
+    ~DiscoChico() { setrlimit(RLIMIT_FSIZE, &antes); }
+
+private:
+    rlimit antes{};
+};
+
+}  // namespace
+
+class ArchivosDeObraPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void carpetaDeObras();
+    void nombreDeCarpeta_data();
+    void nombreDeCarpeta();
+    void noPisaOtraObra();
+    void carpetaParaAbrir_data();
+    void carpetaParaAbrir();
+    void guardarYLeer();
+    void sinObra();
+    void danada_data();
+    void danada();
+    void discoLlenoNoCortaLaObra();
+    void carpetaQueNoSePuedeCrear();
+    void archivosQueFaltan();
+
+private:
+    std::unique_ptr<QTemporaryDir> raiz;
+};
+
+void ArchivosDeObraPrueba::init() {
+    raiz = std::make_unique<QTemporaryDir>();
+}
+
+void ArchivosDeObraPrueba::carpetaDeObras() {
+    QCOMPARE(quimbal::carpetaDeObras(),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Mi Quimbal"));
+}
+
+void ArchivosDeObraPrueba::nombreDeCarpeta_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("carpeta");
+    QTest::newRow("nuevo") << "Mi juego" << "Mi juego";
+    QTest::newRow("dos puntos y pregunta") << "La: gran?carrera" << "La grancarrera";
+    QTest::newRow("los nueve") << "a\\b/c:d*e?f\"g<h>i|j" << "abcdefghij";
+    QTest::newRow("solo prohibidos") << ":?*|" << "Mi juego";
+    QTest::newRow("blancos") << "   " << "Mi juego";
+    QTest::newRow("vacío") << "" << "Mi juego";
+    QTest::newRow("blancos alrededor") << "  Hola  " << "Hola";
+    QTest::newRow("dos puntos seguidos") << ".." << "Mi juego";
+    QTest::newRow("un punto") << "." << "Mi juego";
+    QTest::newRow("puntos y blancos") << " . . ." << "Mi juego";
+    QTest::newRow("puntos al final") << "Fin... " << "Fin";
+    QTest::newRow("subir con barras") << "../../afuera" << "....afuera";
+    QTest::newRow("punto al empezar") << ".oculto" << ".oculto";
+}
+
+void ArchivosDeObraPrueba::nombreDeCarpeta() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, carpeta);
+    QCOMPARE(quimbal::nombreDeCarpeta(nombre), carpeta);
+}
+
+void ArchivosDeObraPrueba::noPisaOtraObra() {
+    const QString obras = raiz->filePath(QStringLiteral("obras"));
+    QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("Mi juego")), obras + QStringLiteral("/Mi juego"));
+    // Una carpeta sin obra.json se puede usar.
+    QVERIFY(QDir().mkpath(obras + QStringLiteral("/Mi juego")));
+    QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("Mi juego")), obras + QStringLiteral("/Mi juego"));
+    QVERIFY(escribir(obras + QStringLiteral("/Mi juego/obra.json"), "{}"));
+    QVERIFY(escribir(obras + QStringLiteral("/Mi juego 2/obra.json"), "{}"));
+    QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("Mi juego")), obras + QStringLiteral("/Mi juego 3"));
+    QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("..")), obras + QStringLiteral("/Mi juego 3"));
+}
+
+void ArchivosDeObraPrueba::carpetaParaAbrir_data() {
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<QString>("abierta");
+    QTest::newRow("carpeta que existe") << "@/otra/Juego" << "@/otra/Juego";
+    QTest::newRow("nombre de una obra") << "Juego" << "@/obras/Juego";
+    QTest::newRow("absoluta que no existe") << "@/no/hay" << "@/no/hay";
+}
+
+void ArchivosDeObraPrueba::carpetaParaAbrir() {
+    QFETCH(QString, ruta);
+    QFETCH(QString, abierta);
+    QVERIFY(QDir().mkpath(raiz->filePath(QStringLiteral("otra/Juego"))));
+    ruta.replace(u'@', raiz->path());
+    abierta.replace(u'@', raiz->path());
+    QCOMPARE(quimbal::carpetaParaAbrir(ruta, raiz->filePath(QStringLiteral("obras"))), abierta);
+}
+
+void ArchivosDeObraPrueba::guardarYLeer() {
+    Obra obra = Obra::nueva();
+    obra.nombre = QStringLiteral("¡Ñandú!");
+    obra.pieza(QStringLiteral("pieza_1"))->codigo = QStringLiteral("basado_en Nodo2D\n");
+    const QString carpeta = raiz->filePath(QStringLiteral("a/b/¡Ñandú!"));
+    QVERIFY(guardarObra(obra, carpeta));
+    const QByteArray escrito = leer(carpeta + QStringLiteral("/obra.json"));
+    QCOMPARE(escrito, QJsonDocument(obra.aJson()).toJson(QJsonDocument::Indented));
+    Obra leida;
+    QCOMPARE(leerObra(carpeta, &leida), Lectura::Leida);
+    QCOMPARE(leida.aJson(), obra.aJson());
+    // Sin archivos sueltos de la escritura.
+    QCOMPARE(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("obra.json")});
+}
+
+void ArchivosDeObraPrueba::sinObra() {
+    Obra obra;
+    obra.nombre = QStringLiteral("la de antes");
+    QCOMPARE(leerObra(raiz->path(), &obra), Lectura::SinObra);
+    QCOMPARE(leerObra(raiz->filePath(QStringLiteral("no/hay")), &obra), Lectura::SinObra);
+    QCOMPARE(obra.nombre, QStringLiteral("la de antes"));
+}
+
+void ArchivosDeObraPrueba::danada_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("vacío") << QByteArray();
+    QTest::newRow("cortado") << QByteArray("{\"formato\": 1, \"nombre\": \"Mi ju");
+    QTest::newRow("un arreglo") << QByteArray("[1, 2]");
+    QTest::newRow("basura") << QByteArray("\x00\xff\x13 hola", 9);
+}
+
+void ArchivosDeObraPrueba::danada() {
+    QFETCH(QByteArray, bytes);
+    const QString ruta = raiz->filePath(QStringLiteral("obra.json"));
+    QVERIFY(escribir(ruta, bytes));
+    Obra obra;
+    obra.nombre = QStringLiteral("la de antes");
+    QCOMPARE(leerObra(raiz->path(), &obra), Lectura::Danada);
+    QCOMPARE(obra.nombre, QStringLiteral("la de antes"));
+    QCOMPARE(leer(ruta), bytes);
+}
+
+void ArchivosDeObraPrueba::discoLlenoNoCortaLaObra() {
+    const QString carpeta = raiz->filePath(QStringLiteral("obra"));
+    Obra vieja = Obra::nueva();
+    QVERIFY(guardarObra(vieja, carpeta));
+    const QByteArray antes = leer(carpeta + QStringLiteral("/obra.json"));
+
+    Obra grande = Obra::nueva();
+    for (int i = 0; i < 60; ++i)
+        grande.agregar(QStringLiteral("personaje"), QPointF(i, i));
+    const qsizetype largo = QJsonDocument(grande.aJson()).toJson().size();
+    QVERIFY(largo > 3 * antes.size());
+    bool guardo = true;
+    {
+        DiscoChico disco(rlim_t(antes.size() + 100));
+        guardo = guardarObra(grande, carpeta);
+    }
+    QVERIFY(!guardo);
+    QCOMPARE(leer(carpeta + QStringLiteral("/obra.json")), antes);
+    QCOMPARE(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("obra.json")});
+}
+
+void ArchivosDeObraPrueba::carpetaQueNoSePuedeCrear() {
+    QVERIFY(escribir(raiz->filePath(QStringLiteral("archivo")), "x"));
+    QVERIFY(!guardarObra(Obra::nueva(), raiz->filePath(QStringLiteral("archivo/obra"))));
+}
+
+void ArchivosDeObraPrueba::archivosQueFaltan() {
+    Obra obra;
+    obra.recursos << Recurso{QStringLiteral("gato"), TipoRecurso::Imagen, QStringLiteral("gato.png")}
+                  << Recurso{QStringLiteral("miau"), TipoRecurso::Sonido, QStringLiteral("miau.wav")};
+    QVERIFY(escribir(raiz->filePath(QStringLiteral("recursos/gato.png")), "png"));
+    QCOMPARE(quimbal::archivosQueFaltan(obra, raiz->filePath(QStringLiteral("recursos"))),
+             QStringList{QStringLiteral("miau.wav")});
+    QVERIFY(quimbal::archivosQueFaltan(obra, QString()).isEmpty());
+}
+
+MI_TOLVO_PRUEBA(ArchivosDeObraPrueba)
+#include "archivos_de_obra_prueba.moc"

@@ -1,0 +1,310 @@
+#include "app/corrida.h"
+
+#include "app/cuidados.h"
+#include "app/estilo.h"
+#include "app/obra.h"
+#include "lenguaje/explicador.h"
+#include "lenguaje/motor.h"
+#include "lenguaje/traductor.h"
+
+#include "comun/prueba.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QWidget>
+
+using namespace quimbal;
+
+namespace {
+
+const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
+
+bool escribir(const QString& ruta, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
+}
+
+// Lo último que se dijo, con su color.
+struct Dicho {
+    QString texto;
+    QColor color;
+};
+
+Dicho ultimo(const QSignalSpy& espia) {
+    if (espia.isEmpty())
+        return {};
+    return {espia.last().at(0).toString(), espia.last().at(1).value<QColor>()};
+}
+
+ErrorExplicado errorEn(const QString& archivo, int linea) {
+    ErrorExplicado e;
+    e.archivo = archivo;
+    e.linea = linea;
+    e.texto = QStringLiteral("Falta algo.");
+    return e;
+}
+
+}  // namespace
+
+class CorridaPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void carpetas();
+    void avisarCuidados_data();
+    void avisarCuidados();
+    void errorDeUnaPieza_data();
+    void errorDeUnaPieza();
+    void salidaDelJuego();
+    void avisosDeCambio_data();
+    void avisosDeCambio();
+    void noSePuedeEscribir_data();
+    void noSePuedeEscribir();
+    void motorQueNoArranca_data();
+    void motorQueNoArranca();
+    void ensayarDuranteUnaPresentacion();
+
+private:
+    std::unique_ptr<Motor> motor;
+    std::unique_ptr<Corrida> corrida;
+    Traductor traductor;
+    Explicador explicador;
+    Obra obra;
+    QString personaje;
+    QWidget anfitrion;
+};
+
+void CorridaPrueba::init() {
+    traductor.cargarIncluida();
+    explicador.traductor = &traductor;
+    explicador.cargarIncluida();
+    motor = std::make_unique<Motor>(kSuplente, &traductor, &explicador);
+    obra = Obra::nueva();
+    personaje = obra.piezas.first().id;
+    corrida = std::make_unique<Corrida>(motor.get(), &obra);
+    anfitrion.resize(480, 270);
+}
+
+void CorridaPrueba::cleanup() {
+    motor->detener();
+    corrida.reset();
+    motor.reset();
+    qunsetenv("MI_TOLVO_SUPLENTE_GUION");
+}
+
+void CorridaPrueba::carpetas() {
+    const QString temporal = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QCOMPARE(Corrida::carpetaDeEnsayo(), temporal + QStringLiteral("/mi-quimbal/ensayo"));
+    QCOMPARE(Corrida::carpetaDePresentacion(), temporal + QStringLiteral("/mi-quimbal/presentacion"));
+}
+
+void CorridaPrueba::avisarCuidados_data() {
+    QTest::addColumn<int>("grado");
+    QTest::addColumn<bool>("mayusculas");
+    QTest::newRow("5° grado") << 5 << false;
+    QTest::newRow("4° grado") << 4 << false;
+    QTest::newRow("2° grado") << 2 << true;
+}
+
+void CorridaPrueba::avisarCuidados() {
+    QFETCH(int, grado);
+    QFETCH(bool, mayusculas);
+    corrida->grado = grado;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    corrida->avisarCuidados();
+    QCOMPARE(dichos.count(), 0);
+
+    obra.agregar(QStringLiteral("enemigo"), QPointF(300, 300));
+    obra.agregar(QStringLiteral("enemigo"), QPointF(400, 300));
+    obra.gravedad = false;
+    const QStringList avisos = cuidados(obra);
+    QCOMPARE(avisos.size(), 3);
+    corrida->avisarCuidados();
+    const QString esperado = avisos.first() + QStringLiteral(" (y 2 más)");
+    QCOMPARE(ultimo(dichos).texto, mayusculas ? esperado.toUpper() : esperado);
+    QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
+}
+
+void CorridaPrueba::errorDeUnaPieza_data() {
+    QTest::addColumn<int>("grado");
+    QTest::addColumn<bool>("conCodigo");
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<int>("linea");
+    QTest::addColumn<QString>("prefijo");
+    QTest::addColumn<int>("marcada");  // 0: no se marca nada
+    QTest::newRow("bloques, 4°") << 4 << false << "pieza_1.gd" << 7 << "En «Personaje»: " << 0;
+    QTest::newRow("bloques, 2°") << 2 << false << "pieza_1.gd" << 7 << "EN «PERSONAJE»: " << 0;
+    QTest::newRow("código, 2°") << 2 << true << "pieza_1.gd" << 7 << "En «Personaje», línea 7: " << 7;
+    QTest::newRow("código, 6°") << 6 << true << "sub/pieza_1.gd" << 3 << "En «Personaje», línea 3: " << 3;
+    QTest::newRow("código sin línea") << 6 << true << "pieza_1.gd" << 0 << "En «Personaje»: " << 0;
+    QTest::newRow("el escenario") << 6 << false << "escenario.gd" << 4 << "" << 0;
+    QTest::newRow("sin archivo") << 6 << false << "" << 0 << "" << 0;
+}
+
+void CorridaPrueba::errorDeUnaPieza() {
+    QFETCH(int, grado);
+    QFETCH(bool, conCodigo);
+    QFETCH(QString, archivo);
+    QFETCH(int, linea);
+    QFETCH(QString, prefijo);
+    QFETCH(int, marcada);
+    Pieza& p = *obra.pieza(personaje);
+    QCOMPARE(p.id, QStringLiteral("pieza_1"));
+    p.nombre = QStringLiteral("Personaje");
+    if (conCodigo)
+        p.codigo = QStringLiteral("basado_en Personaje2D\n");
+    corrida->grado = grado;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    QSignalSpy marcas(corrida.get(), &Corrida::errorEnPieza);
+    emit motor->error(errorEn(archivo, linea));
+    QCOMPARE(ultimo(dichos).texto, prefijo + QStringLiteral("Falta algo."));
+    QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
+    QCOMPARE(marcas.count(), marcada ? 1 : 0);
+    if (marcada)
+        QCOMPARE(marcas.first(), (QVariantList{personaje, marcada}));
+}
+
+void CorridaPrueba::salidaDelJuego() {
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    emit motor->salida(QStringLiteral("Godot Engine v4.6.3.stable\n   at: algo\n\n"));
+    QCOMPARE(dichos.count(), 0);
+    emit motor->salida(QStringLiteral("hola\nERROR: nada\nvale true\n"));
+    QCOMPARE(dichos.count(), 2);
+    QCOMPARE(dichos.at(0).at(0).toString(), QStringLiteral("hola"));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("vale verdadero"));
+    QVERIFY(!ultimo(dichos).color.isValid());
+}
+
+void CorridaPrueba::avisosDeCambio_data() {
+    QTest::addColumn<bool>("ensayando");
+    QTest::addColumn<bool>("conCuidados");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("guion");  // vacío: no dice nada
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("orden");
+    const QString parar = QStringLiteral(": tocá «Parar» y «Ensayar» de nuevo para ver el cambio.");
+    QTest::newRow("ensayando") << true << true << "Ensayando…" << "Cambiaste el guion" + parar
+                               << "Cambiaste el código" + parar << "Cambiaste el orden" + parar;
+    QTest::newRow("con cuidados") << false << true << "Hola" << "*" << "" << "";
+    QTest::newRow("arreglado tras un cuidado") << false << false << "Cuidado: algo"
+                                               << "Listo, ya no hay nada para revisar." << "" << "";
+    QTest::newRow("arreglado tras un CUIDADO") << false << false << "CUIDADO: ALGO"
+                                               << "Listo, ya no hay nada para revisar." << "" << "";
+    QTest::newRow("arreglado tras otra cosa") << false << false << "Guardado en Documentos" << "" << "" << "";
+}
+
+void CorridaPrueba::avisosDeCambio() {
+    QFETCH(bool, ensayando);
+    QFETCH(bool, conCuidados);
+    QFETCH(QString, antes);
+    QFETCH(QString, guion);
+    QFETCH(QString, codigo);
+    QFETCH(QString, orden);
+    obra.gravedad = !conCuidados;
+    if (guion == u"*") {
+        const QStringList avisos = cuidados(obra);
+        guion = avisos.first() + (avisos.size() > 1 ? QStringLiteral(" (y %1 más)").arg(avisos.size() - 1) : QString());
+    }
+    corrida->ensayando = ensayando;
+    corrida->grado = 5;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    const auto revisar = [&](const QString& esperado) {
+        QCOMPARE(ultimo(dichos).texto, esperado);
+        if (!esperado.isEmpty()) {
+            const bool cuidado = esperado.startsWith(QLatin1String("Cambiaste")) || esperado.startsWith(u"Cuidado");
+            QCOMPARE(ultimo(dichos).color, cuidado ? estilo::kCuidado : QColor());
+        }
+        dichos.clear();
+    };
+    corrida->cambioGuion(antes);
+    revisar(guion);
+    corrida->cambioCodigo();
+    revisar(codigo);
+    corrida->cambioOrden();
+    revisar(orden);
+}
+
+void CorridaPrueba::noSePuedeEscribir_data() {
+    QTest::addColumn<bool>("presentar");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("ensayo") << false << "No se pudo preparar el ensayo.";
+    QTest::newRow("presentación") << true << "No se pudo preparar la presentación.";
+}
+
+// Un archivo donde iría la carpeta mi-quimbal: no se puede escribir el juego.
+void CorridaPrueba::noSePuedeEscribir() {
+    QFETCH(bool, presentar);
+    QFETCH(QString, mensaje);
+    const QString estorbo = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/mi-quimbal");
+    QDir(estorbo).removeRecursively();
+    QVERIFY(escribir(estorbo, "no soy una carpeta"));
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    QSignalSpy empezo(corrida.get(), &Corrida::empezo);
+    if (presentar)
+        corrida->presentar(QString());
+    else
+        corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QCOMPARE(ultimo(dichos).texto, mensaje);
+    QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
+    QCOMPARE(empezo.count(), 0);
+    QVERIFY(!corrida->ensayando);
+    QCOMPARE(motor->proceso.state(), QProcess::NotRunning);
+    QVERIFY(QFile::remove(estorbo));
+}
+
+void CorridaPrueba::motorQueNoArranca_data() {
+    QTest::addColumn<bool>("presentar");
+    QTest::newRow("ensayo") << false;
+    QTest::newRow("presentación") << true;
+}
+
+void CorridaPrueba::motorQueNoArranca() {
+    QFETCH(bool, presentar);
+    motor = std::make_unique<Motor>(QStringLiteral("/no/hay/motor"), &traductor, &explicador);
+    corrida = std::make_unique<Corrida>(motor.get(), &obra);
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    QSignalSpy termino(corrida.get(), &Corrida::termino);
+    if (presentar)
+        corrida->presentar(QString());
+    else
+        corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QCOMPARE(corrida->ensayando, !presentar);
+    QVERIFY(termino.wait(5000));
+    QVERIFY(!corrida->ensayando);
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("No encuentro el motor: el juego no se va a poder ensayar."));
+    QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
+}
+
+// La presentación que corre termina antes del ensayo nuevo: su final no saca al ensayo.
+void CorridaPrueba::ensayarDuranteUnaPresentacion() {
+    const QString guion = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/guion.txt");
+    QVERIFY(escribir(guion, "sin ventana\nesperar\n"));
+    qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
+    QSignalSpy empezo(corrida.get(), &Corrida::empezo);
+    QSignalSpy termino(corrida.get(), &Corrida::termino);
+    corrida->presentar(QString());
+    QTRY_COMPARE(motor->proceso.state(), QProcess::Running);
+    QVERIFY(!corrida->ensayando);
+
+    corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QCOMPARE(termino.count(), 1);
+    QCOMPARE(empezo.count(), 1);
+    QVERIFY(corrida->ensayando);
+    QTRY_COMPARE(motor->proceso.state(), QProcess::Running);
+    QVERIFY(corrida->ensayando);
+    QVERIFY(QFileInfo(Corrida::carpetaDeEnsayo() + QStringLiteral("/project.godot")).isFile());
+
+    corrida->ensayar(QString(), [this] { return &anfitrion; });  // ya ensaya: nada
+    QCOMPARE(empezo.count(), 1);
+
+    motor->detener();
+    QCOMPARE(termino.count(), 2);
+    QVERIFY(!corrida->ensayando);
+}
+
+MI_TOLVO_PRUEBA(CorridaPrueba)
+#include "corrida_prueba.moc"
