@@ -231,6 +231,9 @@ void ExplicadorPrueba::mensaje_data() {
     QTest::newRow("de un tipo a otro")
         << "Invalid type in function 'look_at' in base 'Node2D'. Cannot convert argument 1 from String to Vector2." << 1
         << "tipo_en_argumento" << "«mirar_hacia» espera un Par (x, y) en el lugar 1, y recibió un texto.";
+    QTest::newRow("función de un llamable")
+        << "Invalid type in function '@GDScript::load (Callable)'. Cannot convert argument 1 from Array to String." << 1
+        << "tipo_en_argumento" << "«load» espera un texto en el lugar 1, y recibió una lista.";
     QTest::newRow("llamable nulo")
         << "Attempt to call function 'null::abrir (Callable)' on a null instance." << 1 << "nulo_funcion"
         << "Querés usar «abrir», pero el objeto está vacío (nulo): no existe, todavía no se creó o ya se eliminó. "

@@ -563,7 +563,8 @@ void ExplicadorSalidaPrueba::consolaDeGodot_data() {
                        "listas.gd:17 lugar_de_lista", "listas.gd:18 lugar_de_lista",  "listas.gd:22 clave_no_existe",
                        "listas.gd:23 clave_no_existe"};
     QTest::newRow("llamadas") << "juego_llamadas.txt"
-        << QStringList{"escenario.gd:10 tipo_en_argumento", "escenario.gd:14 tipo_en_argumento",
+        << QStringList{"escenario.gd:10 tipo_en_argumento", "escenario.gd:12 tipo_en_argumento",
+                       "escenario.gd:14 tipo_en_argumento",
                        "escenario.gd:15 tipo_en_argumento", "escenario.gd:16 tipo_en_argumento",
                        "escenario.gd:19 tipo_en_argumento", "escenario.gd:23 faltan_datos",
                        "escenario.gd:24 sobran_datos",      "escenario.gd:25 funcion_no_existe_al_jugar",
