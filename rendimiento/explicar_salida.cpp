@@ -1,5 +1,5 @@
 // Cuánto tarda explicar 10.000 líneas de salida del motor mezclada: carteles,
-// impresiones, avisos, errores de la tabla, ignorados y trazas.
+// impresiones, avisos, errores de la tabla (con las redacciones de Godot 4.6), ignorados y trazas.
 #include "lenguaje/explicador.h"
 #include "lenguaje/traductor.h"
 
@@ -26,6 +26,15 @@ const char* const kMensajes[] = {
     "USER SCRIPT ERROR: Division by zero error in operator '/'.",
     "ERROR: Node not found: \"Enemigo\" (relative to \"/root/Escenario\").",
     "SCRIPT ERROR: Attempt to call function 'x' in base 'null instance' on a null instance.",
+    "SCRIPT ERROR: Cannot call method 'play' on a null value.",
+    "SCRIPT ERROR: Parse Error: Value of type \"String\" cannot be assigned to a variable of type \"int\".",
+    "SCRIPT ERROR: Trying to assign value of type 'String' to a variable of type 'int'.",
+    "SCRIPT ERROR: Invalid call to function 'saltar' in base 'CharacterBody2D (jugador.gd)'. Expected 1 argument(s).",
+    "ERROR: Error calling from signal 'body_entered' to callable: 'Area2D(moneda.gd)::_on_body_entered': Method "
+    "expected 0 argument(s), but called with 1.",
+    "ERROR: Resource file not found: res://sonidos/salto.wav (expected type: AudioStream)",
+    "SCRIPT ERROR: Trying to call an async function without \"await\".",
+    "ERROR: 3 resources still in use at exit (run with --verbose for details).",
 };
 
 QString salidaMezclada() {

@@ -204,6 +204,61 @@ void ExplicadorPrueba::mensaje_data() {
                                            << "ALGO NO ANDUVO EN ESTE BLOQUE. MOSTRÁSELO A LA SEÑO O AL PROFE.";
     QTest::newRow("otro nivel es segundo ciclo")
         << "Unterminated string." << 7 << "texto_sin_cerrar" << "Un texto quedó sin cerrar: le falta la comilla del final.";
+    // Redacciones de Godot 4.6 que no traen todos los datos, o los traen en otro orden.
+    QTest::newRow("conversión sin el tipo de origen")
+        << "Invalid cast. Could not convert value to \"int\"." << 1 << "conversion_imposible"
+        << "Ese valor no se puede convertir en el tipo que pediste con «que_sea». Revisá qué guarda antes de "
+           "convertirlo.";
+    QTest::newRow("solo la cantidad esperada")
+        << "Invalid call to function 'saltar' in base 'Node2D'. Expected 1 argument(s)." << 1 << "faltan_datos"
+        << "«saltar» recibe 1 datos y le pasaste otra cantidad. Fijate cuántos pusiste entre los paréntesis.";
+    QTest::newRow("no espera ninguno, primer ciclo")
+        << "Invalid call to function 'saltar' in base 'Node2D'. Expected 0 arguments." << 0 << "sobran_datos"
+        << "«SALTAR» NO LLEVA NADA ADENTRO. SACALE LO QUE PUSISTE.";
+    QTest::newRow("no espera ninguno, segundo ciclo")
+        << "Invalid call to function 'saltar' in base 'Node2D'. Expected 0 arguments." << 1 << "sobran_datos"
+        << "«saltar» no recibe ningún dato. Dejá los paréntesis vacíos.";
+    QTest::newRow("operador de asignación")
+        << "Invalid operands \"String\" and \"int\" for assignment operator." << 1 << "operacion_imposible"
+        << "No se puede usar un texto y un número entero. Si querés juntar un texto con un número, convertí el "
+           "número con a_texto().";
+    QTest::newRow("operador del analizador")
+        << "Invalid operands \"String\" and \"int\" for \"+\" operator." << 0 << "operacion_imposible"
+        << "NO SE PUEDE SUMAR UN TEXTO CON UN NÚMERO.";
+    QTest::newRow("recibidos antes que esperados")
+        << "Too many arguments for \"Vector2()\" constructor. Received 3 but expected 2." << 1 << "sobran_datos"
+        << "«Vector2» recibe como mucho 2 datos y le pasaste 3. Sacale los que sobran.";
+    QTest::newRow("de un tipo a otro")
+        << "Invalid type in function 'look_at' in base 'Node2D'. Cannot convert argument 1 from String to Vector2." << 1
+        << "tipo_en_argumento" << "«mirar_hacia» espera un Par (x, y) en el lugar 1, y recibió un texto.";
+    QTest::newRow("función de un llamable")
+        << "Invalid type in function '@GDScript::load (Callable)'. Cannot convert argument 1 from Array to String." << 1
+        << "tipo_en_argumento" << "«load» espera un texto en el lugar 1, y recibió una lista.";
+    QTest::newRow("llamable nulo")
+        << "Attempt to call function 'null::abrir (Callable)' on a null instance." << 1 << "nulo_funcion"
+        << "Querés usar «abrir», pero el objeto está vacío (nulo): no existe, todavía no se creó o ya se eliminó. "
+           "Revisá la ruta del nodo.";
+    QTest::newRow("señal sin su función")
+        << "Error calling from signal 'timeout' to callable: 'Node2D(escenario.gd)::_on_timer_timeout': Method not "
+           "found."
+        << 1 << "funcion_no_existe_al_jugar"
+        << "Nodo2D no tiene la función «_on_timer_timeout». Revisá cómo está escrita o si es el nodo correcto.";
+    QTest::newRow("clase con su guion")
+        << "Invalid call. Nonexistent function 'volar' in base 'CharacterBody2D (jugador.gd)'." << 1
+        << "funcion_no_existe_al_jugar"
+        << "Personaje2D no tiene la función «volar». Revisá cómo está escrita o si es el nodo correcto.";
+    QTest::newRow("archivo con el tipo esperado")
+        << "Resource file not found: res://sonidos/salto.wav (expected type: AudioStream)" << 1
+        << "archivo_no_encontrado"
+        << "No se encontró el archivo «sonidos/salto.wav». Revisá que exista y que el nombre esté bien escrito.";
+    QTest::newRow("nombre del motor con sugerencia")
+        << "Identifier \"velocity\" not declared in the current scope. Did you mean to use \"get_velocity\"?" << 1
+        << "nombre_no_existe"
+        << "Este tipo de nodo no tiene «velocidad». Fijate si el código está en el nodo correcto, o si hace falta "
+           "otro tipo de nodo.";
+    QTest::newRow("lista tipada al escribir")
+        << "Out of bounds set index '7' (on base: 'Array[Node]')" << 1 << "lugar_de_lista"
+        << "La lista no tiene la posición 7. Las posiciones empiezan en 0 y llegan hasta cantidad_total() menos 1.";
     // "vacio" está en la tabla pero sin nombre en castellano: no es del motor.
     QTest::newRow("nombre del motor sin castellano")
         << "Identifier \"vacio\" not declared in the current scope." << 1 << "nombre_no_existe"
