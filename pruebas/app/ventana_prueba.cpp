@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QLabel>
@@ -124,6 +125,7 @@ private slots:
     void columnaAncha();
     void colorInvalido();
     void menuDeNiveles();
+    void ensayarSinMotor();
 
 private:
     std::unique_ptr<Ventana> ventana;
@@ -596,6 +598,21 @@ void VentanaPrueba::menuDeNiveles() {
     QCOMPARE(v.grado, 6);
     for (QAction* a : v.niveles->actions())
         QVERIFY(!a->isEnabled());
+}
+
+// El motor que no arranca no deja la ventana ensayando.
+void VentanaPrueba::ensayarSinMotor() {
+    Ventana& v = *ventana;
+    v.show();
+    v.decir(QStringLiteral("otra cosa"));
+    accion(&v, QStringLiteral("▶  Ensayar"))->trigger();
+    QTRY_VERIFY(v.accionEnsayar->isEnabled());
+    QVERIFY(!v.corrida->ensayando);
+    QVERIFY(!v.accionParar->isEnabled());
+    QCOMPARE(v.vista->currentWidget(), static_cast<QWidget*>(v.vista->vista));
+    QCOMPARE(v.tituloEscenario->text(), QStringLiteral("Escenario"));
+    QCOMPARE(v.estado->text(), QStringLiteral("No encuentro el motor: el juego no se va a poder ensayar."));
+    QCOMPARE(fondoDe(v.estado), estilo::kCuidado.name());
 }
 
 MI_TOLVO_PRUEBA(VentanaPrueba)
