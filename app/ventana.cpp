@@ -76,6 +76,13 @@ QTabBar* barraDePestanas(QWidget* padre) {
     return barra;
 }
 
+QVBoxLayout* capaVertical(QWidget* widget, const QMargins& margenes, int espacio) {
+    auto* capa = new QVBoxLayout(widget);
+    capa->setContentsMargins(margenes);
+    capa->setSpacing(espacio);
+    return capa;
+}
+
 }  // namespace
 
 Ventana::Ventana(const QString& rutaDelMotor, QWidget* parent) : QMainWindow(parent) {
@@ -167,28 +174,12 @@ void Ventana::armarCinta() {
     cinta->addAction(QStringLiteral("📡  Sensores"), this, &Ventana::abrirSensores);
 }
 
-void Ventana::armarCentro() {
-    auto* fondo = new QWidget;
-    fondo->setObjectName(QStringLiteral("fondo"));
-    auto* capa = new QVBoxLayout(fondo);
-    capa->setContentsMargins(8, 8, 8, 8);
-    capa->setSpacing(8);
-    auto* divisor = new QSplitter(Qt::Horizontal, fondo);
-    divisor->setHandleWidth(8);
-    divisor->setChildrenCollapsible(false);
-    capa->addWidget(divisor);
-
-    enEscena = new EnEscena;
-    QFrame* panelEnEscena = estilo::panel(QStringLiteral("En escena"), enEscena);
-
+// La columna del medio: el escenario con sus fichas, la línea de estado y «Cómo es».
+QWidget* Ventana::armarColumnaEscenario() {
     auto* columna = new ColumnaEscenario;
-    auto* capaColumna = new QVBoxLayout(columna);
-    capaColumna->setContentsMargins(0, 0, 0, 0);
-    capaColumna->setSpacing(6);
+    QVBoxLayout* capaColumna = capaVertical(columna, {0, 0, 0, 0}, 6);
     auto* contenidoEscenario = new QWidget;
-    auto* capaEscenario = new QVBoxLayout(contenidoEscenario);
-    capaEscenario->setContentsMargins(6, 4, 6, 6);
-    capaEscenario->setSpacing(0);
+    QVBoxLayout* capaEscenario = capaVertical(contenidoEscenario, {6, 4, 6, 6}, 0);
     fichas = barraDePestanas(contenidoEscenario);
     vista = new EscenarioVista(contenidoEscenario);
     vista->setMinimumSize(320, 180);
@@ -205,25 +196,40 @@ void Ventana::armarCentro() {
     capaColumna->addWidget(estilo::panel(QStringLiteral("Cómo es"), comoEs, &tituloComoEs), 1);
     columna->panel = panelEscenario;
     columna->vista = vista;
+    return columna;
+}
 
-    acciones = new Acciones;
-    QFrame* panelAcciones = estilo::panel(QStringLiteral("Acciones"), acciones);
-
-    auto* areaGuion = new QWidget;
-    auto* capaGuion = new QVBoxLayout(areaGuion);
-    capaGuion->setContentsMargins(0, 4, 0, 0);
-    capaGuion->setSpacing(0);
-    pestanasCodigo = barraDePestanas(areaGuion);
+// El guion: las pestañas «Bloques» y «Código Mi Tolvo» sobre sus dos páginas.
+QWidget* Ventana::armarAreaGuion() {
+    auto* area = new QWidget;
+    QVBoxLayout* capa = capaVertical(area, {0, 4, 0, 0}, 0);
+    pestanasCodigo = barraDePestanas(area);
     pestanasCodigo->addTab(QStringLiteral("🧩 Bloques"));
     pestanasCodigo->addTab(QStringLiteral("📝 Código Mi Tolvo"));
-    paginas = new QStackedWidget(areaGuion);
+    paginas = new QStackedWidget(area);
     guion = new Guion(&obra, acciones);
     codigo = new PanelCodigo(&obra, &traductor);
     paginas->addWidget(guion);
     paginas->addWidget(codigo);
-    capaGuion->addWidget(pestanasCodigo, 0);
-    capaGuion->addWidget(paginas, 1);
-    QFrame* panelGuion = estilo::panel(QStringLiteral("Guion"), areaGuion, &tituloGuion);
+    capa->addWidget(pestanasCodigo, 0);
+    capa->addWidget(paginas, 1);
+    return estilo::panel(QStringLiteral("Guion"), area, &tituloGuion);
+}
+
+void Ventana::armarCentro() {
+    auto* fondo = new QWidget;
+    fondo->setObjectName(QStringLiteral("fondo"));
+    auto* divisor = new QSplitter(Qt::Horizontal, fondo);
+    divisor->setHandleWidth(8);
+    divisor->setChildrenCollapsible(false);
+    capaVertical(fondo, {8, 8, 8, 8}, 8)->addWidget(divisor);
+
+    enEscena = new EnEscena;
+    QFrame* panelEnEscena = estilo::panel(QStringLiteral("En escena"), enEscena);
+    QWidget* columna = armarColumnaEscenario();
+    acciones = new Acciones;
+    QFrame* panelAcciones = estilo::panel(QStringLiteral("Acciones"), acciones);
+    QWidget* panelGuion = armarAreaGuion();
 
     const QList<QWidget*> partes{panelEnEscena, columna, panelAcciones, panelGuion};
     const int minimos[] = {180, 420, 290, 300};

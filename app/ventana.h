@@ -108,6 +108,8 @@ private:
     void armarMenus();
     void armarCinta();
     void armarCentro();
+    QWidget* armarColumnaEscenario();
+    QWidget* armarAreaGuion();
     void conectar();
     void saludar(const QString& rutaDelMotor);
 

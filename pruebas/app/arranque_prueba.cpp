@@ -5,6 +5,7 @@
 #include "app/obra.h"
 #include "app/ventana.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace quimbal;
+using pruebas::contestar;
 
 namespace {
 
@@ -73,20 +75,6 @@ QStringList titulosDe(qint64 pid) {
             titulos << QString::fromUtf8(propiedad(hijas[i], "_NET_WM_NAME"));
     }
     return titulos;
-}
-
-template <typename T>
-void contestar(std::function<void(T*)> accion) {
-    auto* reloj = new QTimer;
-    reloj->setInterval(10);
-    QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
-        if (auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            reloj->stop();
-            reloj->deleteLater();
-            accion(dialogo);
-        }
-    });
-    reloj->start();
 }
 
 QString tituloDelMenu(const Ventana& v) {

@@ -14,6 +14,7 @@
 #include "app/codigo.h"
 #include "lenguaje/motor.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 
 #include <QAction>
@@ -37,23 +38,9 @@
 #include <functional>
 
 using namespace quimbal;
+using pruebas::contestar;
 
 namespace {
-
-// Hace `accion` con el próximo diálogo modal de la clase T que se abra.
-template <typename T>
-void contestar(std::function<void(T*)> accion) {
-    auto* reloj = new QTimer;
-    reloj->setInterval(10);
-    QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
-        if (auto* dialogo = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            reloj->stop();
-            reloj->deleteLater();
-            accion(dialogo);
-        }
-    });
-    reloj->start();
-}
 
 void responder(QMessageBox::StandardButton boton, QString* pregunta = nullptr) {
     contestar<QMessageBox>([boton, pregunta](QMessageBox* caja) {
