@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
+class QMediaPlayer;
 
 namespace quimbal {
 
@@ -52,6 +54,8 @@ public:
     // El editor abierto guarda lo tecleado y se cierra, como al perder el foco.
     void cerrarEditor();
     void olvidarArrastre();
+    // Los bloques levantados del lienzo vuelven a su pieza como una pila nueva.
+    void devolverLevantados();
 
     Obra* obra = nullptr;
     Acciones* acciones = nullptr;
@@ -66,6 +70,7 @@ public:
     Destino destino;
     QPointF sombra;
     QLineEdit* editor = nullptr;
+    QMediaPlayer* escuchando = nullptr;  // solo mientras una lista de sonidos está abierta
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
@@ -86,7 +91,12 @@ private:
     void guardarValor(int pila, const QList<int>& ruta, const QString& idBloque, int n, const QString& valor);
     // Lo que ocupa en pantalla lo arrastrado con su sombra: lo que se repinta al mover.
     QRect zonaArrastre() const;
+    void ubicarArrastre();
     void avisar();
+
+    std::function<void()> terminarEditor;
+    bool levantados = false;  // lo arrastrado salió de la pieza, no de la paleta
+    QPointF medidasEn;        // dónde están medidas las cajas de lo arrastrado
 };
 
 // La pestaña del guion: el lienzo dentro de un área que se desplaza.
