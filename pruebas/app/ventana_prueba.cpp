@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -80,6 +81,19 @@ QString fondoDe(const QLabel* estado) {
 }
 
 const QString kMotor = QStringLiteral("/no/hay/motor");
+
+// Un arrastre desde la paleta: entra, se mueve y se suelta en ese punto del lienzo.
+bool traerDeLaPaleta(QWidget* lienzo, const QString& id, const QPoint& donde) {
+    QMimeData datos;
+    datos.setData(QString::fromLatin1(kMimeBloque), id.toUtf8());
+    QDragEnterEvent entra(QPoint(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lienzo, &entra);
+    QDragMoveEvent mueve(donde, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lienzo, &mueve);
+    QDropEvent suelta(QPointF(donde), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lienzo, &suelta);
+    return entra.isAccepted() && suelta.isAccepted();
+}
 
 }  // namespace
 
@@ -200,10 +214,11 @@ void VentanaPrueba::unaObraDeIdaYVuelta() {
     QCOMPARE(v.tituloGuion->text(), QStringLiteral("Guion de «%1»").arg(nuevo.nombre));
     QVERIFY(v.modificada);
 
-    // Bloques para el enemigo, como los deja el lienzo, y un movimiento en el escenario.
-    Pieza& enemigo = *v.obra.pieza(nuevo.id);
-    enemigo.guion = pilasIniciales(QStringLiteral("moneda"));
-    emit v.guion->cambio();
+    // Bloques para el enemigo, traídos de la paleta al lienzo, y un movimiento en el escenario.
+    const int pilas = nuevo.guion.size();
+    QVERIFY(traerDeLaPaleta(v.guion->lienzo, QStringLiteral("al_empezar"), QPoint(40, 400)));
+    QCOMPARE(v.obra.pieza(nuevo.id)->guion.size(), pilas + 1);
+    QCOMPARE(v.obra.pieza(nuevo.id)->guion.last().bloques.first().id, QStringLiteral("al_empezar"));
     emit v.vista->movida(nuevo.id, QPointF(700, 400));
     QCOMPARE(v.obra.pieza(nuevo.id)->posicion, QPointF(700, 400));
 
@@ -227,7 +242,7 @@ void VentanaPrueba::unaObraDeIdaYVuelta() {
     QCOMPARE(otra.carpeta, obras() + QStringLiteral("/Mi juego"));
     QVERIFY(!otra.modificada);
     QCOMPARE(otra.obra.pieza(nuevo.id)->posicion, QPointF(710, 410));
-    QCOMPARE(pilasAJson(otra.obra.pieza(nuevo.id)->guion), pilasAJson(pilasIniciales(QStringLiteral("moneda"))));
+    QCOMPARE(otra.obra.pieza(nuevo.id)->guion.size(), pilas + 1);
 }
 
 void VentanaPrueba::cerrarPregunta_data() {
