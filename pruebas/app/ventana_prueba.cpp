@@ -117,6 +117,8 @@ private slots:
     void guardarDosVecesMismaCarpeta();
     void faltanArchivos();
     void traerUnSonido();
+    void traerUnaImagen_data();
+    void traerUnaImagen();
     void elegirLoQueNoEsta();
     void grados_data();
     void grados();
@@ -427,6 +429,61 @@ void VentanaPrueba::traerUnSonido() {
     QCOMPARE(leerObra(v.carpeta, &enDisco), Lectura::Leida);
     QVERIFY(enDisco.recurso(QStringLiteral("mi ladrido"), TipoRecurso::Sonido));
     QVERIFY(!v.modificada);
+}
+
+void VentanaPrueba::traerUnaImagen_data() {
+    QTest::addColumn<QString>("modelo");  // el de la pieza elegida; vacío: el escenario
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<QString>("donde");  // "pieza", "fondo" o vacío
+    QTest::newRow("a la pieza") << "personaje" << int(QMessageBox::Yes) << "¿Le ponemos esta imagen a «%1»?"
+                                << "pieza";
+    QTest::newRow("no a la pieza") << "personaje" << int(QMessageBox::No) << "¿Le ponemos esta imagen a «%1»?" << "";
+    QTest::newRow("al fondo") << "" << int(QMessageBox::Yes) << "¿La ponemos de fondo del escenario?" << "fondo";
+    QTest::newRow("un cartel elegido") << "marcador" << int(QMessageBox::Yes) << "¿La ponemos de fondo del escenario?"
+                                       << "fondo";
+}
+
+void VentanaPrueba::traerUnaImagen() {
+    QFETCH(QString, modelo);
+    QFETCH(int, respuesta);
+    QFETCH(QString, pregunta);
+    QFETCH(QString, donde);
+    Ventana& v = *ventana;
+    v.show();
+    QString id;
+    for (const Pieza& p : v.obra.piezas) {
+        if (p.modelo == modelo)
+            id = p.id;
+    }
+    v.elegir(id);
+    if (Pieza* p = v.obra.pieza(id))
+        pregunta = pregunta.arg(p->nombre);
+    QTemporaryDir afuera;
+    const QString archivo = afuera.filePath(QStringLiteral("Sol.png"));
+    QImage sol(16, 16, QImage::Format_RGB32);
+    sol.fill(Qt::yellow);
+    QVERIFY(sol.save(archivo));
+
+    QString preguntada;
+    contestar<QFileDialog>([&](QFileDialog* archivos) {
+        QCOMPARE(archivos->nameFilters(), QStringList{"Elegí una imagen (*.png *.jpg *.jpeg *.webp *.svg)"});
+        contestar<QInputDialog>([&](QInputDialog* nombre) {
+            QCOMPARE(nombre->labelText(), QStringLiteral("Así va a aparecer en «Imagen», en «Cómo es»:"));
+            responder(QMessageBox::StandardButton(respuesta), &preguntada);
+            nombre->accept();
+        });
+        archivos->selectFile(archivo);
+        static_cast<QDialog*>(archivos)->accept();
+    });
+    v.traerImagen(QString());
+    QCOMPARE(preguntada, pregunta);
+    QCOMPARE(v.estado->text(), QStringLiteral("Listo: «sol» ya está en tus imágenes."));
+    QVERIFY(v.obra.recurso(QStringLiteral("sol"), TipoRecurso::Imagen));
+    const Pieza* p = v.obra.pieza(id);
+    QCOMPARE(p && p->imagen == u"sol", donde == u"pieza");
+    QCOMPARE(v.obra.escenaElegida().imagen == u"sol", donde == u"fondo");
+    QCOMPARE(v.modificada, !donde.isEmpty());
 }
 
 void VentanaPrueba::elegirLoQueNoEsta() {
