@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepara la máquina (Debian 12), construye y abre el editor o corre las pruebas.
 #   ./hacer.sh editor    instala lo que falte, construye y abre Mi Tolvo
+#   ./hacer.sh quimbal   instala lo que falte, construye y abre Mi Quimbal (acepta --grado N y las demás)
 #   ./hacer.sh pruebas   instala lo que falte, construye y corre todas las pruebas
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -54,6 +55,11 @@ case "${1:-}" in
         fi
         echo "Construido. El editor todavía no existe: acá se abriría $construccion/editor/mi_tolvo."
         ;;
+    quimbal)
+        instalar_faltantes "${paquetes[@]}"
+        construir
+        exec "$construccion/app/mi_quimbal" "${@:2}"
+        ;;
     pruebas)
         instalar_faltantes "${paquetes[@]}" "${paquetes_pruebas[@]}"
         revisor_gdscript
@@ -61,7 +67,7 @@ case "${1:-}" in
         ctest --test-dir "$construccion" -j "$(nproc)" --output-on-failure --progress "${@:2}"
         ;;
     *)
-        echo "Uso: $0 editor | pruebas" >&2
+        echo "Uso: $0 editor | quimbal | pruebas" >&2
         exit 2
         ;;
 esac

@@ -47,8 +47,8 @@ QString carpetaParaGuardar(const QString& obras, const QString& nombreDeObra) {
 
 QString carpetaParaAbrir(const QString& ruta, const QString& obras) {
     if (QFileInfo(ruta).isDir())
-        return QFileInfo(ruta).absoluteFilePath();
-    return QDir(obras).absoluteFilePath(ruta);
+        return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    return QDir::cleanPath(QDir(obras).absoluteFilePath(ruta));
 }
 
 Lectura leerObra(const QString& carpeta, Obra* obra) {

@@ -108,8 +108,10 @@ void LienzoGuion::medir() {
         for (int i = 0; i < p->guion.size(); ++i)
             medirLista(p->guion.at(i).bloques, p->guion.at(i).posicion, i, {}, cajas);
     }
-    if (!arrastre.isEmpty())
+    if (!arrastre.isEmpty()) {
         altoArrastre = medirLista(arrastre, posArrastre, -1, {}, cajasArrastre);
+        medidasEn = posArrastre;
+    }
     double w = 300;
     double h = 300;
     for (const Caja& c : std::as_const(cajas)) {
@@ -138,6 +140,24 @@ void LienzoGuion::devolverLevantados() {
     avisar();
 }
 
+void LienzoGuion::ubicarArrastre() {
+    // Medir otra vez en otro lugar da las mismas cajas corridas: se corren sin volver a medir
+    // los textos, que es lo caro de cada movimiento.
+    if (cajasArrastre.isEmpty()) {
+        altoArrastre = medirLista(arrastre, posArrastre, -1, {}, cajasArrastre);
+        medidasEn = posArrastre;
+        return;
+    }
+    const QPointF corrida = posArrastre - medidasEn;
+    for (Caja& c : cajasArrastre) {
+        c.rect.translate(corrida);
+        if (c.def->forma == 2)
+            c.arribaDentro += corrida.y();
+        c.abajo += corrida.y();
+    }
+    medidasEn = posArrastre;
+}
+
 QRect LienzoGuion::zonaArrastre() const {
     QRectF zona;
     for (const Caja& c : cajasArrastre)
@@ -153,8 +173,7 @@ QRect LienzoGuion::zonaArrastre() const {
 }
 
 void LienzoGuion::buscarDestino() {
-    cajasArrastre.clear();
-    altoArrastre = medirLista(arrastre, posArrastre, -1, {}, cajasArrastre);
+    ubicarArrastre();
     destino = Destino();
     sombra = QPointF();
     if (!pieza() || arrastre.isEmpty())

@@ -91,10 +91,12 @@ private:
     void guardarValor(int pila, const QList<int>& ruta, const QString& idBloque, int n, const QString& valor);
     // Lo que ocupa en pantalla lo arrastrado con su sombra: lo que se repinta al mover.
     QRect zonaArrastre() const;
+    void ubicarArrastre();
     void avisar();
 
     std::function<void()> terminarEditor;
     bool levantados = false;  // lo arrastrado salió de la pieza, no de la paleta
+    QPointF medidasEn;        // dónde están medidas las cajas de lo arrastrado
 };
 
 // La pestaña del guion: el lienzo dentro de un área que se desplaza.

@@ -1,0 +1,64 @@
+#include "app/arranque.h"
+
+#include "app/nivel_de_uso.h"
+#include "app/ventana.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTranslator>
+
+namespace quimbal {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kMotorDeDesarrollo = QStringLiteral("C:/Godot/Godot_v4.6.3-stable_win64.exe");
+#else
+const QString kMotorDeDesarrollo = QStringLiteral("/usr/local/bin/godot");
+#endif
+
+QSettings ajustes() {
+    return QSettings(QStringLiteral("Orvalia"), QStringLiteral("Mi Quimbal"));
+}
+
+}  // namespace
+
+QString motorDeLosArgumentos(const QStringList& argumentos, const QString& delEntorno,
+                             const QString& carpetaDelPrograma) {
+    QString motor = delEntorno;
+    for (int i = 1; i + 1 < argumentos.size(); ++i) {
+        if (argumentos.at(i) == QLatin1String("--motor"))
+            motor = argumentos.at(++i);
+    }
+    if (!motor.isEmpty())
+        return motor;
+    const QString alLado = QDir(carpetaDelPrograma).filePath(QStringLiteral("motor/motor.exe"));
+    return QFileInfo(alLado).isFile() ? alLado : kMotorDeDesarrollo;
+}
+
+bool cargarTraduccionDeQt(QTranslator* traduccion) {
+    return traduccion->load(QStringLiteral(":/traducciones/qtbase_es.qm")) ||
+           traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+void ponerNivelAlArrancar(Ventana* ventana, const QStringList& argumentos) {
+    const QString pedido = nivelDeLosArgumentos(argumentos);
+    if (!pedido.isEmpty()) {
+        ventana->setNivelDeUso(pedido, true);
+        return;
+    }
+    const QString guardado = ajustes().value(QStringLiteral("nivel")).toString();
+    if (!guardado.isEmpty()) {
+        ventana->setNivelDeUso(guardado, false);
+        return;
+    }
+    const QString elegido = preguntarNivel(ventana);
+    // Cerrada la bienvenida sin elegir, arranca en principiantes y la pregunta vuelve la próxima vez.
+    ventana->setNivelDeUso(elegido, false);
+    if (!elegido.isEmpty())
+        guardarNivel(elegido);
+}
+
+}  // namespace quimbal
