@@ -449,6 +449,11 @@ void LienzoGuion::elegirDeLista(const Caja& caja, int n, const QPoint& global) {
             QPixmap muestra(16, 16);
             muestra.fill(QColor::fromString(opcion.second));
             entrada->setIcon(muestra);
+        } else if (tipo == TipoHueco::Disfraz) {
+            // cada disfraz con su dibujo, para elegirlo sin acordarse del nombre
+            const QPixmap dibujo(archivoDeImagen(opcion.second));
+            if (!dibujo.isNull())
+                entrada->setIcon(dibujo.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
     }
     QMediaPlayer reproductor;

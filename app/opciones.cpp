@@ -19,6 +19,7 @@ struct Recordado {
     Opciones sonidosPropios;
     Opciones musicaPropia;
     QHash<QString, QString> archivos;   // nombre del recurso → archivo
+    QHash<QString, QString> fotos;      // lo mismo para las imágenes, que pueden llamarse igual
     QString carpeta;
 };
 
@@ -127,8 +128,12 @@ void recordarPiezas(const Obra& obra) {
     r.escenas.clear();
     for (const Escena& e : obra.escenas) r.escenas << Opcion(e.nombre, e.id);
     r.imagenes.clear();
-    for (const Recurso& recurso : obra.recursos)
-        if (recurso.tipo == TipoRecurso::Imagen) r.imagenes << Opcion(recurso.nombre, recurso.nombre);
+    r.fotos.clear();
+    for (const Recurso& recurso : obra.recursos) {
+        if (recurso.tipo != TipoRecurso::Imagen) continue;
+        r.imagenes << Opcion(recurso.nombre, recurso.nombre);
+        r.fotos.insert(recurso.nombre, recurso.archivo);
+    }
     r.piezas.clear();
     for (const Pieza& p : obra.piezas)
         if (!esCartel(p.modelo)) r.piezas << Opcion(p.nombre, p.id);
@@ -185,6 +190,13 @@ QString archivoParaEscuchar(TipoHueco tipo, const QString& valor) {
     const QString archivo = r.archivos.value(valor);
     if (archivo.isEmpty() || r.carpeta.isEmpty()) return QString();
     return QUrl::fromLocalFile(QDir(r.carpeta).filePath(archivo)).toString();
+}
+
+QString archivoDeImagen(const QString& nombre) {
+    const Recordado& r = recordado();
+    const QString archivo = r.fotos.value(nombre);
+    if (archivo.isEmpty() || r.carpeta.isEmpty()) return QString();
+    return QDir(r.carpeta).filePath(archivo);
 }
 
 }  // namespace quimbal

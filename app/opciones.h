@@ -24,5 +24,7 @@ const Opciones& sensoresConocidos();
 
 // URL del archivo para escuchar un sonido o una música; vacía si no hay nada que tocar.
 QString archivoParaEscuchar(TipoHueco tipo, const QString& valor);
+// Ruta del archivo de una imagen de la obra, para mostrarla; vacía si no se sabe dónde está.
+QString archivoDeImagen(const QString& nombre);
 
 }  // namespace quimbal

@@ -595,8 +595,14 @@ void GuionPrueba::huecosDeLista() {
     QFETCH(int, n);
     QFETCH(QString, valor);
     Banco banco({pila(40, 40, {bloqueNuevo(bloque)})});
-    banco.obra.recursos << Recurso{QStringLiteral("gato"), TipoRecurso::Imagen, QStringLiteral("gato.png")};
+    QTemporaryDir recursos;
+    QImage gato(40, 20, QImage::Format_RGB32);
+    gato.fill(QColor(0x12, 0x80, 0x40));
+    QVERIFY(gato.save(recursos.filePath("gato.png")));
+    banco.obra.recursos << Recurso{QStringLiteral("gato"), TipoRecurso::Imagen, QStringLiteral("gato.png")}
+                        << Recurso{QStringLiteral("perro"), TipoRecurso::Imagen, QStringLiteral("no_esta.png")};
     recordarPiezas(banco.obra);
+    recordarCarpetaRecursos(recursos.path());
     banco.guion->mostrar(banco.id);
     banco.mostrarVentana();
     QSignalSpy cambios(banco.guion, &Guion::cambio);
@@ -612,6 +618,16 @@ void GuionPrueba::huecosDeLista() {
                 QVERIFY(!a->icon().isNull());
                 QCOMPARE(a->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
                          QColor::fromString(a->data().toString()));
+            } else if (tipo == TipoHueco::Disfraz) {
+                // el disfraz con su dibujo; el que no tiene archivo, sin nada
+                const bool tieneArchivo = a->data().toString() == u"gato";
+                QCOMPARE(!a->icon().isNull(), tieneArchivo);
+                if (tieneArchivo) {
+                    const QImage dibujo = a->icon().pixmap(32, 32).toImage();
+                    QCOMPARE(dibujo.pixelColor(dibujo.width() / 2, dibujo.height() / 2), QColor(0x12, 0x80, 0x40));
+                }
+            } else {
+                QVERIFY(a->icon().isNull());
             }
         }
         elegirEnMenu(menu, valor);
