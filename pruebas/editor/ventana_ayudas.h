@@ -109,7 +109,9 @@ struct Contestador {
         reloj->setInterval(5);
         auto lista = pendientes;
         QObject::connect(reloj, &QTimer::timeout, [lista] {
-            QWidget* w = QApplication::activeModalWidget();
+            QWidget* w = QApplication::activePopupWidget();
+            if (!w)
+                w = QApplication::activeModalWidget();
             if (!w || lista->isEmpty() || w->property("contestado").toBool())
                 return;
             if (lista->first()(w)) {
@@ -134,6 +136,21 @@ inline Respuesta caja(QMessageBox::StandardButton boton, QString* texto = nullpt
         if (titulo)
             *titulo = c->windowTitle();
         QTimer::singleShot(0, c, [c, boton] { c->button(boton)->click(); });
+        return true;
+    };
+}
+
+// Elige la entrada de ese texto en un menú emergente.
+inline Respuesta entrada(const QString& texto) {
+    return [texto](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu)
+            return false;
+        for (QAction* a : menu->actions())
+            if (a->text() == texto)
+                menu->setActiveAction(a);
+        // Fuera del reloj: lo que abra la entrada corre su propio bucle.
+        QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
         return true;
     };
 }
