@@ -382,6 +382,8 @@ void VentanaTolvo::conectar() {
     connect(vista, &Vista2D::soltaronArchivo, this, &VentanaTolvo::soltaron);
     // Archivos y código
     connect(archivos, &SistemaArchivos::abrir, this, &VentanaTolvo::abrirDelPanel);
+    connect(archivos, &SistemaArchivos::renombro, this, &VentanaTolvo::seguirRenombre);
+    connect(archivos, &SistemaArchivos::elimino, this, &VentanaTolvo::cerrarEliminadas);
     connect(codigo, &PanelCodigo::cambio, this, &VentanaTolvo::actualizarTitulo);
     connect(codigo, &PanelCodigo::pidioAyuda, this, &VentanaTolvo::pedirAyuda);
     // Pestañas de escenas

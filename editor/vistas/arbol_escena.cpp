@@ -30,12 +30,27 @@ bool esInstancia(const Nodo* nodo) {
     return !nodo->instancia.isEmpty();
 }
 
-// Sin la clave se ve; con un valor que no es de verdad-falso, también.
-bool visible(const Nodo* nodo) {
+bool comoVisible(const QVariant& valor) {
+    return !valor.canConvert<bool>() || valor.toBool();
+}
+
+// El "visible" que trae la raíz de la escena instanciada; inválido si no trae.
+QVariant visibleDeSuEscena(const Nodo* nodo, const Proyecto* proyecto) {
+    if (!esInstancia(nodo) || !proyecto)
+        return {};
+    const std::unique_ptr<Escena> suya = proyecto->leerEscena(nodo->instancia);
+    if (!suya || !suya->raiz)
+        return {};
+    return suya->raiz->propiedades.value(QStringLiteral("visible"));
+}
+
+// Sin la clave se ve (o se ve como la raíz de su escena); con un valor que no es de verdad-falso, también.
+bool visible(const Nodo* nodo, const Proyecto* proyecto) {
     const auto it = nodo->propiedades.constFind(QStringLiteral("visible"));
-    if (it == nodo->propiedades.constEnd() || !it->canConvert<bool>())
-        return true;
-    return it->toBool();
+    if (it != nodo->propiedades.constEnd())
+        return comoVisible(*it);
+    const QVariant deSuEscena = visibleDeSuEscena(nodo, proyecto);
+    return !deSuEscena.isValid() || comoVisible(deSuEscena);
 }
 
 bool tieneOjo(const Nodo* nodo) {
@@ -45,9 +60,9 @@ bool tieneOjo(const Nodo* nodo) {
     return def && (def->es2D() || def->esControl());
 }
 
-void ponerOjo(QTreeWidgetItem* fila, const Nodo* nodo) {
+void ponerOjo(QTreeWidgetItem* fila, const Nodo* nodo, const Proyecto* proyecto) {
     if (tieneOjo(nodo))
-        fila->setIcon(2, icono(visible(nodo) ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")));
+        fila->setIcon(2, icono(visible(nodo, proyecto) ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")));
 }
 
 void ponerIconoDeCodigo(QTreeWidgetItem* fila, const Nodo* nodo) {
@@ -185,7 +200,7 @@ void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* padre) {
     }
     ponerIconoDeCodigo(fila, nodo);
     if (tieneOjo(nodo)) {
-        ponerOjo(fila, nodo);
+        ponerOjo(fila, nodo, proyecto);
         fila->setToolTip(2, QStringLiteral("Mostrar u ocultar en el editor y en el juego"));
     }
     nodoDe.insert(fila, nodo);
@@ -209,7 +224,7 @@ void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
     if (!fila)
         return;
     fila->setText(0, nodo->nombre);
-    ponerOjo(fila, nodo);
+    ponerOjo(fila, nodo, proyecto);
     ponerIconoDeCodigo(fila, nodo);
 }
 
@@ -245,14 +260,18 @@ void ArbolEscena::tocoFila(QTreeWidgetItem* fila, int columna) {
     }
 }
 
-// Oculto se guarda como false; visible saca la clave, así queda el valor de siempre.
+// El estado nuevo se guarda solo si difiere del de siempre: el de la raíz de su
+// escena cuando la trae, si no visible; igual a ese, se saca la clave.
 void ArbolEscena::cambiarOjo(Nodo* nodo) {
-    if (visible(nodo))
-        nodo->propiedades.insert(QStringLiteral("visible"), false);
-    else
+    const bool nuevo = !visible(nodo, proyecto);
+    const QVariant deSuEscena = visibleDeSuEscena(nodo, proyecto);
+    const bool deSiempre = !deSuEscena.isValid() || comoVisible(deSuEscena);
+    if (nuevo == deSiempre)
         nodo->propiedades.remove(QStringLiteral("visible"));
+    else
+        nodo->propiedades.insert(QStringLiteral("visible"), nuevo);
     if (QTreeWidgetItem* fila = itemDe.value(nodo))
-        ponerOjo(fila, nodo);
+        ponerOjo(fila, nodo, proyecto);
     abierta->cambioUnNodo(nodo, this);
 }
 

@@ -191,9 +191,16 @@ void Inspector::armarFilaDeCodigo(QVBoxLayout* lista, Nodo* nodo) {
 
 void Inspector::ponerValor(Nodo* nodo, const PropiedadDef& def, const QVariant& valor) {
     // Se compara el texto de Godot: el entero 0 vale lo mismo que el "0" del catálogo.
-    const bool esDefecto = inspector::hayDefecto(def)
-                               ? valorATexto(textoAValor(def.defecto)) == valorATexto(valor)
-                               : !valor.isValid();
+    // En una instancia, lo de fábrica es lo que trae la raíz de su escena, si lo trae:
+    // sacar la clave haría saltar el valor al de la raíz.
+    bool esDefecto = false;
+    QVariant deSuEscena;
+    if (inspector::deSuEscena(nodo, def, &deSuEscena))
+        esDefecto = valorATexto(deSuEscena) == valorATexto(valor);
+    else if (inspector::hayDefecto(def))
+        esDefecto = valorATexto(textoAValor(def.defecto)) == valorATexto(valor);
+    else
+        esDefecto = !valor.isValid();
     if (esDefecto)
         nodo->propiedades.remove(def.en);
     else

@@ -17,7 +17,7 @@ namespace {
 // Una sola por proceso: el editor abre un inspector.
 const Nodo* gNodoConEscena = nullptr;
 
-QMap<QString, QVariant>& deSuEscena() {
+QMap<QString, QVariant>& propiedadesDeSuEscena() {
     static QMap<QString, QVariant> gDeSuEscena;
     return gDeSuEscena;
 }
@@ -28,27 +28,36 @@ const QString kEstiloTitulo = QStringLiteral("QToolButton{background:#2d362d;fon
 
 void olvidarEscena() {
     gNodoConEscena = nullptr;
-    deSuEscena().clear();
+    propiedadesDeSuEscena().clear();
 }
 
 void recordarEscena(const Nodo* nodo, const QMap<QString, QVariant>& propiedades) {
     gNodoConEscena = nodo;
-    deSuEscena() = propiedades;
+    propiedadesDeSuEscena() = propiedades;
 }
 
 bool hayDefecto(const PropiedadDef& def) {
     return !def.defecto.isEmpty() && def.defecto != QLatin1String("null");
 }
 
+bool deSuEscena(const Nodo* nodo, const PropiedadDef& def, QVariant* valor) {
+    if (!nodo || nodo != gNodoConEscena)
+        return false;
+    const auto heredado = propiedadesDeSuEscena().constFind(def.en);
+    if (heredado == propiedadesDeSuEscena().constEnd())
+        return false;
+    if (valor)
+        *valor = *heredado;
+    return true;
+}
+
 QVariant valorDe(const Nodo* nodo, const PropiedadDef& def) {
     const auto propio = nodo->propiedades.constFind(def.en);
     if (propio != nodo->propiedades.constEnd())
         return *propio;
-    if (nodo == gNodoConEscena) {
-        const auto heredado = deSuEscena().constFind(def.en);
-        if (heredado != deSuEscena().constEnd())
-            return *heredado;
-    }
+    QVariant heredado;
+    if (deSuEscena(nodo, def, &heredado))
+        return heredado;
     if (hayDefecto(def))
         return textoAValor(def.defecto);
     return {};

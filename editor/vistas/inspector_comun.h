@@ -27,6 +27,8 @@ void recordarEscena(const Nodo* nodo, const QMap<QString, QVariant>& propiedades
 // el de fábrica del catálogo o nada.
 QVariant valorDe(const Nodo* nodo, const PropiedadDef& def);
 bool hayDefecto(const PropiedadDef& def);
+// El valor que la raíz de la escena instanciada trae para esa propiedad; falso si no trae.
+bool deSuEscena(const Nodo* nodo, const PropiedadDef& def, QVariant* valor);
 
 // El texto de un StringName o de cualquier otro valor.
 QString textoDe(const QVariant& valor);

@@ -149,7 +149,10 @@ void Vista2D::arrastrar(const QPointF& p, Qt::KeyboardModifiers teclas) {
             const double grados = std::round(angulo * 180 / kPi / kGradosDeSalto) * kGradosDeSalto;
             angulo = grados * kPi / 180;
         }
-        if (std::abs(angulo) < 1e-9)
+        // En una instancia, 0 es "sin giro" solo si la raíz de su escena no trae el suyo.
+        const Nodo* suya = elegido->instancia.isEmpty() ? nullptr : escenaDeAdentro(elegido->instancia);
+        const bool raizGirada = suya && suya->propiedades.contains(QStringLiteral("rotation"));
+        if (std::abs(angulo) < 1e-9 && !raizGirada)
             elegido->propiedades.remove(QStringLiteral("rotation"));
         else
             elegido->propiedades.insert(QStringLiteral("rotation"), angulo);

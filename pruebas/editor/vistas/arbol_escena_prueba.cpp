@@ -114,6 +114,7 @@ private slots:
     void filtro_data();
     void filtro();
     void ojo();
+    void ojoDeInstanciaOculta();
     void refrescaUnaFila();
     void clicsQuePidenAlgo();
     void menuSinNodo();
@@ -351,6 +352,26 @@ void ArbolEscenaPrueba::ojo() {
     tocar(fila(QStringLiteral("Reloj")), 2);
     QVERIFY(n(QStringLiteral("Reloj"))->propiedades.isEmpty());
     QCOMPARE(cambios.size(), 0);
+}
+
+// Lo de siempre de una instancia es lo que trae la raíz de su escena: sacar la clave
+// de un nodo que se quiere ver dejaría oculta la instancia de una raíz oculta.
+void ArbolEscenaPrueba::ojoDeInstanciaOculta() {
+    escribir(proyecto.enDisco(QStringLiteral("res://oculta.tscn")),
+             QStringLiteral("[gd_scene format=3]\n\n[node name=\"Oculta\" type=\"Node2D\"]\nvisible = false\n"));
+    Nodo* oculta = nodo(doc->escena->raiz.get(), QStringLiteral("Oculta"), QString());
+    oculta->instancia = QStringLiteral("res://oculta.tscn");
+    doc->cambioElArbol();
+    const auto ojoDe = [this] { return fila(QStringLiteral("Oculta"))->icon(2).cacheKey(); };
+    QCOMPARE(ojoDe(), tolvo::icono(QStringLiteral("ojo_cerrado")).cacheKey());
+
+    tocar(fila(QStringLiteral("Oculta")), 2);
+    QCOMPARE(oculta->propiedades.value(QStringLiteral("visible")), QVariant(true));
+    QCOMPARE(ojoDe(), tolvo::icono(QStringLiteral("ojo")).cacheKey());
+
+    tocar(fila(QStringLiteral("Oculta")), 2);
+    QVERIFY(!oculta->propiedades.contains(QStringLiteral("visible")));
+    QCOMPARE(ojoDe(), tolvo::icono(QStringLiteral("ojo_cerrado")).cacheKey());
 }
 
 void ArbolEscenaPrueba::refrescaUnaFila() {

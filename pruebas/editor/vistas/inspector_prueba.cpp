@@ -164,13 +164,27 @@ void InspectorPrueba::instancia() {
     QCOMPARE(par(QStringLiteral("escala")), QPointF(2, 3));
     QCOMPARE(par(QStringLiteral("desplazamiento")), QPointF(0, 0));
 
-    // Escribir en la instancia va a su mapa, y el de fábrica se compara con el catálogo.
-    auto* x = campo(*inspector, QStringLiteral("escala"))->findChildren<QDoubleSpinBox*>().value(0);
-    x->setValue(1);
-    QCOMPARE(enemigo->propiedades.value(QStringLiteral("scale")).toPointF(), QPointF(1, 3));
-    auto* y = campo(*inspector, QStringLiteral("escala"))->findChildren<QDoubleSpinBox*>().value(1);
-    y->setValue(1);
+    // Escribir en la instancia va a su mapa. Lo de fábrica es lo que trae la raíz de su
+    // escena cuando lo trae: (0, 0) en la posición queda escrito, porque sacar la clave
+    // haría saltar el nodo a la (100, 200) de la raíz.
+    auto escribir = [this](const QString& etiqueta, double x, double y) {
+        auto campos = campo(*inspector, etiqueta)->findChildren<QDoubleSpinBox*>();
+        campos.value(0)->setValue(x);
+        campos = campo(*inspector, etiqueta)->findChildren<QDoubleSpinBox*>();
+        campos.value(1)->setValue(y);
+    };
+    escribir(QStringLiteral("posicion"), 0, 0);
+    QCOMPARE(enemigo->propiedades.value(QStringLiteral("position"), QPointF(-1, -1)).toPointF(), QPointF(0, 0));
+    escribir(QStringLiteral("escala"), 1, 1);
+    QCOMPARE(enemigo->propiedades.value(QStringLiteral("scale"), QPointF(-1, -1)).toPointF(), QPointF(1, 1));
+    escribir(QStringLiteral("escala"), 2, 3);
     QVERIFY(!enemigo->propiedades.contains(QStringLiteral("scale")));
+    QCOMPARE(par(QStringLiteral("escala")), QPointF(2, 3));
+    // Lo que la raíz no trae se compara con el catálogo.
+    escribir(QStringLiteral("desplazamiento"), 3, 0);
+    QCOMPARE(enemigo->propiedades.value(QStringLiteral("offset"), QPointF(-1, -1)).toPointF(), QPointF(3, 0));
+    escribir(QStringLiteral("desplazamiento"), 0, 0);
+    QVERIFY(!enemigo->propiedades.contains(QStringLiteral("offset")));
     std::unique_ptr<tolvo::Escena> suya = proyecto->proyecto.leerEscena(QStringLiteral("res://enemigo.tscn"));
     QCOMPARE(suya->raiz->propiedades.value(QStringLiteral("scale")).toPointF(), QPointF(2, 3));
 }

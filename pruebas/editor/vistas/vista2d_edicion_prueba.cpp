@@ -93,6 +93,7 @@ private slots:
     void arrastrarUnaInstanciaEmpiezaDeLoQueSeVe();
     void rotar_data();
     void rotar();
+    void rotarUnaInstanciaAlCero();
     void escalar();
     void flechas();
     void laRaizNoSeArrastra();
@@ -247,6 +248,21 @@ void Vista2DEdicionPrueba::rotar() {
     QCOMPARE(n->propiedades.contains("rotation"), rotacion.isValid());
     if (rotacion.isValid())
         QCOMPARE(n->propiedades.value("rotation").toDouble(), rotacion.toDouble());
+}
+
+// La raíz de su escena está girada: sin giro en la instancia es 0 escrito, no la clave sacada.
+void Vista2DEdicionPrueba::rotarUnaInstanciaAlCero() {
+    Escenario e;
+    e.p.texto("res://flecha.tscn",
+              "[gd_scene format=3]\n\n[node name=\"Flecha\" type=\"Node2D\"]\nrotation = 1.0\n");
+    Nodo* flecha = nodo(e.raiz, "Flecha", "", {{"position", QPointF(200, 150)}, {"rotation", 0.0}});
+    flecha->instancia = "res://flecha.tscn";
+    e.doc->elegir(flecha);
+    e.vista->setModo(Vista2D::Rotar);
+    const double a = 7 * M_PI / 180;
+    e.arrastrar(QPointF(300, 150), QPointF(200 + 100 * std::cos(a), 150 + 100 * std::sin(a)), Qt::ControlModifier);
+    QVERIFY(flecha->propiedades.contains("rotation"));
+    QCOMPARE(flecha->propiedades.value("rotation").toDouble(), 0.0);
 }
 
 void Vista2DEdicionPrueba::escalar() {

@@ -1,0 +1,125 @@
+#include "editor/lista_mensajes.h"
+
+#include "comun/prueba.h"
+#include "editor/tema.h"
+
+#include <QSignalSpy>
+
+using tolvo::ListaMensajes;
+
+class ListaMensajesPrueba : public QObject {
+    Q_OBJECT
+private slots:
+    void colores_data();
+    void colores();
+    void conRenglon();
+    void salidaEnTrozos_data();
+    void salidaEnTrozos();
+    void salidaFiltrada();
+    void toque();
+};
+
+void ListaMensajesPrueba::colores_data() {
+    QTest::addColumn<QColor>("fondo");
+    QTest::addColumn<QColor>("letra");  // inválido: sin pinceles
+    QTest::newRow("sin color") << QColor() << QColor();
+    QTest::newRow("error: letra oscura") << tolvo::tema::kError << QColor("#1a1f1a");
+    QTest::newRow("corrida: letra clara") << tolvo::tema::kPanelActivo << tolvo::tema::kTexto;
+    QTest::newRow("luz 160: clara") << QColor::fromHsl(0, 0, 160) << tolvo::tema::kTexto;
+    QTest::newRow("luz 161: oscura") << QColor::fromHsl(0, 0, 161) << QColor("#1a1f1a");
+}
+
+void ListaMensajesPrueba::colores() {
+    QFETCH(QColor, fondo);
+    QFETCH(QColor, letra);
+    ListaMensajes lista;
+    lista.agregar(QStringLiteral("✖ algo"), fondo);
+    QListWidgetItem* item = lista.item(0);
+    QCOMPARE(item->text(), QStringLiteral("✖ algo"));
+    QCOMPARE(item->data(Qt::BackgroundRole).isValid(), fondo.isValid());
+    QCOMPARE(item->data(Qt::ForegroundRole).isValid(), letra.isValid());
+    if (fondo.isValid()) {
+        QCOMPARE(item->background().color(), fondo);
+        QCOMPARE(item->foreground().color(), letra);
+    }
+    QVERIFY(!item->data(Qt::UserRole).isValid());
+    QVERIFY(item->toolTip().isEmpty());
+}
+
+void ListaMensajesPrueba::conRenglon() {
+    ListaMensajes lista;
+    lista.agregar(QStringLiteral("uno"));
+    lista.agregar(QStringLiteral("dos"), QColor(), QStringLiteral("res://jugador.tlv"), 12);
+    QListWidgetItem* item = lista.item(1);
+    QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("res://jugador.tlv"));
+    QCOMPARE(item->data(Qt::UserRole + 1).toInt(), 12);
+    QCOMPARE(item->toolTip(), QStringLiteral("Tocá para ir a ese renglón"));
+    QCOMPARE(lista.textos(), (QStringList{"uno", "dos"}));
+    lista.clear();
+    QVERIFY(lista.textos().isEmpty());
+}
+
+void ListaMensajesPrueba::salidaEnTrozos_data() {
+    QTest::addColumn<QStringList>("trozos");
+    QTest::addColumn<QStringList>("antesDelFinal");
+    QTest::addColumn<QStringList>("alFinal");
+    QTest::newRow("tres renglones en un trozo") << QStringList{"a\nb\nc\n"} << QStringList{"a", "b", "c"}
+                                               << QStringList{"a", "b", "c"};
+    QTest::newRow("vacíos en el medio no dan nada") << QStringList{"a\n\nb\n"} << QStringList{"a", "b"}
+                                                   << QStringList{"a", "b"};
+    // El renglón cortado entre dos lecturas llega entero, nunca «SCRIPT ERR».
+    QTest::newRow("cortado") << QStringList{"hola\nSCRIPT ERR", "OR: algo\n"}
+                             << QStringList{"hola", "SCRIPT ERROR: algo"} << QStringList{"hola", "SCRIPT ERROR: algo"};
+    QTest::newRow("en tres trozos") << QStringList{"pun", "taje", ": 3\n"} << QStringList{"puntaje: 3"}
+                                    << QStringList{"puntaje: 3"};
+    QTest::newRow("sin salto final, sale al terminar") << QStringList{"listo\nchau"} << QStringList{"listo"}
+                                                       << QStringList{"listo", "chau"};
+}
+
+void ListaMensajesPrueba::salidaEnTrozos() {
+    QFETCH(QStringList, trozos);
+    QFETCH(QStringList, antesDelFinal);
+    QFETCH(QStringList, alFinal);
+    ListaMensajes lista;
+    for (const QString& t : trozos)
+        lista.agregarSalida(t);
+    QCOMPARE(lista.textos(), antesDelFinal);
+    lista.vaciarSalida();
+    QCOMPARE(lista.textos(), alFinal);
+    // Vaciar de nuevo no repite nada; la salida sigue sin color.
+    lista.vaciarSalida();
+    QCOMPARE(lista.textos(), alFinal);
+    QVERIFY(!lista.item(0)->data(Qt::BackgroundRole).isValid());
+}
+
+void ListaMensajesPrueba::salidaFiltrada() {
+    ListaMensajes lista;
+    QStringList vistos;
+    lista.filtro = [&vistos](const QString& renglon) {
+        vistos << renglon;
+        return renglon.startsWith(QLatin1String("Godot")) ? QString() : renglon.toUpper();
+    };
+    lista.agregarSalida(QStringLiteral("Godot Engine v4.6\nhola\nchau"));
+    QCOMPARE(lista.textos(), QStringList{"HOLA"});
+    lista.vaciarSalida();
+    QCOMPARE(lista.textos(), (QStringList{"HOLA", "CHAU"}));
+    QCOMPARE(vistos, (QStringList{"Godot Engine v4.6", "hola", "chau"}));
+}
+
+void ListaMensajesPrueba::toque() {
+    ListaMensajes lista;
+    lista.resize(300, 200);
+    lista.agregar(QStringLiteral("sin archivo"));
+    lista.agregar(QStringLiteral("con archivo"), tolvo::tema::kError, QStringLiteral("res://a.tlv"), 3);
+    lista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lista));
+    QSignalSpy pidio(&lista, &ListaMensajes::pidioRenglon);
+    QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.visualItemRect(lista.item(0)).center());
+    QCOMPARE(pidio.size(), 0);
+    QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.visualItemRect(lista.item(1)).center());
+    QCOMPARE(pidio.size(), 1);
+    QCOMPARE(pidio.first(), (QVariantList{QStringLiteral("res://a.tlv"), 3}));
+}
+
+MI_TOLVO_PRUEBA(ListaMensajesPrueba)
+#include "lista_mensajes_prueba.moc"
