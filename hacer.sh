@@ -52,8 +52,7 @@ case "${1:-}" in
         if [ -x "$construccion/editor/mi_tolvo" ]; then
             exec "$construccion/editor/mi_tolvo" "${@:2}"
         fi
-        echo "No se encontró $construccion/editor/mi_tolvo después de construir: mirá los errores de arriba." >&2
-        exit 1
+        echo "No se encontró $construccion/editor/mi_tolvo después de construir: mirá los errores de arriba."
         ;;
     pruebas)
         instalar_faltantes "${paquetes[@]}" "${paquetes_pruebas[@]}"
