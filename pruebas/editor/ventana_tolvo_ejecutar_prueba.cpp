@@ -14,11 +14,17 @@
 #include "lenguaje/motor.h"
 #include "plataforma/ventanas.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QScreen>
 #include <QSignalSpy>
@@ -76,6 +82,7 @@ private slots:
     void exportar();
     void exportacionQueFalla();
     void exportarAUnaCarpetaQueNoSePuede();
+    void exportarConDialogo();
 
 private:
     void armar(const QByteArray& guion, bool conImagen);
@@ -423,6 +430,60 @@ void VentanaTolvoEjecutarPrueba::exportarAUnaCarpetaQueNoSePuede() {
                            .arg(QDir::toNativeSeparators(raiz->filePath(QStringLiteral("un_archivo"))))));
     QCOMPARE(invocaciones().size(), 0);
     QVERIFY(ventana->botonEjecutar->isEnabled());
+}
+
+// El chico elige dónde y escribe el nombre sin ".exe"; al terminar, la caja de «Juego exportado».
+void VentanaTolvoEjecutarPrueba::exportarConDialogo() {
+    armar("esperar\n", false);
+    QTemporaryDir motor;
+    const QString copia = motor.filePath(QStringLiteral("motor"));
+    QVERIFY(QFile::copy(kSuplente, copia));
+    escribir(motor.filePath(QStringLiteral("plantilla_windows.exe")), "MZ");
+    abrir(copia);
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QString propuesto;
+    QStringList filtros;
+    QString tituloDialogo;
+    QString textoCaja;
+    QStringList botonesCaja;
+    QTimer contestador;
+    contestador.setInterval(50);
+    connect(&contestador, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialogo = qobject_cast<QFileDialog*>(modal)) {
+            tituloDialogo = dialogo->windowTitle();
+            propuesto = dialogo->selectedFiles().value(0);
+            filtros = dialogo->nameFilters();
+            auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nombre);
+            nombre->selectAll();
+            QTest::keyClicks(nombre, raiz->filePath(QStringLiteral("juego")));
+            QTest::keyClick(nombre, Qt::Key_Return);
+        } else if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
+            textoCaja = caja->windowTitle() + u'|' + caja->text() + u'|' + caja->informativeText();
+            for (QAbstractButton* boton : caja->buttons())
+                botonesCaja << boton->text();
+            caja->button(QMessageBox::Ok)->click();
+        }
+    });
+    contestador.start();
+    QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
+    ventana->exportarConDialogo();
+    ventana->exportarConDialogo();  // mientras exporta, no abre otro diálogo
+    QTRY_COMPARE_WITH_TIMEOUT(exporto.count(), 1, 10000);
+    QTRY_VERIFY(!textoCaja.isEmpty());
+    const QString destino = raiz->filePath(QStringLiteral("juego.exe"));
+    QCOMPARE(exporto.at(0).at(1).toString(), destino);
+    QCOMPARE(tituloDialogo, QStringLiteral("Exportar el juego para Windows"));
+    QCOMPARE(filtros, QStringList{QStringLiteral("Programa de Windows (*.exe)")});
+    QCOMPARE(propuesto, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                            .filePath(QStringLiteral("prueba_de_correr.exe")));
+    QCOMPARE(textoCaja, QStringLiteral("Juego exportado|El juego quedó en «%1».|Es un solo archivo: se puede copiar a "
+                                       "otra computadora con Windows y abrir con doble clic, sin instalar nada.")
+                            .arg(QDir::toNativeSeparators(destino)));
+    QVERIFY(botonesCaja.contains(QStringLiteral("Abrir la carpeta")));
+    QVERIFY(QFileInfo(destino).size() > 999999);
+    QCOMPARE(invocaciones().size(), 1);
 }
 
 MI_TOLVO_PRUEBA(VentanaTolvoEjecutarPrueba)
