@@ -53,7 +53,7 @@ case "${1:-}" in
         if [ -x "$construccion/editor/mi_tolvo" ]; then
             exec "$construccion/editor/mi_tolvo" "${@:2}"
         fi
-        echo "Construido. El editor todavía no existe: acá se abriría $construccion/editor/mi_tolvo."
+        echo "No se encontró $construccion/editor/mi_tolvo después de construir: mirá los errores de arriba."
         ;;
     quimbal)
         instalar_faltantes "${paquetes[@]}"

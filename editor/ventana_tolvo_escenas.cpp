@@ -47,11 +47,17 @@ QByteArray huella(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-// QSettings lee cualquier cosa sin quejarse: un archivo roto da los valores de
-// fábrica, y eso se dice para que nadie crea que se perdió el nombre.
+// QSettings lee casi cualquier cosa sin quejarse: un archivo roto da los valores
+// de fábrica, y eso se dice para que nadie crea que se perdió el nombre. Roto es
+// uno que QSettings no entiende, o uno con algo adentro pero ninguna clave nuestra.
 bool archivoDeProyectoSano(const Proyecto& p) {
-    const QSettings ini(QDir(p.carpeta).filePath(QStringLiteral("proyecto.mitolvo")), QSettings::IniFormat);
-    return ini.status() == QSettings::NoError;
+    const QString ruta = QDir(p.carpeta).filePath(QStringLiteral("proyecto.mitolvo"));
+    const QSettings ini(ruta, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return false;
+    const bool vacio = QFileInfo(ruta).size() == 0;
+    return vacio || ini.contains(QStringLiteral("proyecto/nombre")) || ini.contains(QStringLiteral("proyecto/escena_principal"))
+           || ini.contains(QStringLiteral("pantalla/ancho")) || ini.contains(QStringLiteral("pantalla/alto"));
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ namespace {
 // ---- La carpeta del juego ----
 
 // Dentro de un valor entre comillas de project.godot la barra invertida escapa y la comilla
-// cierra: ninguna de las dos puede pasar tal cual.
+// cierra: ninguna de las dos puede pasar tal cual. Un salto de línea agregaría un renglón.
 QString entreComillas(QString texto) {
+    texto.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     return texto.replace(u'\\', u'/').replace(u'"', u'\'');
 }
 

@@ -91,6 +91,7 @@ void MotorPrepararPrueba::valoresEntreComillas_data() {
     QTest::newRow("comilla de la escena") << "J" << "a\".tscn" << "J" << "a'.tscn";
     QTest::newRow("marcas de porcentaje") << "100%1 %2" << "%3.tscn" << "100%1 %2" << "%3.tscn";
     QTest::newRow("acentos") << "¡Ñandú!" << "escenario.tscn" << "¡Ñandú!" << "escenario.tscn";
+    QTest::newRow("saltos de línea del nombre") << "Uno\nDos\r\nTres" << "a.tscn" << "Uno Dos Tres" << "a.tscn";
 }
 
 void MotorPrepararPrueba::valoresEntreComillas() {
