@@ -10,7 +10,7 @@ construccion=${MI_TOLVO_CONSTRUCCION:-$raiz/construccion}
 
 paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
           libxcb1-dev fonts-dejavu fonts-noto-color-emoji avrdude)
-paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64)
+paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 gcc-avr avr-libc libsimavr-dev)
 
 instalar_faltantes() {
     local faltan=()

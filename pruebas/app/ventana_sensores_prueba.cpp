@@ -5,6 +5,7 @@
 #include "conexion/placa_usb.h"
 #include "conexion/puente.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,7 @@ void VentanaSensoresPrueba::preparacionQueNoTerminoVuelveALaUsb() {
         QVERIFY(qobject_cast<PlacaUsb*>(puente->placa.data()));
         QVERIFY(v.usb->isChecked());
         QVERIFY(!v.deslizador(0)->isEnabled());
+        ventana.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("sensores_tras_preparar.png"));
     }
     puente->usar(nullptr);
 }

@@ -22,11 +22,12 @@
 
 #define LINEA_MAXIMA 200
 #define CADA_MEDIDA 250u      // ms entre tandas de medidas
-#define CADA_LATIDO 1000u     // sin sensores, para que el programa sepa que sigue ahí
+#define CADA_LATIDO 1000u     // sin nada que mandar, para que el programa sepa que sigue ahí (calla a los 4 s)
 #define CADA_DHT 2000u        // el DHT22 no acepta lecturas más seguidas
 #define PEDIDO_DHT 20u        // lo que se baja la línea para pedirle una lectura
 #define CADA_AGUA 1000u       // la sonda tarda 750 ms en medir
 #define ANTIRREBOTE 20u
+#define FALLOS_PARA_OLVIDAR 3 // lecturas seguidas que fallan hasta que la medida sale vacía
 
 // La EEPROM: dos letras que dicen que lo que sigue es de Mi Quimbal, el largo y el texto.
 #define MARCA_0 'M'
@@ -101,7 +102,10 @@ static void escribirTexto(const char* texto) {
         escribirByte((uint8_t)*texto++);
 }
 
+static uint32_t ultimoEnvio;
+
 static void mandar(const char* clave, const char* valor) {
+    ultimoEnvio = ahora();
     escribirTexto(clave);
     escribirByte(':');
     escribirTexto(valor);
@@ -134,7 +138,8 @@ static void mandarDecimas(const char* clave, int16_t decimas) {
 typedef struct {
     int16_t temperatura;  // en décimas
     int16_t humedad;
-    uint8_t hay;          // ya se leyó al menos una vez
+    uint8_t hay;          // la última lectura que vale
+    uint8_t fallos;       // lecturas fallidas seguidas
     uint8_t pedido;       // dht: la línea está baja esperando; agua: hay una conversión en marcha
     uint32_t desde;
     uint8_t estable;      // botón
@@ -212,6 +217,16 @@ static void arrancarSensores(void) {
     }
 }
 
+// Un sensor desenchufado o roto no deja callada a la placa: su medida sale vacía.
+static void anotar(Estado* e, uint8_t leyo) {
+    if (leyo) {
+        e->hay = 1;
+        e->fallos = 0;
+    } else if (e->fallos < FALLOS_PARA_OLVIDAR && ++e->fallos == FALLOS_PARA_OLVIDAR) {
+        e->hay = 0;
+    }
+}
+
 static uint8_t escalar(uint16_t valor, uint16_t tope) {
     const uint32_t escalado = ((uint32_t)valor * 100u + tope / 2) / tope;
     return escalado > 100 ? 100 : (uint8_t)escalado;
@@ -227,14 +242,16 @@ static void cuidarLentos(uint8_t i, uint32_t t) {
             e->pedido = 1;
             e->desde = t;
         } else if (e->pedido && t - e->desde >= PEDIDO_DHT) {
-            if (dhtLeer(s->pata, s->tipo == SENSOR_DHT22, &e->temperatura, &e->humedad))
-                e->hay = 1;
+            anotar(e, dhtLeer(s->pata, s->tipo == SENSOR_DHT22, &e->temperatura, &e->humedad));
             e->pedido = 0;
         }
     } else if (s->tipo == SENSOR_AGUA && t - e->desde >= CADA_AGUA) {
-        if (e->pedido && aguaLeer(s->pata, &e->temperatura))
-            e->hay = 1;
+        const uint8_t habia = e->pedido;
+        const uint8_t leyo = habia && aguaLeer(s->pata, &e->temperatura);
         e->pedido = aguaConvertir(s->pata);
+        // Una sonda que no contesta al pedido también cuenta como lectura fallida.
+        if (habia || !e->pedido)
+            anotar(e, leyo);
         e->desde = t;
     } else if (s->tipo == SENSOR_BOTON) {
         const uint8_t apretado = !pataLeer(s->pata);
@@ -257,11 +274,16 @@ static void mandarMedida(uint8_t i) {
         if (e->hay) {
             mandarDecimas("temperatura", e->temperatura);
             mandarDecimas("humedad", e->humedad);
+        } else {
+            mandar("temperatura", "");
+            mandar("humedad", "");
         }
         break;
     case SENSOR_AGUA:
         if (e->hay)
             mandarDecimas("temperatura_agua", e->temperatura);
+        else
+            mandar("temperatura_agua", "");
         break;
     case SENSOR_LUZ:
         mandarNumero("luz", escalar(leerAnalogico(canalDe(s->pata)), 1023));
@@ -348,7 +370,6 @@ int main(void) {
     arrancarSensores();
     presentarse();
     uint32_t ultimaTanda = ahora();
-    uint32_t ultimoLatido = ultimaTanda;
     for (;;) {
         leerPuerto();
         const uint32_t t = ahora();
@@ -361,9 +382,8 @@ int main(void) {
                 leerPuerto();
             }
         }
-        if (cuantos == 0 && t - ultimoLatido >= CADA_LATIDO) {
-            ultimoLatido = t;
+        // Con la hora de ahora: la tanda de recién pudo mandar después de `t`.
+        if (ahora() - ultimoEnvio >= CADA_LATIDO)
             mandar("latido", "1");
-        }
     }
 }
