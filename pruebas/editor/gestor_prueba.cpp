@@ -1,5 +1,6 @@
 #include "editor/gestor.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 #include "modelo/proyecto.h"
 
@@ -9,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -19,9 +19,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -48,40 +45,6 @@ void alAbrirse(F contestar) {
     });
 }
 
-// Espera a que el diálogo modal de arriba sea un T (hasta unos segundos) y lo contesta.
-template <typename T>
-void cuandoHaya(std::function<void(T*)> contestar) {
-    auto* reloj = new QTimer;
-    reloj->setInterval(10);
-    auto vueltas = std::make_shared<int>(0);
-    QObject::connect(reloj, &QTimer::timeout, [reloj, vueltas, contestar] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!d && ++*vueltas < 300)
-            return;
-        reloj->stop();
-        reloj->deleteLater();
-        if (d)
-            contestar(d);
-    });
-    reloj->start();
-}
-
-// Elige esa ruta en el diálogo de archivos que se abra, o lo cancela con una ruta vacía.
-// Se escribe en el campo del nombre, como haría el chico: selectFile no lo toca si tiene el foco.
-void elegirEnDialogo(const QString& ruta, QString* titulo = nullptr) {
-    cuandoHaya<QFileDialog>([ruta, titulo](QFileDialog* d) {
-        if (titulo)
-            *titulo = d->windowTitle();
-        if (!ruta.isEmpty()) {
-            d->selectFile(ruta);
-            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(ruta);
-            static_cast<QDialog*>(d)->accept();  // el de QFileDialog revisa la ruta
-        }
-        if (d->isVisible())
-            d->reject();
-    });
-}
-
 QPushButton* boton(QWidget& w, const QString& texto) {
     for (auto* b : w.findChildren<QPushButton*>())
         if (b->text() == texto)
@@ -90,6 +53,9 @@ QPushButton* boton(QWidget& w, const QString& texto) {
 }
 
 }  // namespace
+
+using pruebas::cuandoHaya;
+using pruebas::elegirEnDialogo;
 
 class GestorPrueba : public QObject {
     Q_OBJECT
