@@ -49,8 +49,18 @@ struct Fila {
     QDateTime usado;
 };
 
-QString enCarpetaDeProyectos(const QString& nombre) {
-    return QDir::toNativeSeparators(QDir(Gestor::carpetaDeProyectos()).filePath(nombre.trimmed()));
+// El nombre del proyecto hace una sola carpeta adentro de la elegida: sin barras que armen
+// carpetas anidadas o lleven afuera ("Nivel 1/2", "..\x"), ni un nombre de puros puntos.
+QString nombreDeCarpeta(const QString& nombre) {
+    QString limpio = nombre.trimmed();
+    limpio.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    if (!limpio.isEmpty() && limpio.count(QLatin1Char('.')) == limpio.size())
+        limpio.fill(QLatin1Char('_'));
+    return limpio;
+}
+
+QString carpetaPara(const QString& donde, const QString& nombre) {
+    return QDir::toNativeSeparators(QDir(donde).filePath(nombreDeCarpeta(nombre)));
 }
 
 }  // namespace
@@ -207,7 +217,7 @@ void Gestor::nuevo() {
     nombre->selectAll();
     formulario->addRow(QStringLiteral("Nombre del proyecto"), nombre);
     auto* fila = new QHBoxLayout;
-    auto* ruta = new QLineEdit(enCarpetaDeProyectos(nombre->text()), &dialogo);
+    auto* ruta = new QLineEdit(carpetaPara(carpetaDeProyectos(), nombre->text()), &dialogo);
     auto* elegir = new QPushButton(QStringLiteral("…"), &dialogo);
     fila->addWidget(ruta, 1);
     fila->addWidget(elegir);
@@ -219,13 +229,13 @@ void Gestor::nuevo() {
     caja->addWidget(botones);
 
     connect(nombre, &QLineEdit::textEdited, &dialogo,
-            [ruta](const QString& texto) { ruta->setText(enCarpetaDeProyectos(texto)); });
+            [ruta](const QString& texto) { ruta->setText(carpetaPara(carpetaDeProyectos(), texto)); });
     connect(elegir, &QPushButton::clicked, &dialogo, [&dialogo, nombre, ruta] {
         const QString donde = QFileDialog::getExistingDirectory(
             &dialogo, QStringLiteral("¿Dónde va el proyecto?"), carpetaDeProyectos(),
             QFileDialog::ShowDirsOnly);
         if (!donde.isEmpty())
-            ruta->setText(QDir::toNativeSeparators(QDir(donde).filePath(nombre->text().trimmed())));
+            ruta->setText(carpetaPara(donde, nombre->text()));
     });
     connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     connect(botones, &QDialogButtonBox::accepted, &dialogo, [&dialogo, nombre, ruta] {

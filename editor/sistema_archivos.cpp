@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -87,6 +88,22 @@ bool cambiarNombre(const QString& enDisco, const QString& destino, bool esCarpet
     if (mover(temporal, destino, esCarpeta)) return true;
     mover(temporal, enDisco, esCarpeta);
     return false;
+}
+
+// Copia entera o nada: se escribe aparte y recién al final reemplaza al que había, así una
+// copia que falla a mitad (un pendrive que se saca) no se lleva el archivo viejo.
+bool copiarSobre(const QString& origen, const QString& destino) {
+    QFile entrada(origen);
+    QSaveFile salida(destino);
+    if (!entrada.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly)) return false;
+    while (!entrada.atEnd()) {
+        const QByteArray pedazo = entrada.read(1 << 20);
+        if (pedazo.isEmpty() || salida.write(pedazo) != pedazo.size()) {
+            salida.cancelWriting();
+            return false;
+        }
+    }
+    return salida.commit();
 }
 
 }  // namespace
@@ -308,8 +325,7 @@ void SistemaArchivos::traer() {
                                      QStringLiteral("Ya hay un «%1». ¿Reemplazarlo?").arg(nombre),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             continue;
-        QFile::remove(destino);
-        QFile::copy(origen, destino);
+        copiarSobre(origen, destino);
     }
     refrescar();
 }

@@ -26,7 +26,7 @@
 #include <memory>
 
 using namespace quimbal;
-using pruebas::contestar;
+using pruebas::cuandoHaya;
 
 namespace {
 
@@ -217,7 +217,7 @@ void ArranquePrueba::bienvenida() {
     QFETCH(QString, guardado);
     Ventana v(kSuplente);
     QString titulo;
-    contestar<QDialog>([boton, &titulo](QDialog* dialogo) {
+    cuandoHaya<QDialog>([boton, &titulo](QDialog* dialogo) {
         titulo = dialogo->windowTitle();
         for (auto* b : dialogo->findChildren<QPushButton*>()) {
             if (!boton.isEmpty() && b->text().startsWith(boton + u'\n'))

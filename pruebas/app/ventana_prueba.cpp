@@ -39,12 +39,12 @@
 #include <functional>
 
 using namespace quimbal;
-using pruebas::contestar;
+using pruebas::cuandoHaya;
 
 namespace {
 
 void responder(QMessageBox::StandardButton boton, QString* pregunta = nullptr) {
-    contestar<QMessageBox>([boton, pregunta](QMessageBox* caja) {
+    cuandoHaya<QMessageBox>([boton, pregunta](QMessageBox* caja) {
         if (pregunta)
             *pregunta = caja->text();
         caja->button(boton)->click();
@@ -201,7 +201,7 @@ void VentanaPrueba::menusYCinta() {
 void VentanaPrueba::unaObraDeIdaYVuelta() {
     Ventana& v = *ventana;
     v.show();
-    contestar<QDialog>([](QDialog* biblioteca) {
+    cuandoHaya<QDialog>([](QDialog* biblioteca) {
         for (auto* b : biblioteca->findChildren<QPushButton*>()) {
             if (b->text().endsWith(QStringLiteral("Enemigo que va y viene")))
                 b->click();
@@ -296,7 +296,7 @@ void VentanaPrueba::nuevoYAbrirPreguntan() {
 
     // Abrir: se elige la carpeta y después se pregunta.
     emit v.vista->movida(v.obra.piezas.first().id, QPointF(1, 1));
-    contestar<QFileDialog>([](QFileDialog* dialogo) {
+    cuandoHaya<QFileDialog>([](QFileDialog* dialogo) {
         QCOMPARE(dialogo->windowTitle(), QStringLiteral("Abrir un juego"));
         dialogo->selectFile(obras() + QStringLiteral("/Mi juego"));
         responder(QMessageBox::Cancel);
@@ -400,12 +400,12 @@ void VentanaPrueba::traerUnSonido() {
     QVERIFY(incluido.open(QIODevice::ReadOnly));
     QVERIFY(escribir(sonido, incluido.readAll()));
 
-    contestar<QDialog>([sonido](QDialog* traer) {
+    cuandoHaya<QDialog>([sonido](QDialog* traer) {
         QCOMPARE(traer->windowTitle(), QStringLiteral("Traer a mi juego"));
-        contestar<QFileDialog>([sonido](QFileDialog* archivos) {
+        cuandoHaya<QFileDialog>([sonido](QFileDialog* archivos) {
             QCOMPARE(archivos->windowTitle(), QStringLiteral("Elegí un sonido"));
             QCOMPARE(archivos->nameFilters(), QStringList{"Elegí un sonido (*.wav *.ogg *.mp3)"});
-            contestar<QInputDialog>([](QInputDialog* nombre) {
+            cuandoHaya<QInputDialog>([](QInputDialog* nombre) {
                 QCOMPARE(nombre->windowTitle(), QStringLiteral("¿Cómo se va a llamar?"));
                 QCOMPARE(nombre->labelText(), QStringLiteral("Así va a aparecer en la lista de «Hacer sonar»:"));
                 QCOMPARE(nombre->textValue(), QStringLiteral("mi ladrido"));
@@ -466,9 +466,9 @@ void VentanaPrueba::traerUnaImagen() {
     QVERIFY(sol.save(archivo));
 
     QString preguntada;
-    contestar<QFileDialog>([&](QFileDialog* archivos) {
+    cuandoHaya<QFileDialog>([&](QFileDialog* archivos) {
         QCOMPARE(archivos->nameFilters(), QStringList{"Elegí una imagen (*.png *.jpg *.jpeg *.webp *.svg)"});
-        contestar<QInputDialog>([&](QInputDialog* nombre) {
+        cuandoHaya<QInputDialog>([&](QInputDialog* nombre) {
             QCOMPARE(nombre->labelText(), QStringLiteral("Así va a aparecer en «Imagen», en «Cómo es»:"));
             responder(QMessageBox::StandardButton(respuesta), &preguntada);
             nombre->accept();

@@ -1,5 +1,6 @@
 #include "editor/gestor.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 #include "modelo/proyecto.h"
 
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,7 +45,17 @@ void alAbrirse(F contestar) {
     });
 }
 
+QPushButton* boton(QWidget& w, const QString& texto) {
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text() == texto)
+            return b;
+    return nullptr;
+}
+
 }  // namespace
+
+using pruebas::cuandoHaya;
+using pruebas::elegirEnDialogo;
 
 class GestorPrueba : public QObject {
     Q_OBJECT
@@ -57,6 +69,11 @@ private slots:
     void nuevoProyecto();
     void nuevoProyectoNombreEnBlanco();
     void nuevoProyectoEscribirDevuelveLaRuta();
+    void nuevoProyectoCarpetaDelNombre_data();
+    void nuevoProyectoCarpetaDelNombre();
+    void nuevoProyectoEnOtraCarpeta();
+    void abrirProyecto();
+    void buscarProyectos();
 };
 
 void GestorPrueba::init() {
@@ -233,6 +250,128 @@ void GestorPrueba::nuevoProyectoEscribirDevuelveLaRuta() {
         d->reject();
     });
     gestor.nuevo();
+}
+
+// El nombre tecleado da una sola carpeta, adentro de la de proyectos.
+void GestorPrueba::nuevoProyectoCarpetaDelNombre_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("carpeta");
+    QTest::newRow("con barra") << "Nivel 1/2" << "Nivel 1-2";
+    QTest::newRow("sube con barra invertida") << "..\\x" << "..-x";
+    QTest::newRow("sube y baja") << "a/../../b" << "a-..-..-b";
+    QTest::newRow("solo puntos") << ".." << "__";
+    QTest::newRow("común") << " Nave " << "Nave";
+}
+
+void GestorPrueba::nuevoProyectoCarpetaDelNombre() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, carpeta);
+    const QString base = tolvo::Gestor::carpetaDeProyectos();
+    const QString destino = QDir(base).filePath(carpeta);
+    tolvo::Gestor gestor;
+    gestor.show();
+    QSignalSpy pedidos(&gestor, &tolvo::Gestor::abrir);
+    QString mostrada;
+    alAbrirse([&](QDialog* d) {
+        // El nombre tiene el foco y viene elegido entero: lo tecleado lo reemplaza.
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), nombre);
+        mostrada = d->findChildren<QLineEdit*>().at(1)->text();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    boton(gestor, QStringLiteral("Nuevo proyecto"))->click();
+    QCOMPARE(mostrada, QDir::toNativeSeparators(destino));
+    QCOMPARE(pedidos.count(), 1);
+    QCOMPARE(pedidos[0][0].toString(), destino);
+    tolvo::Proyecto p;
+    QVERIFY(p.abrir(destino));
+    QCOMPARE(p.nombre, nombre.trimmed());
+    // Nada anidado ni afuera: la carpeta de proyectos tiene solo esa.
+    QCOMPARE(QDir(base).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{carpeta});
+    QVERIFY(!QFileInfo::exists(QDir(base).filePath("../x")) && !QFileInfo::exists(QDir(base).filePath("../b")));
+}
+
+void GestorPrueba::nuevoProyectoEnOtraCarpeta() {
+    QTemporaryDir otra;
+    tolvo::Gestor gestor;
+    QString titulo, trasCancelar, mostrada;
+    alAbrirse([&](QDialog* d) {
+        auto* ruta = d->findChildren<QLineEdit*>().at(1);
+        d->findChildren<QLineEdit*>().at(0)->setText(QStringLiteral("Nivel 1/2"));
+        // «…» cancelado no cambia nada; elegido, pone la carpeta con el nombre.
+        elegirEnDialogo(QString());
+        boton(*d, QStringLiteral("…"))->click();
+        trasCancelar = ruta->text();
+        elegirEnDialogo(otra.path(), &titulo);
+        boton(*d, QStringLiteral("…"))->click();
+        mostrada = ruta->text();
+        d->reject();
+    });
+    gestor.nuevo();
+    QCOMPARE(titulo, QStringLiteral("¿Dónde va el proyecto?"));
+    QCOMPARE(trasCancelar, QDir::toNativeSeparators(QDir(tolvo::Gestor::carpetaDeProyectos()).filePath("Mi juego")));
+    QCOMPARE(mostrada, QDir::toNativeSeparators(QDir(otra.path()).filePath("Nivel 1-2")));
+}
+
+void GestorPrueba::abrirProyecto() {
+    QTemporaryDir afuera;
+    const QString carpeta = crearProyecto(afuera.filePath("lejos"), "Lejos");
+    tolvo::Gestor gestor;
+    QSignalSpy pedidos(&gestor, &tolvo::Gestor::abrir);
+    elegirEnDialogo(QString());
+    boton(gestor, QStringLiteral("Abrir proyecto…"))->click();
+    QCOMPARE(pedidos.count(), 0);
+
+    QString titulo;
+    elegirEnDialogo(QDir(carpeta).filePath("proyecto.mitolvo"), &titulo);
+    boton(gestor, QStringLiteral("Abrir proyecto…"))->click();
+    QCOMPARE(titulo, QStringLiteral("Abrir proyecto"));
+    QCOMPARE(pedidos.count(), 1);
+    QCOMPARE(pedidos[0][0].toString(), carpeta);
+    // Abrir no lo recuerda: eso es del que recibe el pedido.
+    QVERIFY(ajustes().value("recientes").toStringList().isEmpty());
+}
+
+// Más proyectos hallados que los 30 que guarda la lista de recientes.
+void GestorPrueba::buscarProyectos() {
+    QTemporaryDir afuera;
+    QStringList hechos;
+    for (int i = 0; i < 40; ++i)
+        hechos << crearProyecto(afuera.filePath(QStringLiteral("grupo%1/juego%2").arg(i % 3).arg(i)),
+                                QStringLiteral("Juego %1").arg(i));
+    QDir().mkpath(afuera.filePath("grupo0/vacia"));
+    tolvo::Gestor::recordar(hechos[7]);  // ya conocido: también cuenta
+    tolvo::Gestor gestor;
+    auto* lista = gestor.findChild<QListWidget*>();
+    QCOMPARE(lista->count(), 1);
+
+    elegirEnDialogo(QString());
+    boton(gestor, QStringLiteral("Buscar proyectos…"))->click();
+    QCOMPARE(ajustes().value("recientes").toStringList().size(), 1);
+
+    QString titulo, aviso, tituloAviso;
+    elegirEnDialogo(afuera.path(), &titulo);
+    cuandoHaya<QMessageBox>([&](QMessageBox* caja) {
+        tituloAviso = caja->windowTitle();
+        aviso = caja->text();
+        caja->accept();
+    });
+    boton(gestor, QStringLiteral("Buscar proyectos…"))->click();
+    QCOMPARE(titulo, QStringLiteral("Buscar proyectos en…"));
+    QCOMPARE(tituloAviso, QStringLiteral("Buscar proyectos"));
+    QCOMPARE(aviso, QStringLiteral("Se encontraron 40 proyectos."));
+    const QStringList recientes = ajustes().value("recientes").toStringList();
+    QCOMPARE(recientes.size(), 30);
+    QCOMPARE(QSet<QString>(recientes.begin(), recientes.end()).size(), 30);
+    for (const QString& r : recientes)
+        QVERIFY2(hechos.contains(r), qPrintable(r));
+    // Todos quedan con su hora de uso, también los que no entraron en la lista.
+    for (const QString& h : hechos)
+        QVERIFY(ajustes().value("usado/" + QString(h).replace('/', '|')).toDateTime().isValid());
+    // La lista se rehízo con los que quedaron en recientes.
+    QCOMPARE(lista->count(), 30);
+    QVERIFY(!boton(gestor, QStringLiteral("Editar"))->isEnabled());
 }
 
 MI_TOLVO_PRUEBA(GestorPrueba)

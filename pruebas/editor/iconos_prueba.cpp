@@ -63,6 +63,7 @@ private slots:
     void colores();
     void deNodo_data();
     void deNodo();
+    void dibujosDeNodoDistintos();
     void nodosGuardados();
 };
 
@@ -147,7 +148,7 @@ void IconosPrueba::colores() {
 void IconosPrueba::deNodo_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QColor>("color");
-    QTest::addColumn<QString>("mismaForma");    // otro tipo con el mismo dibujo
+    QTest::addColumn<QString>("mismaForma");    // otro tipo con el mismo dibujo; vacío si es solo suyo
     QTest::addColumn<QString>("otraForma");     // un tipo con otro dibujo
     const QColor dosD(0x8da5f3), control(0x8eef97), otro(0xe0e0e0);
     QTest::newRow("luz 2D") << "PointLight2D" << dosD << "SpotLight3D" << "Node";
@@ -157,20 +158,20 @@ void IconosPrueba::deNodo_data() {
     QTest::newRow("panel") << "Panel" << control << "VBoxContainer" << "Label";
     QTest::newRow("nodo") << "Node" << otro << "TipoQueNoExiste" << "Control";
     QTest::newRow("no está en el catálogo") << "TipoQueNoExiste" << otro << "Node" << "Node2D";
-    QTest::newRow("nodo 2D") << "Node2D" << dosD << "Node2D" << "Marker2D";
+    QTest::newRow("nodo 2D") << "Node2D" << dosD << "" << "Marker2D";
     QTest::newRow("otro 2D es círculo") << "Marker2D" << dosD << "Node" << "Node2D";
     QTest::newRow("imagen de control") << "TextureRect" << control << "Sprite2D" << "Panel";
     QTest::newRow("letra") << "Label" << control << "RichTextLabel" << "Panel";
     QTest::newRow("botón") << "TextureButton" << control << "Button" << "Panel";
-    QTest::newRow("personaje") << "CharacterBody2D" << dosD << "CharacterBody2D" << "Marker2D";
-    QTest::newRow("forma") << "CollisionShape2D" << dosD << "CollisionShape2D" << "Area2D";
-    QTest::newRow("área") << "Area2D" << dosD << "Area2D" << "Marker2D";
-    QTest::newRow("bloque") << "StaticBody2D" << dosD << "StaticBody2D" << "Marker2D";
-    QTest::newRow("pelota") << "RigidBody2D" << dosD << "RigidBody2D" << "Marker2D";
-    QTest::newRow("cámara") << "Camera2D" << dosD << "Camera2D" << "Marker2D";
-    QTest::newRow("baldosas") << "TileMapLayer" << dosD << "TileMapLayer" << "Marker2D";
-    QTest::newRow("animación") << "AnimationPlayer" << otro << "AnimationPlayer" << "Node";
-    QTest::newRow("reloj") << "Timer" << otro << "Timer" << "Node";
+    QTest::newRow("personaje") << "CharacterBody2D" << dosD << "" << "Marker2D";
+    QTest::newRow("forma") << "CollisionShape2D" << dosD << "" << "Area2D";
+    QTest::newRow("área") << "Area2D" << dosD << "" << "Marker2D";
+    QTest::newRow("bloque") << "StaticBody2D" << dosD << "" << "Marker2D";
+    QTest::newRow("pelota") << "RigidBody2D" << dosD << "" << "Marker2D";
+    QTest::newRow("cámara") << "Camera2D" << dosD << "" << "Marker2D";
+    QTest::newRow("baldosas") << "TileMapLayer" << dosD << "" << "Marker2D";
+    QTest::newRow("animación") << "AnimationPlayer" << otro << "" << "Node";
+    QTest::newRow("reloj") << "Timer" << otro << "" << "Node";
 }
 
 void IconosPrueba::deNodo() {
@@ -181,8 +182,23 @@ void IconosPrueba::deNodo() {
     const QIcon i = tolvo::iconoDeNodo(tipo);
     QVERIFY(i.availableSizes().contains(QSize(32, 32)));
     QCOMPARE(colorPrincipal(i), color);
-    QCOMPARE(forma(i), forma(tolvo::iconoDeNodo(mismaForma)));
+    if (!mismaForma.isEmpty())
+        QCOMPARE(forma(i), forma(tolvo::iconoDeNodo(mismaForma)));
     QVERIFY(forma(i) != forma(tolvo::iconoDeNodo(otraForma)));
+}
+
+// Un tipo por dibujo de la tabla: si uno diera el dibujo de otro (o el círculo de cualquier
+// tipo), dos formas serían iguales.
+void IconosPrueba::dibujosDeNodoDistintos() {
+    const QStringList tipos{"CharacterBody2D", "Sprite2D",         "CollisionShape2D", "Area2D",
+                            "StaticBody2D",    "RigidBody2D",      "Camera2D",         "TileMapLayer",
+                            "AnimationPlayer", "Timer",            "Label",            "Button",
+                            "AudioStreamPlayer", "PointLight2D",   "Node2D",           "Panel",
+                            "Node"};
+    for (int i = 0; i < tipos.size(); ++i)
+        for (int j = i + 1; j < tipos.size(); ++j)
+            QVERIFY2(forma(tolvo::iconoDeNodo(tipos[i])) != forma(tolvo::iconoDeNodo(tipos[j])),
+                     qPrintable(tipos[i] + QStringLiteral(" = ") + tipos[j]));
 }
 
 void IconosPrueba::nodosGuardados() {

@@ -1,9 +1,11 @@
 #include "editor/sistema_archivos.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 #include "modelo/proyecto.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -13,6 +15,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -381,6 +384,92 @@ private slots:
         }
         QVERIFY(QFileInfo(dir.filePath(creada)).isDir());
         QVERIFY(item(p, "res://" + creada));
+    }
+
+    void copiarRuta_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("archivo") << "res://personajes/gato.png";
+        QTest::newRow("carpeta") << "res://personajes";
+    }
+    void copiarRuta() {
+        QFETCH(QString, ruta);
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        alAbrirse({elegirEnMenu(QStringLiteral("Copiar ruta"))});
+        menuSobre(p, ruta);
+        QTRY_COMPARE(QApplication::clipboard()->text(), ruta);
+    }
+
+    // «Traer…» sobre la carpeta de gato.png, que ya tiene uno (con "x" adentro).
+    void traer_data() {
+        QTest::addColumn<QStringList>("elegidos");  // de afuera; "propio" es el gato del proyecto
+        QTest::addColumn<int>("respuesta");          // a «¿Reemplazarlo?»; 0: no se pregunta
+        QTest::addColumn<bool>("seVaElOrigen");      // el original desaparece antes de copiar
+        QTest::addColumn<QByteArray>("gato");         // lo que queda en personajes/gato.png
+        QTest::addColumn<QStringList>("traidos");     // lo que aparece en personajes/
+        QTest::newRow("reemplazar") << QStringList{"gato.png"} << int(QMessageBox::Yes) << false
+                                    << QByteArray("gato nuevo") << QStringList{};
+        QTest::newRow("no reemplazar y seguir") << QStringList{"gato.png", "miau.wav"} << int(QMessageBox::No)
+                                                << false << QByteArray("x") << QStringList{"miau.wav"};
+        QTest::newRow("sin repetidos") << QStringList{"miau.wav", "nuevo.png"} << 0 << false << QByteArray("x")
+                                       << QStringList{"miau.wav", "nuevo.png"};
+        QTest::newRow("desde su propia carpeta") << QStringList{"propio"} << 0 << false << QByteArray("x")
+                                                 << QStringList{};
+        QTest::newRow("la copia falla") << QStringList{"gato.png"} << int(QMessageBox::Yes) << true
+                                        << QByteArray("x") << QStringList{};
+        QTest::newRow("cancelado") << QStringList{} << 0 << false << QByteArray("x") << QStringList{};
+    }
+    void traer() {
+        QFETCH(QStringList, elegidos);
+        QFETCH(int, respuesta);
+        QFETCH(bool, seVaElOrigen);
+        QFETCH(QByteArray, gato);
+        QFETCH(QStringList, traidos);
+        QTemporaryDir afuera;
+        escribir(afuera.filePath("gato.png"), "gato nuevo");
+        escribir(afuera.filePath("miau.wav"), "miau");
+        escribir(afuera.filePath("nuevo.png"), "nuevo");
+        QStringList rutas;
+        for (const QString& e : elegidos)
+            rutas << (e == u"propio" ? dir.filePath("personajes/gato.png") : afuera.filePath(e));
+
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
+        QTest::mouseClick(lista(p)->viewport(), Qt::LeftButton, {},
+                          lista(p)->visualItemRect(item(p, "res://personajes/gato.png")).center());
+        QString titulo, pregunta;
+        pruebas::elegirEnDialogo(rutas, &titulo);
+        if (respuesta)
+            pruebas::cuandoHaya<QMessageBox>([&, seVaElOrigen, respuesta](QMessageBox* caja) {
+                pregunta = caja->text();
+                if (seVaElOrigen) QFile::remove(afuera.filePath("gato.png"));
+                caja->button(QMessageBox::StandardButton(respuesta))->click();
+            });
+        for (QToolButton* b : p.findChildren<QToolButton*>())
+            if (b->text() == u"Traer…") b->click();
+
+        QCOMPARE(titulo, QStringLiteral("Traer al proyecto"));
+        QCOMPARE(pregunta, respuesta ? QStringLiteral("Ya hay un «gato.png». ¿Reemplazarlo?") : QString());
+        QFile queda(dir.filePath("personajes/gato.png"));
+        QVERIFY(queda.open(QIODevice::ReadOnly));
+        QCOMPARE(queda.readAll(), gato);
+        QStringList esperados{"gato.png", "gato.png.import"};
+        esperados << traidos;
+        esperados.sort();
+        QCOMPARE(QDir(dir.filePath("personajes")).entryList(QDir::Files | QDir::Hidden), esperados);
+        for (const QString& t : traidos) {
+            QFile copia(dir.filePath("personajes/" + t));
+            QVERIFY(copia.open(QIODevice::ReadOnly));
+            QCOMPARE(copia.readAll(), QString(t).section('.', 0, 0).toUtf8());
+            QVERIFY(item(p, "res://personajes/" + t));
+        }
+        QCOMPARE(cambiaron.count(), 0);
     }
 
     void otroProgramaCreaUnArchivo() {
