@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Lo común de los objetivos de libFuzzer: una aplicación de Qt para todo el
+// proceso, la entrada como texto y la revisión que, si falla, es un hallazgo.
+namespace azar {
+
+inline void aplicacion() {
+    static int argc = 1;
+    static char nombre[] = "azar";
+    static char* argv[] = {nombre, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+inline QString texto(const std::uint8_t* datos, std::size_t largo) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(datos), qsizetype(largo));
+}
+
+// Lo que el lector promete y no se cumplió: se cuenta y se corta, como un cuelgue.
+[[noreturn]] inline void fallo(const char* que, const QString& detalle = QString()) {
+    std::fprintf(stderr, "\n*** No se cumple: %s\n%s\n", que, detalle.toUtf8().constData());
+    std::abort();
+}
+
+inline void exigir(bool cumple, const char* que, const QString& detalle = QString()) {
+    if (!cumple)
+        fallo(que, detalle);
+}
+
+}  // namespace azar
