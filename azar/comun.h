@@ -25,7 +25,11 @@ inline QString texto(const std::uint8_t* datos, std::size_t largo) {
 
 // Lo que el lector promete y no se cumplió: se cuenta y se corta, como un cuelgue.
 [[noreturn]] inline void fallo(const char* que, const QString& detalle = QString()) {
-    std::fprintf(stderr, "\n*** No se cumple: %s\n%s\n", que, detalle.toUtf8().constData());
+    // Los caracteres de control se muestran, para que un CR o un NUL no se pierdan de vista.
+    QString visible;
+    for (const QChar c : detalle)
+        visible += c == u'\n' ? QStringLiteral("\n") : c.unicode() < 32 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    std::fprintf(stderr, "\n*** No se cumple: %s\n%s\n", que, visible.toUtf8().constData());
     std::abort();
 }
 
