@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lenguaje/traductor.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -17,6 +19,16 @@ inline void aplicacion() {
     static char nombre[] = "azar";
     static char* argv[] = {nombre, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+// El traductor con su tabla incluida, cargado una vez.
+inline const quimbal::Traductor& traductor() {
+    static const quimbal::Traductor* t = [] {
+        auto* t = new quimbal::Traductor;
+        t->cargarIncluida();
+        return t;
+    }();
+    return *t;
 }
 
 inline QString texto(const std::uint8_t* datos, std::size_t largo) {

@@ -3,37 +3,30 @@
 // veces da lo mismo.
 #include "azar/comun.h"
 #include "lenguaje/explicador.h"
-#include "lenguaje/traductor.h"
 
 namespace {
 
-struct Tablas {
-    quimbal::Traductor traductor;
-    quimbal::Explicador explicador;
-};
-
-const Tablas& tablas() {
-    static const Tablas* t = [] {
-        auto* t = new Tablas;
-        t->traductor.cargarIncluida();
-        t->explicador.traductor = &t->traductor;
-        t->explicador.cargarIncluida();
-        return t;
+const quimbal::Explicador& explicador() {
+    static const quimbal::Explicador* e = [] {
+        auto* e = new quimbal::Explicador;
+        e->traductor = &azar::traductor();
+        e->cargarIncluida();
+        return e;
     }();
-    return *t;
+    return *e;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     azar::aplicacion();
-    tablas();
+    explicador();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const QString salida = azar::texto(datos, largo);
-    const quimbal::Explicador& e = tablas().explicador;
+    const quimbal::Explicador& e = explicador();
     for (const quimbal::Nivel nivel : {quimbal::Nivel::PrimerCiclo, quimbal::Nivel::SegundoCiclo}) {
         const QList<quimbal::ErrorExplicado> errores = e.explicar(salida, nivel);
         for (const quimbal::ErrorExplicado& x : errores) {

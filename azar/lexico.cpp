@@ -3,20 +3,10 @@
 // del guion, los globales están entre todos y las dos consultas públicas coinciden.
 #include "azar/comun.h"
 #include "lenguaje/lexico.h"
-#include "lenguaje/traductor.h"
 
 using namespace quimbal::lexico;
 
 namespace {
-
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor t;
-        t.cargarIncluida();
-        return t;
-    }();
-    return t;
-}
 
 bool esBlanco(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -56,13 +46,13 @@ void revisarPieza(const QString& texto, const Pieza& p) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     azar::aplicacion();
-    traductor();
+    azar::traductor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const QString texto = azar::texto(datos, largo);
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = azar::traductor();
     const QList<Pieza> piezas = separar(texto, t.palabrasClave);
 
     int esperado = 0;

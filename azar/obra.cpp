@@ -5,21 +5,11 @@
 #include "app/generador/proyecto_de_obra.h"
 #include "app/obra.h"
 #include "azar/comun.h"
-#include "lenguaje/traductor.h"
 #include "modelo/escena.h"
 
 #include <QJsonDocument>
 
 namespace {
-
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor t;
-        t.cargarIncluida();
-        return t;
-    }();
-    return t;
-}
 
 // Relativa y sin ".." ni "." de más: no sale de la carpeta del juego.
 bool rutaAdentro(const QString& ruta) {
@@ -41,7 +31,7 @@ void revisarEscena(const QString& ruta, const QString& texto) {
 }
 
 void revisarGuion(const QString& ruta, const QString& guion) {
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = azar::traductor();
     const QString gd = t.traducir(guion, t.nombresDeclarados(guion)).texto;
     azar::exigir(gd.count(u'\n') == guion.count(u'\n'), "un guion del juego no se traduce línea por línea", ruta);
 }
@@ -50,7 +40,7 @@ void revisarGuion(const QString& ruta, const QString& guion) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     azar::aplicacion();
-    traductor();
+    azar::traductor();
     return 0;
 }
 

@@ -3,30 +3,16 @@
 // veces da lo mismo.
 #include "azar/comun.h"
 #include "lenguaje/lexico.h"
-#include "lenguaje/traductor.h"
-
-namespace {
-
-const quimbal::Traductor& traductor() {
-    static const quimbal::Traductor t = [] {
-        quimbal::Traductor t;
-        t.cargarIncluida();
-        return t;
-    }();
-    return t;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     azar::aplicacion();
-    traductor();
+    azar::traductor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const QString guion = azar::texto(datos, largo);
-    const quimbal::Traductor& t = traductor();
+    const quimbal::Traductor& t = azar::traductor();
     // Como el que arma la carpeta del juego: lo declarado del guion más un nombre de otro.
     QSet<QString> delJuego = t.nombresDeclarados(guion);
     delJuego.insert(QStringLiteral("puntos"));
