@@ -10,7 +10,9 @@ construccion=${MI_TOLVO_CONSTRUCCION:-$raiz/construccion}
 
 paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
           libxcb1-dev fonts-dejavu fonts-noto-color-emoji avrdude)
-paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 gcc-avr avr-libc libsimavr-dev)
+# clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
+paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
+                 gcc-avr avr-libc libsimavr-dev)
 
 instalar_faltantes() {
     local faltan=()
@@ -28,7 +30,7 @@ instalar_faltantes() {
 
 construir() {
     if [ ! -f "$construccion/build.ninja" ]; then
-        cmake -S "$raiz" -B "$construccion" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake -S "$raiz" -B "$construccion" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMI_TOLVO_AZAR_HILOS="$(nproc)" >/dev/null
     fi
     cmake --build "$construccion" -- --quiet
 }

@@ -190,6 +190,10 @@ bool hacerSeguro(QString& t) {
             --hondura;
             if (!cierres.isEmpty())
                 cierres.removeLast();
+        } else if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) {
+            // Fuera de las cadenas, CR LF es un fin de línea: se leería de vuelta sin el CR.
+            t.remove(i--, 1);
+            cambio = true;
         } else if (c == u'\n' && hondura < 1) {
             t[i] = QLatin1Char(' ');
             cambio = true;

@@ -320,7 +320,8 @@ struct Tablas {
     }
 
     // Las líneas de primera a ultima unidas con LF, con el CR de cada CR LF que
-    // cae dentro de una cadena; los demás fines de línea quedan en LF.
+    // cae dentro de una cadena; los demás fines de línea quedan en LF, también
+    // los CR CR LF: escrito de vuelta, un CR suelto antes del LF sería otro fin de línea.
     static QString juntar(const Texto& texto, int primera, int ultima) {
         QString r;
         Abiertos abiertos;
@@ -331,9 +332,14 @@ struct Tablas {
             }
             r += texto.lineas[k];
             abiertos.mirar(texto.lineas[k]);
-            if (k < ultima && texto.conRetorno(k) && abiertos.enCadena) {
+            if (k == ultima || !texto.conRetorno(k))
+                continue;
+            if (abiertos.enCadena) {
                 r += QLatin1Char('\r');
                 abiertos.mirar(u"\r");
+            } else {
+                while (r.endsWith(QLatin1Char('\r')))
+                    r.chop(1);
             }
         }
         return r;

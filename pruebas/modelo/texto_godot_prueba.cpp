@@ -76,6 +76,8 @@ private slots:
     void atributosSinCerrarSonLineales();
     void retornosEnCadenas_data();
     void retornosEnCadenas();
+    void retornosDeMasFueraDeCadenas_data();
+    void retornosDeMasFueraDeCadenas();
     void encabezadoConSangria_data();
     void encabezadoConSangria();
 };
@@ -525,6 +527,7 @@ void TextoGodotPrueba::crudoSinCerrarNoSeTragaLoQueSigue_data() {
     QTest::newRow("varios") << "{\"a\": [Vector2(1" << "{\n\"a\": [Vector2(1)]\n}";
     QTest::newRow("cerrado sigue crudo") << "[1, 2,, (" << "[1, 2,, ()]";
     QTest::newRow("salto de línea suelto") << "1\n[node name=\"X\"]" << "1 [node name=\"X\"]";
+    QTest::newRow("CR LF suelto") << "[1,\r\n2, (" << "[1,\n2, ()]";
 }
 
 void TextoGodotPrueba::crudoSinCerrarNoSeTragaLoQueSigue() {
@@ -615,6 +618,31 @@ void TextoGodotPrueba::retornosEnCadenas() {
     auto otra = Escena::leer(escrito);
     QVERIFY(otra);
     QCOMPARE(otra->raiz->propiedades.value("text"), QVariant(valor));
+    QCOMPARE(otra->escribir(), escrito);
+}
+
+// Un CR antes del CR LF, fuera de las cadenas de un valor de varias líneas, es
+// parte del fin de línea: si quedara en el valor, escrito de vuelta sería otro
+// fin de línea y cada guardado cambiaría el archivo.
+void TextoGodotPrueba::retornosDeMasFueraDeCadenas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("valor");
+    const QString nodo = QStringLiteral("[node name=\"R\" type=\"Node\"]\r\n");
+    QTest::newRow("en un arreglo") << nodo + "a = [1,\r\r\n2, \"x\r\r\ny\"]\r\n"
+                                   << "[1, 2, \"x\\r\\r\ny\"]";
+    QTest::newRow("en un crudo sin cerrar") << nodo + "a = Color(R\r\r\n[node name=\"H\"]\r\r\n"
+                                            << "Color(R\n[node name=\"H\"])";
+}
+
+void TextoGodotPrueba::retornosDeMasFueraDeCadenas() {
+    QFETCH(QString, texto);
+    QFETCH(QString, valor);
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("\na = ") + valor + u'\n'), qPrintable(escrito));
+    auto otra = Escena::leer(escrito);
+    QVERIFY(otra);
     QCOMPARE(otra->escribir(), escrito);
 }
 

@@ -1,0 +1,7 @@
+// Solo para ver si el compilador arma objetivos de libFuzzer.
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) {
+    return 0;
+}
