@@ -278,11 +278,12 @@ void EnEscenaPrueba::entradaMala() {
                       R"({"id":"sin_nombre","modelo":"moneda"},)"
                       R"({"id":"largo","nombre":")" + QByteArray(400, 'a') + R"(","modelo":"personaje"},)"
                       R"({"id":"otro_modelo","nombre":"X","modelo":7},)"
-                      R"({"id":"a/b","nombre":"Se cae","modelo":"moneda"})";
+                      R"({"id":"a/b","nombre":"Id nuevo","modelo":"moneda"})";
     for (int i = 0; i < 500; ++i) json += QStringLiteral(R"(,{"id":"m%1","nombre":"M%1","modelo":"moneda"})").arg(i).toUtf8();
     json += "]}";
     const Obra obra = Obra::deJson(QJsonDocument::fromJson(json).object());
-    QCOMPARE(obra.piezas.size(), 503);
+    // Un id que no sirve recibe uno nuevo: la pieza no se pierde.
+    QCOMPARE(obra.piezas.size(), 504);
     EnEscena panel;
     panel.resize(260, 400);
     panel.show();
@@ -291,7 +292,8 @@ void EnEscenaPrueba::entradaMala() {
     int piezas = 0;
     for (QTreeWidgetItemIterator it(panel.arbol); *it; ++it)
         if (!idDe(*it).isEmpty()) ++piezas;
-    QCOMPARE(piezas, 503);
+    QCOMPARE(piezas, 504);
+    QVERIFY(conTexto(panel.arbol, "🟡  Id nuevo"));
     QVERIFY(conTexto(panel.arbol, "🟡  "));
     QVERIFY(conTexto(panel.arbol, "•  X"));
     QCOMPARE(panel.arbol->topLevelItem(0)->text(0), QStringLiteral("🎭  "));
