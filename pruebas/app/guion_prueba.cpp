@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace quimbal;
 using Caja = LienzoGuion::Caja;
 
@@ -237,6 +239,12 @@ void GuionPrueba::tamanoMinimo() {
     banco.pieza().guion.clear();
     banco.guion->mostrar(banco.id);
     QCOMPARE(banco.lienzo()->minimumSize(), QSize(300, 300));
+    // una cuenta rota no agranda el lienzo hasta lo que no entra en un int
+    banco.pieza().guion = {pila(std::nan(""), 10, {b("mostrar")}), pila(1e300, 1e300, {b("esconder")})};
+    banco.guion->mostrar(banco.id);
+    QVERIFY(banco.lienzo()->minimumWidth() >= 300 && banco.lienzo()->minimumWidth() <= 1000000);
+    QVERIFY(!banco.lienzo()->grab(QRect(0, 0, 300, 300)).isNull());
+    QCOMPARE(banco.pieza().guion.size(), 2);
 }
 
 void GuionPrueba::iman_data() {
