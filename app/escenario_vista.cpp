@@ -164,7 +164,13 @@ void EscenarioVista::mostrar(const Obra& obra) {
         antes = item->data(0).toString();
 
     ocupado = true;
-    escena->clear();
+    // Los items viejos se borran después: quien escucha `movida` o `elegida` puede rearmar el
+    // escenario desde adentro del evento del item mismo.
+    const QList<QGraphicsItem*> viejos = escena->items();
+    for (QGraphicsItem* item : viejos)
+        escena->removeItem(item);
+    porBorrar += viejos;
+    QTimer::singleShot(0, this, &EscenarioVista::borrarViejos);
 
     const Escena& elegidaAhora = obra.escenaElegida();
     auto* telon = escena->addRect(0, 0, kAncho, kAlto, Qt::NoPen, elegidaAhora.color);
@@ -200,6 +206,17 @@ void EscenarioVista::mostrar(const Obra& obra) {
     ocupado = false;
     seleccionar(antes);
     ajustar();
+}
+
+EscenarioVista::~EscenarioVista() {
+    // La escena, al morir, borra los items elegidos y avisa el cambio: nadie tiene que oírlo.
+    disconnect(escena, nullptr, this, nullptr);
+    borrarViejos();
+}
+
+void EscenarioVista::borrarViejos() {
+    qDeleteAll(porBorrar);
+    porBorrar.clear();
 }
 
 void EscenarioVista::seleccionar(const QString& id) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QStackedWidget>
 #include <QString>
 
+class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -36,6 +38,7 @@ class EscenarioVista : public QStackedWidget {
 
 public:
     explicit EscenarioVista(QWidget* parent = nullptr);
+    ~EscenarioVista() override;
 
     void mostrar(const Obra& obra);
     void seleccionar(const QString& id);
@@ -64,8 +67,10 @@ protected:
 
 private:
     void cambioLaSeleccion();
+    void borrarViejos();
 
     bool ocupado = false;
+    QList<QGraphicsItem*> porBorrar;
 };
 
 }  // namespace quimbal

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         armar.push_back(reloj.nsecsElapsed() / 1e6);
         vista.vista->viewport()->repaint();
         conPintura.push_back(reloj.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();  // borra los items del rearmado anterior
     }
     std::sort(armar.begin(), armar.end());
     std::sort(conPintura.begin(), conPintura.end());

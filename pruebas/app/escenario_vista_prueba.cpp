@@ -83,6 +83,7 @@ private slots:
     void arrastrarHastaElBorde();
     void clicSinMover();
     void elegirYRearmar();
+    void rearmarAlSoltar();
     void enfocar();
     void dibujoDeLasPiezas();
     void tamanoDeLetra();
@@ -222,6 +223,25 @@ void EscenarioVistaPrueba::elegirYRearmar() {
     banco.vista.seleccionar(QString());
     QVERIFY(banco.vista.escena->selectedItems().isEmpty());
     QCOMPARE(elegidas.size(), 0);
+}
+
+void EscenarioVistaPrueba::rearmarAlSoltar() {
+    // quien escucha `movida` puede rearmar el escenario ahí mismo: el item soltado se borra
+    Banco banco;
+    connect(&banco.vista, &EscenarioVista::movida, &banco.vista, [&](const QString& id, const QPointF& donde) {
+        banco.obra.pieza(id)->posicion = donde;
+        banco.vista.mostrar(banco.obra);
+    });
+    connect(&banco.vista, &EscenarioVista::elegida, &banco.vista, [&] { banco.vista.mostrar(banco.obra); });
+    const Pieza& p = banco.obra.piezas.first();
+    const QPoint desde = banco.enPantalla(p.posicion);
+    QTest::mousePress(banco.superficie(), Qt::LeftButton, {}, desde);
+    mover(banco.superficie(), desde + QPoint(20, 0));
+    mover(banco.superficie(), desde + QPoint(40, 0));
+    QTest::mouseRelease(banco.superficie(), Qt::LeftButton, {}, desde + QPoint(40, 0));
+    QVERIFY(banco.obra.piezas.first().posicion.x() > p.posicion.x() - 1);
+    QTest::mouseClick(banco.superficie(), Qt::LeftButton, {}, banco.enPantalla(banco.obra.piezas.first().posicion));
+    QVERIFY(itemDe(banco.vista, banco.obra.piezas.first().id)->isSelected());
 }
 
 void EscenarioVistaPrueba::enfocar() {

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace quimbal;
 using Caja = LienzoGuion::Caja;
 
@@ -176,6 +178,7 @@ private slots:
     void borrarConElMenu();
     void huecoDeNumero();
     void huecoQuePierdeElFoco();
+    void huecoSinValor();
     void huecoDeUnBloqueQueYaNoEsta();
     void huecosDeLista_data();
     void huecosDeLista();
@@ -236,6 +239,12 @@ void GuionPrueba::tamanoMinimo() {
     banco.pieza().guion.clear();
     banco.guion->mostrar(banco.id);
     QCOMPARE(banco.lienzo()->minimumSize(), QSize(300, 300));
+    // una cuenta rota no agranda el lienzo hasta lo que no entra en un int
+    banco.pieza().guion = {pila(std::nan(""), 10, {b("mostrar")}), pila(1e300, 1e300, {b("esconder")})};
+    banco.guion->mostrar(banco.id);
+    QVERIFY(banco.lienzo()->minimumWidth() >= 300 && banco.lienzo()->minimumWidth() <= 1000000);
+    QVERIFY(!banco.lienzo()->grab(QRect(0, 0, 300, 300)).isNull());
+    QCOMPARE(banco.pieza().guion.size(), 2);
 }
 
 void GuionPrueba::iman_data() {
@@ -545,6 +554,27 @@ void GuionPrueba::huecoQuePierdeElFoco() {
     banco.guion->mostrar(QString());
     QCOMPARE(banco.pieza().guion.at(0).bloques.at(0).valores, QStringList{"Otra vez"});
     QVERIFY(!lienzo->editor);
+}
+
+void GuionPrueba::huecoSinValor() {
+    // un bloque con menos valores que huecos se edita sin romperse y guarda los que tiene
+    Banco banco({pila(100, 100, {Bloque{QStringLiteral("mover"), {QStringLiteral("3")}, {}}})});
+    banco.mostrarVentana();
+    LienzoGuion* lienzo = banco.lienzo();
+    QSignalSpy cambios(banco.guion, &Guion::cambio);
+    const QRectF pastilla = dibujo::huecos(*defBloque("mover"), {"3"}, QPointF(100, 100)).at(1);
+    conElMenu([](QMenu* menu) { elegirEnMenu(menu, QStringLiteral("arriba")); });
+    QTest::mouseClick(lienzo, Qt::LeftButton, {}, centro(pastilla));
+    QCOMPARE(banco.pieza().guion.at(0).bloques.at(0).valores, QStringList{"3"});
+    QCOMPARE(cambios.size(), 1);
+    banco.pieza().guion[0].bloques[0].valores.clear();
+    banco.guion->mostrar(banco.id);
+    QTest::mouseClick(lienzo, Qt::LeftButton, {}, centro(dibujo::huecos(*defBloque("mover"), {}, QPointF(100, 100)).at(0)));
+    QVERIFY(lienzo->editor);
+    QCOMPARE(lienzo->editor->text(), QString());
+    lienzo->editor->setText(QStringLiteral("7"));
+    banco.guion->mostrar(banco.id);
+    QVERIFY(banco.pieza().guion.at(0).bloques.at(0).valores.isEmpty());
 }
 
 void GuionPrueba::huecoDeUnBloqueQueYaNoEsta() {
