@@ -233,6 +233,14 @@ void VentanaTolvoEjecutarPrueba::f6CorreLaEscenaQueSeVe() {
     QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://otra.tscn\""));
     apretar(Qt::Key_F5);
     QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://principal.tscn\""));
+    // Sin escena a la vista, F6 corre desde la principal.
+    apretar(Qt::Key_F6);
+    QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://otra.tscn\""));
+    while (!ventana->escenas.isEmpty())
+        QVERIFY(ventana->cerrarEscena(ventana->escenas.first()));
+    QVERIFY(!ventana->escenaActual);
+    apretar(Qt::Key_F6);
+    QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://principal.tscn\""));
     apretar(Qt::Key_F8);
     QTRY_VERIFY(!ventana->botonDetener->isEnabled());
 }
