@@ -47,6 +47,27 @@ inline const char* const kUno = R"~~([gd_scene format=3]
 [node name="Uno" type="Node2D"]
 )~~";
 
+// Para la foto: una nave con su imagen, un cartel y una pared con su forma.
+inline const char* const kConImagen = R"~~([gd_scene load_steps=2 format=3]
+
+[ext_resource type="Texture2D" path="res://nave.png" id="1"]
+
+[node name="Principal" type="Node2D"]
+
+[node name="Nave" type="Sprite2D" parent="."]
+position = Vector2(576, 324)
+texture = ExtResource("1")
+
+[node name="Puntaje" type="Label" parent="."]
+position = Vector2(40, 30)
+text = "Puntos: 0"
+
+[node name="Pared" type="StaticBody2D" parent="."]
+position = Vector2(576, 600)
+
+[node name="Forma" type="CollisionShape2D" parent="Pared"]
+)~~";
+
 inline bool escribir(const QString& ruta, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QFile f(ruta);
