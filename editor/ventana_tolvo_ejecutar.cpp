@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QToolButton>
 
+#include <utility>
+
 namespace tolvo {
 
 void VentanaTolvo::ejecutar(bool escena) {

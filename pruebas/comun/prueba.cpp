@@ -1,6 +1,8 @@
 #include "comun/prueba.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace pruebas {
@@ -19,6 +21,17 @@ void aislar(const QString& carpeta) {
     poner("TMPDIR", QStringLiteral("tmp"));
     poner("APPDATA", QStringLiteral("casa/AppData"));
     QStandardPaths::setTestModeEnabled(true);
+}
+
+bool escribirArchivo(const QString& ruta, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && archivo.write(bytes) == bytes.size();
+}
+
+QByteArray leerArchivo(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
 QString compartido() {

@@ -11,6 +11,11 @@ namespace pruebas {
 // una prueba nunca toca los archivos de un usuario de verdad.
 void aislar(const QString& carpeta);
 
+// Escribe el archivo entero, con las carpetas que falten; false si no se pudo.
+bool escribirArchivo(const QString& ruta, const QByteArray& bytes);
+// Los bytes del archivo; vacío si no se puede leer.
+QByteArray leerArchivo(const QString& ruta);
+
 // Carpeta compartida con el corpus de escenas y los datos de clases de Godot.
 QString compartido();
 

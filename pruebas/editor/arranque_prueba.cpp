@@ -37,18 +37,6 @@ Corrida correr(const QStringList& argumentos) {
     return c;
 }
 
-void escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archivo.write(bytes);
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 QString misProyectos() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Mi Tolvo"));
 }
@@ -81,7 +69,7 @@ void ArranquePrueba::initTestCase() {
     motor = raiz.filePath(QStringLiteral("motor/motor"));
     QDir().mkpath(raiz.filePath(QStringLiteral("motor")));
     QVERIFY(QFile::copy(kSuplente, motor));
-    escribir(raiz.filePath(QStringLiteral("motor/plantilla_windows.exe")), "MZ plantilla");
+    QVERIFY(pruebas::escribirArchivo(raiz.filePath(QStringLiteral("motor/plantilla_windows.exe")), "MZ plantilla"));
     qputenv("MI_TOLVO_SUPLENTE_REGISTRO", raiz.filePath(QStringLiteral("registro.txt")).toLocal8Bit());
 }
 
@@ -97,11 +85,11 @@ void ArranquePrueba::capturaDelGestorYEjemplos() {
     QVERIFY(QFile::exists(proyectos.filePath(QStringLiteral("Salto y monedas/moneda.tscn"))));
 
     const QString cambiado = proyectos.filePath(QStringLiteral("Salto y monedas/jugador.tlv"));
-    escribir(cambiado, "basado_en Personaje2D\n# mío\n");
+    QVERIFY(pruebas::escribirArchivo(cambiado, "basado_en Personaje2D\n# mío\n"));
     QFile::remove(proyectos.filePath(QStringLiteral("Salto y monedas/moneda.tlv")));
     QVERIFY(QDir(proyectos.filePath(QStringLiteral("Que no te alcance"))).removeRecursively());
     QCOMPARE(correr({"--espera", "0", "--captura", foto}).codigo, 0);
-    QCOMPARE(leer(cambiado), QByteArray("basado_en Personaje2D\n# mío\n"));
+    QCOMPARE(pruebas::leerArchivo(cambiado), QByteArray("basado_en Personaje2D\n# mío\n"));
     QVERIFY(!QFile::exists(proyectos.filePath(QStringLiteral("Salto y monedas/moneda.tlv"))));
     QVERIFY(QFile::exists(proyectos.filePath(QStringLiteral("Que no te alcance/principal.tscn"))));
 }
@@ -120,7 +108,7 @@ void ArranquePrueba::ejecutar() {
     const Corrida c = correr({"--motor", motor, "--abrir", ejemplo, "--ejecutar", "--espera", "2500", "--captura",
                               raiz.filePath(QStringLiteral("jugando.png"))});
     QCOMPARE(c.codigo, 0);
-    const QByteArray registro = leer(raiz.filePath(QStringLiteral("registro.txt")));
+    const QByteArray registro = pruebas::leerArchivo(raiz.filePath(QStringLiteral("registro.txt")));
     QVERIFY2(registro.contains("\"--wid\""), registro.constData());
     QCOMPARE(registro.count('\n'), 1);  // un solo arranque, sin importar: el ejemplo no tiene imágenes
 }
@@ -140,7 +128,7 @@ void ArranquePrueba::exportar() {
                                 .filePath(QStringLiteral("Godot/export_templates/4.6.3.stable/windows_release_x86_64.exe"));
     QFile::remove(deGodot);
     if (plantillaEnAppData)
-        escribir(deGodot, "MZ");
+        QVERIFY(pruebas::escribirArchivo(deGodot, "MZ"));
     const QString destino = raiz.filePath(QStringLiteral("salida.exe"));
     QFile::remove(destino);
     const QString rutaMotor = conMotor ? motor : raiz.filePath(QStringLiteral("no_hay/motor"));

@@ -11,13 +11,6 @@
 
 namespace {
 
-void escribir(const QString& ruta, const QByteArray& bytes = "x") {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly));
-    archivo.write(bytes);
-}
-
 QStringList archivosDe(const QString& carpeta) {
     QStringList lista;
     QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -71,7 +64,7 @@ void CarpetaDelJuegoPrueba::limpiar() {
         "viejo/escena.tscn", ".oculto", "principal.tscn", "principal.tscn.uid", "Principal.tscn",
     };
     for (const QString& ruta : antes)
-        escribir(juego.filePath(ruta));
+        QVERIFY(pruebas::escribirArchivo(juego.filePath(ruta), "x"));
     const QSet<QString> quedan = {"project.godot", "fondo.png", "musica.ogg", "principal.tscn"};
     tolvo::limpiarCarpetaDelJuego(juego.path(), quedan);
     const QStringList despues = {
@@ -104,12 +97,12 @@ void CarpetaDelJuegoPrueba::importar() {
     QTemporaryDir proyecto;
     QTemporaryDir juego;
     const QString origen = proyecto.filePath(QStringLiteral("origen"));
-    escribir(origen);
+    QVERIFY(pruebas::escribirArchivo(origen, "x"));
     const QDateTime hora = QDateTime::currentDateTime().addSecs(-100);
     ponerHora(origen, hora);
     if (!nota.isEmpty()) {
         const QString import = juego.filePath(destino + QStringLiteral(".import"));
-        escribir(import);
+        QVERIFY(pruebas::escribirArchivo(import, "x"));
         ponerHora(import, nota == QLatin1String("vieja") ? hora.addSecs(-10) : hora.addSecs(10));
     }
     quimbal::Proyecto d;

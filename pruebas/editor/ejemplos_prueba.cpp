@@ -5,6 +5,8 @@
 #include "comun/prueba.h"
 #include "comun/revisor_gdscript.h"
 #include "comun/tablas.h"
+#include "editor/escena_abierta.h"
+#include "editor/ventana_tolvo.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/motor.h"
 #include "modelo/proyecto.h"
@@ -93,6 +95,15 @@ void EjemplosPrueba::ejemplo() {
     QString falla;
     QVERIFY2(pruebas::revisarTextosGdscript(traducidos, &errores, &falla), qPrintable(falla));
     QVERIFY2(errores.isEmpty(), qPrintable(pruebas::describir(errores)));
+
+    // En la ventana principal abre sin ningún mensaje.
+    {
+        tolvo::VentanaTolvo ventana(QString(), &pruebas::traductorIncluido(), nullptr);
+        QVERIFY(ventana.abrirProyecto(carpeta));
+        QVERIFY(ventana.escenaActual);
+        QCOMPARE(ventana.escenaActual->ruta, QStringLiteral("res://") + proyecto.escenaPrincipal);
+        QCOMPARE(ventana.textoDeMensajes(), QStringList());
+    }
 
     // Corre en el motor suplente, adentro de un widget, sin que el motor se queje.
     quimbal::Explicador explicador;

@@ -11,18 +11,6 @@ namespace ex = tolvo::paraWindows;
 
 namespace {
 
-void escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly));
-    archivo.write(bytes);
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class ExportacionPrueba : public QObject {
@@ -84,10 +72,10 @@ void ExportacionPrueba::plantilla() {
     const QString rutaMotor = motor.filePath(QStringLiteral("motor.exe"));
     QCOMPARE(ex::plantillaWindows(rutaMotor), QString());
     const QString deGodot = datos.filePath(QStringLiteral("Godot/export_templates/4.6.3.stable/windows_release_x86_64.exe"));
-    escribir(deGodot, "p");
+    QVERIFY(pruebas::escribirArchivo(deGodot, "p"));
     QCOMPARE(ex::plantillaWindows(rutaMotor), deGodot);
     const QString alLado = motor.filePath(QStringLiteral("plantilla_windows.exe"));
-    escribir(alLado, "p");
+    QVERIFY(pruebas::escribirArchivo(alLado, "p"));
     QCOMPARE(ex::plantillaWindows(rutaMotor), alLado);
     qunsetenv("APPDATA");
 }
@@ -95,12 +83,12 @@ void ExportacionPrueba::plantilla() {
 // Los íconos vienen de los recursos: se pisan los de antes aunque hayan quedado de solo lectura.
 void ExportacionPrueba::iconos() {
     QTemporaryDir juego;
-    escribir(juego.filePath("icono_mi_tolvo.png"), "viejo");
+    QVERIFY(pruebas::escribirArchivo(juego.filePath("icono_mi_tolvo.png"), "viejo"));
     QVERIFY(ex::ponerIconos(juego.path()));
     QVERIFY(ex::ponerIconos(juego.path()));
     const QImage png(juego.filePath("icono_mi_tolvo.png"));
     QCOMPARE(png.size(), QSize(256, 256));
-    const QByteArray ico = leer(juego.filePath("icono_mi_tolvo.ico"));
+    const QByteArray ico = pruebas::leerArchivo(juego.filePath("icono_mi_tolvo.ico"));
     QVERIFY(ico.startsWith(QByteArray("\0\0\1\0", 4)));
     QVERIFY(QFile(juego.filePath("icono_mi_tolvo.ico")).permissions() & QFileDevice::WriteOwner);
     QVERIFY(!QImage(QStringLiteral(":/tolvo/mitolvo.ico")).isNull());
@@ -109,11 +97,11 @@ void ExportacionPrueba::iconos() {
 void ExportacionPrueba::lineaDeIcono() {
     QTemporaryDir juego;
     const QString proyecto = juego.filePath("project.godot");
-    escribir(proyecto, "config_version=5\n\n[application]\nconfig/name=\"J\"\n");
+    QVERIFY(pruebas::escribirArchivo(proyecto, "config_version=5\n\n[application]\nconfig/name=\"J\"\n"));
     ex::ponerLineaDeIcono(juego.path(), false);
-    QCOMPARE(leer(proyecto), QByteArray("config_version=5\n\n[application]\nconfig/name=\"J\"\n"));
+    QCOMPARE(pruebas::leerArchivo(proyecto), QByteArray("config_version=5\n\n[application]\nconfig/name=\"J\"\n"));
     ex::ponerLineaDeIcono(juego.path(), true);
-    QCOMPARE(leer(proyecto), QByteArray("config_version=5\n\n[application]\nconfig/icon=\"res://icono_mi_tolvo.png\"\n"
+    QCOMPARE(pruebas::leerArchivo(proyecto), QByteArray("config_version=5\n\n[application]\nconfig/icon=\"res://icono_mi_tolvo.png\"\n"
                                         "config/name=\"J\"\n"));
     ex::ponerLineaDeIcono(juego.filePath("no_hay"), true);  // sin project.godot no pasa nada
     QVERIFY(!QFile::exists(juego.filePath("no_hay/project.godot")));
@@ -136,14 +124,14 @@ void ExportacionPrueba::resultado() {
     QTemporaryDir carpeta;
     const QString destino = carpeta.filePath("juego.exe");
     if (tamano >= 0)
-        escribir(destino, QByteArray(tamano, 'x'));
+        QVERIFY(pruebas::escribirArchivo(destino, QByteArray(tamano, 'x')));
     QCOMPARE(ex::salioBien(codigo, destino), bien);
 }
 
 void ExportacionPrueba::listo() {
     QTemporaryDir carpeta;
     const QString destino = carpeta.filePath("juego.exe");
-    escribir(destino, QByteArray(25987654, 'x'));
+    QVERIFY(pruebas::escribirArchivo(destino, QByteArray(25987654, 'x')));
     QCOMPARE(ex::textoDeListo(destino),
              QStringLiteral("✔ Listo: «%1» (25 MB). Es un solo archivo: se copia a otra computadora con Windows y se "
                             "abre con doble clic.")
@@ -160,20 +148,20 @@ void ExportacionPrueba::anterior() {
     nada.devolver();
     QVERIFY(!QFile::exists(destino));
 
-    escribir(destino, "viejo");
+    QVERIFY(pruebas::escribirArchivo(destino, "viejo"));
     ex::Anterior mal;
     QVERIFY(mal.apartar(destino));
     QVERIFY(!QFile::exists(destino));
-    escribir(destino, "a medias");
+    QVERIFY(pruebas::escribirArchivo(destino, "a medias"));
     mal.devolver();
-    QCOMPARE(leer(destino), QByteArray("viejo"));
+    QCOMPARE(pruebas::leerArchivo(destino), QByteArray("viejo"));
     QVERIFY(!QFile::exists(destino + ".anterior"));
 
     ex::Anterior bien;
     QVERIFY(bien.apartar(destino));
-    escribir(destino, "nuevo");
+    QVERIFY(pruebas::escribirArchivo(destino, "nuevo"));
     bien.descartar();
-    QCOMPARE(leer(destino), QByteArray("nuevo"));
+    QCOMPARE(pruebas::leerArchivo(destino), QByteArray("nuevo"));
     QVERIFY(!QFile::exists(destino + ".anterior"));
 }
 
@@ -181,7 +169,7 @@ void ExportacionPrueba::escribible() {
     QTemporaryDir carpeta;
     QVERIFY(ex::sePuedeEscribirJuntoA(carpeta.filePath("juego.exe")));
     QVERIFY(!ex::sePuedeEscribirJuntoA(carpeta.filePath("no_existe/juego.exe")));
-    escribir(carpeta.filePath("archivo"), "x");
+    QVERIFY(pruebas::escribirArchivo(carpeta.filePath("archivo"), "x"));
     QVERIFY(!ex::sePuedeEscribirJuntoA(carpeta.filePath("archivo/juego.exe")));
     QCOMPARE(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archivo"});
 }

@@ -25,18 +25,6 @@ using tolvo::VentanaTolvo;
 
 namespace {
 
-void escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archivo.write(bytes);
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 const QByteArray kPrincipal =
     "[gd_scene format=3]\n\n"
     "[node name=\"Principal\" type=\"Node2D\"]\n\n"
@@ -86,14 +74,14 @@ void VentanaTolvoComandosPrueba::init() {
     carpeta = std::make_unique<QTemporaryDir>();
     const QString p = carpeta->filePath(QStringLiteral("p"));
     QVERIFY(tolvo::Proyecto::crear(p, QStringLiteral("Comandos")));
-    escribir(p + "/principal.tscn", kPrincipal);
-    escribir(p + "/contenedora.tscn", "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" "
+    QVERIFY(pruebas::escribirArchivo(p + "/principal.tscn", kPrincipal));
+    QVERIFY(pruebas::escribirArchivo(p + "/contenedora.tscn", "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" "
                                       "path=\"res://principal.tscn\" id=\"1\"]\n\n[node name=\"Contenedora\" "
                                       "type=\"Node2D\"]\n\n[node name=\"Adentro\" parent=\".\" "
-                                      "instance=ExtResource(\"1\")]\n");
-    escribir(p + "/moneda.tscn", "[gd_scene format=3]\n\n[node name=\"Moneda\" type=\"Area2D\"]\n");
-    escribir(p + "/reloj.tscn", "[gd_scene format=3]\n\n[node name=\"Reloj\" type=\"Timer\"]\n");
-    escribir(p + "/niveles/nivel1.tscn", "[gd_scene format=3]\n\n[node name=\"Nivel\" type=\"Node2D\"]\n");
+                                      "instance=ExtResource(\"1\")]\n"));
+    QVERIFY(pruebas::escribirArchivo(p + "/moneda.tscn", "[gd_scene format=3]\n\n[node name=\"Moneda\" type=\"Area2D\"]\n"));
+    QVERIFY(pruebas::escribirArchivo(p + "/reloj.tscn", "[gd_scene format=3]\n\n[node name=\"Reloj\" type=\"Timer\"]\n"));
+    QVERIFY(pruebas::escribirArchivo(p + "/niveles/nivel1.tscn", "[gd_scene format=3]\n\n[node name=\"Nivel\" type=\"Node2D\"]\n"));
     ventana = std::make_unique<VentanaTolvo>(QString(), &pruebas::traductorIncluido(), nullptr);
     QVERIFY(ventana->abrirProyecto(p));
     QVERIFY(ventana->escenaActual);
@@ -265,7 +253,7 @@ void VentanaTolvoComandosPrueba::asegurarCodigo() {
     QFETCH(QString, ruta);
     QFETCH(bool, existia);
     if (existia)
-        escribir(proyecto->enDisco(ruta), "basado_en Nodo2D\n# el de antes\n");
+        QVERIFY(pruebas::escribirArchivo(proyecto->enDisco(ruta), "basado_en Nodo2D\n# el de antes\n"));
     QVERIFY(ventana->abrirEscena(escena));
     auto* nodo = new Nodo;
     nodo->nombre = nombre;
@@ -273,9 +261,9 @@ void VentanaTolvoComandosPrueba::asegurarCodigo() {
     raiz()->agregar(nodo, -1);
     QVERIFY(ventana->asegurarCodigo(nodo));
     QCOMPARE(nodo->guion, ruta);
-    const QByteArray texto = leer(proyecto->enDisco(ruta));
+    const QByteArray texto = pruebas::leerArchivo(proyecto->enDisco(ruta));
     QCOMPARE(texto, existia ? QByteArray("basado_en Nodo2D\n# el de antes\n") : tolvo::guionNuevo("Nodo2D").toUtf8());
-    QVERIFY(leer(proyecto->enDisco(escena)).contains(ruta.toUtf8()));  // la escena quedó guardada
+    QVERIFY(pruebas::leerArchivo(proyecto->enDisco(escena)).contains(ruta.toUtf8()));  // la escena quedó guardada
     QCOMPARE(ventana->textoDeMensajes().last(),
              QStringLiteral("«%1» tiene código: %2").arg(nombre, ruta.mid(6)));
     // Otra vez solo dice que sí: no se guarda nada.
@@ -300,7 +288,7 @@ void VentanaTolvoComandosPrueba::conectarAviso() {
     const QString metodo = QStringLiteral("_al_cuerpo_entrando_moneda");
     ventana->conectarAviso(QStringLiteral("Moneda"), aviso, QStringLiteral("."), metodo);
     QCOMPARE(raiz()->guion, QStringLiteral("res://principal.tlv"));
-    const QString guion = QString::fromUtf8(leer(proyecto->enDisco(QStringLiteral("res://principal.tlv"))));
+    const QString guion = QString::fromUtf8(pruebas::leerArchivo(proyecto->enDisco(QStringLiteral("res://principal.tlv"))));
     QVERIFY2(guion.endsWith(QStringLiteral("# Cuando «Moneda» manda el aviso «cuerpo_entrando».\n"
                                            "funcion _al_cuerpo_entrando_moneda(cuerpo: Nodo2D):\n\tpendiente\n")),
              qPrintable(guion));
@@ -310,7 +298,7 @@ void VentanaTolvoComandosPrueba::conectarAviso() {
     QCOMPARE(c.desde, QStringLiteral("Moneda"));
     QCOMPARE(c.hacia, QStringLiteral("."));
     QCOMPARE(c.metodo, metodo);
-    QVERIFY(leer(proyecto->enDisco(QStringLiteral("res://principal.tscn"))).contains("[connection signal=\"body_entered\""));
+    QVERIFY(pruebas::leerArchivo(proyecto->enDisco(QStringLiteral("res://principal.tscn"))).contains("[connection signal=\"body_entered\""));
     QCOMPARE(ventana->textoDeMensajes().last(),
              QStringLiteral("Conectado: cuando «Moneda» manda «cuerpo_entrando», se llama _al_cuerpo_entrando_moneda() "
                             "en «Principal»."));
@@ -322,7 +310,7 @@ void VentanaTolvoComandosPrueba::conectarAviso() {
     ventana->irA(VentanaTolvo::EspacioEscena);
     ventana->conectarAviso(QStringLiteral("Moneda"), aviso, QStringLiteral("."), metodo);
     QCOMPARE(ventana->escenaActual->escena->conexiones.size(), 1);
-    QCOMPARE(QString::fromUtf8(leer(proyecto->enDisco(QStringLiteral("res://principal.tlv")))).count(metodo), 1);
+    QCOMPARE(QString::fromUtf8(pruebas::leerArchivo(proyecto->enDisco(QStringLiteral("res://principal.tlv")))).count(metodo), 1);
     QCOMPARE(ventana->espacios->currentIndex(), int(VentanaTolvo::EspacioCodigo));
 
     // Un aviso sin argumentos da "():".
@@ -332,14 +320,14 @@ void VentanaTolvoComandosPrueba::conectarAviso() {
     reloj->tipo = QStringLiteral("Timer");
     raiz()->agregar(reloj, -1);
     ventana->conectarAviso(QStringLiteral("Reloj"), sinNada, QStringLiteral("."), QStringLiteral("_al_tiempo_terminado_reloj"));
-    QVERIFY(leer(proyecto->enDisco(QStringLiteral("res://principal.tlv"))).contains("funcion _al_tiempo_terminado_reloj():\n"));
+    QVERIFY(pruebas::leerArchivo(proyecto->enDisco(QStringLiteral("res://principal.tlv"))).contains("funcion _al_tiempo_terminado_reloj():\n"));
     // Los que no están no conectan nada.
     ventana->conectarAviso(QStringLiteral("NoEsta"), sinNada, QStringLiteral("."), QStringLiteral("_x"));
     QCOMPARE(ventana->escenaActual->escena->conexiones.size(), 2);
 }
 
 void VentanaTolvoComandosPrueba::verFuncionQueNoEsta() {
-    escribir(proyecto->enDisco(QStringLiteral("res://principal.tlv")), "basado_en Nodo2D\n\n\nfuncion otra():\n\tpendiente\n");
+    QVERIFY(pruebas::escribirArchivo(proyecto->enDisco(QStringLiteral("res://principal.tlv")), "basado_en Nodo2D\n\n\nfuncion otra():\n\tpendiente\n"));
     raiz()->guion = QStringLiteral("res://principal.tlv");
     ventana->verFuncion(tolvo::Conexion{QStringLiteral("body_entered"), QStringLiteral("Moneda"), QStringLiteral("."),
                                         QStringLiteral("_borrada"), QString()});

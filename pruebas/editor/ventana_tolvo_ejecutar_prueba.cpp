@@ -41,18 +41,6 @@ namespace {
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 const QString kNombre = QStringLiteral("Prueba de correr");
 
-void escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    archivo.write(bytes);
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 const quimbal::Explicador& explicador() {
     static const quimbal::Explicador e = [] {
         quimbal::Explicador cargado;
@@ -87,6 +75,8 @@ private slots:
 private:
     void armar(const QByteArray& guion, bool conImagen);
     void abrir(const QString& rutaMotor = kSuplente);
+    // Una copia del motor suplente con una plantilla de Windows al lado, como la instala el programa.
+    QString motorConPlantilla(const QByteArray& plantilla = "MZ");
     // Cada arranque del motor, con sus argumentos, en orden.
     QList<QStringList> invocaciones() const;
     int cuantas(const QString& argumento) const;
@@ -114,14 +104,14 @@ void VentanaTolvoEjecutarPrueba::cleanup() {
 
 void VentanaTolvoEjecutarPrueba::armar(const QByteArray& guion, bool conImagen) {
     QVERIFY(tolvo::Proyecto::crear(proyecto, kNombre));
-    escribir(proyecto + QStringLiteral("/principal.tscn"),
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tscn"),
              "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://jugador.tlv\" id=\"1\"]\n\n"
              "[node name=\"Principal\" type=\"Node2D\"]\n\n"
-             "[node name=\"Jugador\" type=\"Node2D\" parent=\".\"]\nscript = ExtResource(\"1\")\n");
-    escribir(proyecto + QStringLiteral("/otra.tscn"), "[gd_scene format=3]\n\n[node name=\"Otra\" type=\"Node2D\"]\n");
-    escribir(proyecto + QStringLiteral("/jugador.tlv"),
-             "basado_en Nodo2D\n\nfuncion _al_iniciar():\n\tescribir_mensajes(\"hola\")\n");
-    escribir(proyecto + QStringLiteral("/guion_suplente.txt"), guion);
+             "[node name=\"Jugador\" type=\"Node2D\" parent=\".\"]\nscript = ExtResource(\"1\")\n"));
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/otra.tscn"), "[gd_scene format=3]\n\n[node name=\"Otra\" type=\"Node2D\"]\n"));
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/jugador.tlv"),
+             "basado_en Nodo2D\n\nfuncion _al_iniciar():\n\tescribir_mensajes(\"hola\")\n"));
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/guion_suplente.txt"), guion));
     if (conImagen) {
         QImage imagen(8, 8, QImage::Format_ARGB32);
         imagen.fill(Qt::red);
@@ -138,9 +128,18 @@ void VentanaTolvoEjecutarPrueba::abrir(const QString& rutaMotor) {
     QVERIFY(QTest::qWaitForWindowActive(ventana.get()));
 }
 
+QString VentanaTolvoEjecutarPrueba::motorConPlantilla(const QByteArray& plantilla) {
+    const QString copia = raiz->filePath(QStringLiteral("motor/motor"));
+    QDir().mkpath(QFileInfo(copia).absolutePath());
+    if (!QFile::exists(copia) && !QFile::copy(kSuplente, copia))
+        return {};
+    pruebas::escribirArchivo(raiz->filePath(QStringLiteral("motor/plantilla_windows.exe")), plantilla);
+    return copia;
+}
+
 QList<QStringList> VentanaTolvoEjecutarPrueba::invocaciones() const {
     QList<QStringList> lista;
-    for (const QByteArray& linea : leer(raiz->filePath(QStringLiteral("registro.txt"))).split('\n')) {
+    for (const QByteArray& linea : pruebas::leerArchivo(raiz->filePath(QStringLiteral("registro.txt"))).split('\n')) {
         if (!linea.isEmpty())
             lista << QJsonDocument::fromJson(linea).toVariant().toStringList();
     }
@@ -231,9 +230,17 @@ void VentanaTolvoEjecutarPrueba::f6CorreLaEscenaQueSeVe() {
     apretar(Qt::Key_F6);
     QTRY_VERIFY_WITH_TIMEOUT(ventana->motor->proceso.state() == QProcess::Running, 10000);
     QCOMPARE(cuantas(QStringLiteral("--import")), 0);
-    QVERIFY(leer(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://otra.tscn\""));
+    QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://otra.tscn\""));
     apretar(Qt::Key_F5);
-    QTRY_VERIFY(leer(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://principal.tscn\""));
+    QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://principal.tscn\""));
+    // Sin escena a la vista, F6 corre desde la principal.
+    apretar(Qt::Key_F6);
+    QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://otra.tscn\""));
+    while (!ventana->escenas.isEmpty())
+        QVERIFY(ventana->cerrarEscena(ventana->escenas.first()));
+    QVERIFY(!ventana->escenaActual);
+    apretar(Qt::Key_F6);
+    QTRY_VERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot")).contains("run/main_scene=\"res://principal.tscn\""));
     apretar(Qt::Key_F8);
     QTRY_VERIFY(!ventana->botonDetener->isEnabled());
 }
@@ -260,11 +267,7 @@ void VentanaTolvoEjecutarPrueba::noSeCorreMientrasImporta() {
 // Una exportación mata la importación que espera: el juego viejo no arranca después.
 void VentanaTolvoEjecutarPrueba::exportarCortaLaImportacion() {
     armar("al importar pausa 1000\nesperar\n", true);
-    QTemporaryDir motor;
-    const QString copia = motor.filePath(QStringLiteral("motor"));
-    QVERIFY(QFile::copy(kSuplente, copia));
-    escribir(motor.filePath(QStringLiteral("plantilla_windows.exe")), "MZ");
-    abrir(copia);
+    abrir(motorConPlantilla());
     apretar(Qt::Key_F5);
     QTRY_COMPARE(cuantas(QStringLiteral("--import")), 1);
     QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
@@ -327,7 +330,7 @@ void VentanaTolvoEjecutarPrueba::motorQueNoArranca() {
     QFETCH(QString, que);
     armar("esperar\n", que == QLatin1String("importar"));
     const QString rutaMotor = raiz->filePath(QStringLiteral("sin_motor/motor.exe"));
-    escribir(raiz->filePath(QStringLiteral("sin_motor/plantilla_windows.exe")), "MZ");
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("sin_motor/plantilla_windows.exe")), "MZ"));
     abrir(rutaMotor);
     QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
     if (que == QLatin1String("exportar"))
@@ -352,15 +355,11 @@ void VentanaTolvoEjecutarPrueba::motorQueNoArranca() {
 
 void VentanaTolvoEjecutarPrueba::exportar() {
     armar("esperar\n", true);
-    QTemporaryDir motor;
-    const QString copia = motor.filePath(QStringLiteral("motor"));
-    QVERIFY(QFile::copy(kSuplente, copia));
-    const QString plantilla = motor.filePath(QStringLiteral("plantilla_windows.exe"));
-    escribir(plantilla, "MZ plantilla");
-    abrir(copia);
+    abrir(motorConPlantilla("MZ plantilla"));
+    const QString plantilla = raiz->filePath(QStringLiteral("motor/plantilla_windows.exe"));
     const QString destino = raiz->filePath(QStringLiteral("juego.exe"));
-    escribir(destino, "viejo");
-    escribir(raiz->filePath(QStringLiteral("juego.exe.anterior")), "de antes de antes");
+    QVERIFY(pruebas::escribirArchivo(destino, "viejo"));
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("juego.exe.anterior")), "de antes de antes"));
     QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
     ventana->exportarA(destino);
     QVERIFY(!ventana->botonEjecutar->isEnabled());
@@ -368,7 +367,7 @@ void VentanaTolvoEjecutarPrueba::exportar() {
     QTRY_COMPARE_WITH_TIMEOUT(exporto.count(), 1, 10000);
     QCOMPARE(exporto.at(0).at(0).toBool(), true);
     QCOMPARE(exporto.at(0).at(1).toString(), destino);
-    QVERIFY(leer(destino).startsWith("MZ plantilla"));
+    QVERIFY(pruebas::leerArchivo(destino).startsWith("MZ plantilla"));
     QVERIFY(!QFile::exists(destino + QStringLiteral(".anterior")));
     QCOMPARE(ventana->textoDeMensajes(),
              (QStringList{QStringLiteral("Exportando el juego para Windows… (tarda unos segundos)"),
@@ -380,12 +379,12 @@ void VentanaTolvoEjecutarPrueba::exportar() {
     QCOMPARE(corridas.size(), 1);
     QCOMPARE(corridas[0], (QStringList{"--headless", "--path", juego, "--export-release", "Windows",
                                        QDir::toNativeSeparators(destino)}));
-    const QByteArray presets = leer(juego + QStringLiteral("/export_presets.cfg"));
+    const QByteArray presets = pruebas::leerArchivo(juego + QStringLiteral("/export_presets.cfg"));
     QVERIFY(presets.contains("custom_template/release=\"" + plantilla.toUtf8() + "\"\n"));
     QVERIFY(presets.contains("application/icon=\"" + juego.toUtf8() + "/icono_mi_tolvo.ico\"\n"));
     QVERIFY(presets.contains("application/modify_resources=true\n"));
     QVERIFY(presets.contains("application/product_name=\"Prueba de correr\"\n"));
-    QVERIFY(leer(juego + QStringLiteral("/project.godot"))
+    QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot"))
                 .contains("[application]\nconfig/icon=\"res://icono_mi_tolvo.png\"\n"));
     QVERIFY(!QImage(juego + QStringLiteral("/icono_mi_tolvo.png")).isNull());
 }
@@ -393,20 +392,16 @@ void VentanaTolvoEjecutarPrueba::exportar() {
 // El ejecutable de antes vuelve a su lugar y lo que dijo el motor queda en exportar.txt.
 void VentanaTolvoEjecutarPrueba::exportacionQueFalla() {
     armar("al exportar salir 3\n", false);
-    QTemporaryDir motor;
-    const QString copia = motor.filePath(QStringLiteral("motor"));
-    QVERIFY(QFile::copy(kSuplente, copia));
-    escribir(motor.filePath(QStringLiteral("plantilla_windows.exe")), "MZ");
-    abrir(copia);
+    abrir(motorConPlantilla());
     const QString destino = raiz->filePath(QStringLiteral("juego.exe"));
-    escribir(destino, "viejo");
+    QVERIFY(pruebas::escribirArchivo(destino, "viejo"));
     QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
     ventana->exportarA(destino);
     QTRY_COMPARE_WITH_TIMEOUT(exporto.count(), 1, 10000);
     QCOMPARE(exporto.at(0).at(0).toBool(), false);
-    QCOMPARE(leer(destino), QByteArray("viejo"));
+    QCOMPARE(pruebas::leerArchivo(destino), QByteArray("viejo"));
     QVERIFY(!QFile::exists(destino + QStringLiteral(".anterior")));
-    QVERIFY(leer(juego + QStringLiteral("/exportar.txt")).contains("ERROR: Project export for preset \"Windows\""));
+    QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/exportar.txt")).contains("ERROR: Project export for preset \"Windows\""));
     QCOMPARE(ventana->textoDeMensajes().last(),
              QStringLiteral("✖ No se pudo exportar el juego. Probá ejecutarlo (▶) primero: si tiene un error, "
                             "aparece explicado acá."));
@@ -415,12 +410,8 @@ void VentanaTolvoEjecutarPrueba::exportacionQueFalla() {
 
 void VentanaTolvoEjecutarPrueba::exportarAUnaCarpetaQueNoSePuede() {
     armar("esperar\n", false);
-    QTemporaryDir motor;
-    const QString copia = motor.filePath(QStringLiteral("motor"));
-    QVERIFY(QFile::copy(kSuplente, copia));
-    escribir(motor.filePath(QStringLiteral("plantilla_windows.exe")), "MZ");
-    abrir(copia);
-    escribir(raiz->filePath(QStringLiteral("un_archivo")), "x");
+    abrir(motorConPlantilla());
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("un_archivo")), "x"));
     const QString destino = raiz->filePath(QStringLiteral("un_archivo/juego.exe"));
     QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
     ventana->exportarA(destino);
@@ -435,11 +426,7 @@ void VentanaTolvoEjecutarPrueba::exportarAUnaCarpetaQueNoSePuede() {
 // El chico elige dónde y escribe el nombre sin ".exe"; al terminar, la caja de «Juego exportado».
 void VentanaTolvoEjecutarPrueba::exportarConDialogo() {
     armar("esperar\n", false);
-    QTemporaryDir motor;
-    const QString copia = motor.filePath(QStringLiteral("motor"));
-    QVERIFY(QFile::copy(kSuplente, copia));
-    escribir(motor.filePath(QStringLiteral("plantilla_windows.exe")), "MZ");
-    abrir(copia);
+    abrir(motorConPlantilla());
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QString propuesto;
     QStringList filtros;
