@@ -475,8 +475,12 @@ private slots:
     void otroProgramaCreaUnArchivo() {
         SistemaArchivos p;
         p.mostrar(&proyecto);
+        QSignalSpy disco(&p, &SistemaArchivos::discoCambio);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
         escribir(dir.filePath("vacia/nuevo.ogg"));
         QTRY_VERIFY(item(p, "res://vacia/nuevo.ogg"));
+        QTRY_VERIFY(disco.count() >= 1);
+        QCOMPARE(cambiaron.count(), 0);
     }
 };
 
