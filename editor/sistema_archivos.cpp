@@ -136,7 +136,10 @@ SistemaArchivos::SistemaArchivos(QWidget* padre) : QWidget(padre) {
     connect(lista, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { dobleClic(item); });
     connect(lista, &QWidget::customContextMenuRequested, this, &SistemaArchivos::menu);
-    connect(&vigilante, &QFileSystemWatcher::directoryChanged, this, &SistemaArchivos::refrescar);
+    connect(&vigilante, &QFileSystemWatcher::directoryChanged, this, [this] {
+        refrescar();
+        emit discoCambio();
+    });
 }
 
 void SistemaArchivos::mostrar(const Proyecto* p) {

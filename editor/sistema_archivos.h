@@ -31,6 +31,8 @@ signals:
     // Rutas res:// de lo que cambió, una vez hecho en disco: las escenas abiertas las siguen.
     void renombro(QString viejo, QString nuevo);
     void elimino(QString ruta);
+    // El vigilante vio cambiar una carpeta del proyecto (lo haya hecho el panel u otro programa).
+    void discoCambio();
 
 private:
     void dobleClic(QTreeWidgetItem* item);

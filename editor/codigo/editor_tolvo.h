@@ -21,7 +21,7 @@ public:
     QString palabraAntesDelCursor() const;
 
     QString ruta;  // "res://…" del archivo; lo escribe el panel de código
-    bool finDeLineaWindows = false;  // el archivo traía "\r\n": se guarda igual
+    QString finDeLinea = QStringLiteral("\n");  // el que traía el archivo; se guarda con ese
 
 signals:
     void pidioAyuda(const QString& palabra);

@@ -64,22 +64,38 @@ bool escribirAtomico(const QString& archivo, const QString& texto) {
     return f.commit();
 }
 
-// El editor guarda los renglones con "\n" solo; un archivo con "\r\n" se compara sin ellos.
-QString sinRetornos(QString texto) {
-    return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+// El texto como lo devuelve el editor: los renglones terminan en "\n" solo (también los de
+// Windows) y el blanco duro es un blanco común. Así se compara un archivo con lo que muestra.
+QString comoEnElEditor(QString texto) {
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : texto) {
+        if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return texto;
+}
+
+// El primer final de renglón del archivo: "\r\n" (Windows), "\r" o "\n".
+QString finDeLineaDe(const QString& texto) {
+    const int i = texto.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (i < 0 || texto[i] == QLatin1Char('\n'))
+        return QStringLiteral("\n");
+    return texto.mid(i, 2) == QLatin1String("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\r");
 }
 
 void ponerTexto(EditorTolvo* editor, const QString& texto) {
     editor->setPlainText(texto);
     editor->document()->setModified(false);
-    editor->finDeLineaWindows = texto.contains(QStringLiteral("\r\n"));
+    editor->finDeLinea = finDeLineaDe(texto);
 }
 
-// Se guarda con los finales de línea que traía el archivo (los de Windows, si los tenía).
+// Se guarda con los finales de renglón que traía el archivo.
 QString textoParaDisco(const EditorTolvo* editor) {
     QString texto = editor->toPlainText();
-    if (editor->finDeLineaWindows)
-        texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (editor->finDeLinea != QLatin1String("\n"))
+        texto.replace(QLatin1Char('\n'), editor->finDeLinea);
     return texto;
 }
 
@@ -266,7 +282,7 @@ EditorTolvo* PanelCodigo::mostrarArchivo(const QString& ruta, int linea) {
             return nullptr;
         editor = nuevaPestana(ruta, texto);
     } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &texto) &&
-               sinRetornos(texto) != editor->toPlainText()) {
+               comoEnElEditor(texto) != editor->toPlainText()) {
         // Cambió en disco y acá no había nada sin guardar: se trae lo nuevo.
         ponerTexto(editor, texto);
     }

@@ -12,7 +12,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
+
+#include <memory>
 
 namespace tolvo {
 
@@ -46,25 +49,51 @@ void elegirOAgregar(QComboBox* lista, const QString& dato, const QString& texto)
 
 }  // namespace
 
+void Inspector::leerArchivos() {
+    archivos = proyecto ? proyecto->archivos() : QStringList();
+    archivosAlDia = true;
+    ++versionDeArchivos;
+}
+
+const QStringList& Inspector::archivosDelProyecto() {
+    if (!archivosAlDia)
+        leerArchivos();
+    return archivos;
+}
+
+void Inspector::releerArchivos() {
+    archivosAlDia = false;
+    refrescarTodo();
+}
+
 QWidget* Inspector::elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def) {
     auto* lista = new QComboBox;
-    const Proyecto* elProyecto = proyecto;
-    auto refrescar = [nodo, def, lista, elProyecto] {
-        const QSignalBlocker b(lista);
-        lista->clear();
-        lista->addItem(QStringLiteral("(vacío)"), QString());
-        if (elProyecto) {
-            const QStringList extensiones = extensionesDe(def.tipo);
-            const QIcon dibujo = icono(def.tipo == QLatin1String("AudioStream") ? QStringLiteral("sonido")
-                                                                                 : QStringLiteral("imagen"));
-            for (const QString& archivo : elProyecto->archivos())
-                if (terminaEnAlguna(archivo, extensiones))
-                    lista->addItem(dibujo, archivo, QStringLiteral("res://") + archivo);
-        }
+    leerArchivos();
+    auto armadaCon = std::make_shared<int>(-1);  // la versión de la lista que muestra
+    auto refrescar = [this, nodo, def, lista, armadaCon] {
+        const QStringList& todos = archivosDelProyecto();
         // Solo el valor propio: ni el de su escena ni el de fábrica.
         const QVariant valor = nodo->propiedades.value(def.en);
         const QString ruta =
             valor.metaType() == QMetaType::fromType<Recurso>() ? valor.value<Recurso>().ruta : QString();
+        // Con la misma lista y el mismo valor no hay nada que rehacer.
+        if (*armadaCon == versionDeArchivos && lista->currentData().toString() == ruta)
+            return;
+        // Nombra un archivo que está en disco pero no en la lista: la lista quedó vieja.
+        if (proyecto && !ruta.isEmpty() && !todos.contains(ruta.mid(6)) && QFileInfo::exists(proyecto->enDisco(ruta)))
+            leerArchivos();
+        *armadaCon = versionDeArchivos;
+        const QSignalBlocker b(lista);
+        lista->clear();
+        lista->addItem(QStringLiteral("(vacío)"), QString());
+        if (proyecto) {
+            const QStringList extensiones = extensionesDe(def.tipo);
+            const QIcon dibujo = icono(def.tipo == QLatin1String("AudioStream") ? QStringLiteral("sonido")
+                                                                                 : QStringLiteral("imagen"));
+            for (const QString& archivo : todos)
+                if (terminaEnAlguna(archivo, extensiones))
+                    lista->addItem(dibujo, archivo, QStringLiteral("res://") + archivo);
+        }
         elegirOAgregar(lista, ruta, ruta.mid(6));
     };
     refrescar();

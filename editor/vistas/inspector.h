@@ -72,6 +72,18 @@ private:
     QWidget* contenido = nullptr;
     QVBoxLayout* columna = nullptr;
     QList<std::function<void()>> refrescos;
+
+    // Los archivos del proyecto para los elegidores: se leen al armar y cuando avisan que
+    // cambiaron, no en cada relectura (un paso de arrastre en la vista 2D).
+public slots:
+    void releerArchivos();
+
+private:
+    void leerArchivos();
+    const QStringList& archivosDelProyecto();
+    QStringList archivos;
+    int versionDeArchivos = 0;
+    bool archivosAlDia = false;
 };
 
 }  // namespace tolvo

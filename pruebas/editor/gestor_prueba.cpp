@@ -278,6 +278,7 @@ void GestorPrueba::nuevoProyectoCarpetaDelNombre() {
         QTRY_VERIFY(QApplication::focusWidget());
         QTest::keyClicks(QApplication::focusWidget(), nombre);
         mostrada = d->findChildren<QLineEdit*>().at(1)->text();
+        d->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/nuevo_proyecto.png"));
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     boton(gestor, QStringLiteral("Nuevo proyecto"))->click();

@@ -76,12 +76,15 @@ Respuesta elegirEnMenu(const QString& texto, QStringList* vistas = nullptr) {
     };
 }
 
+// Escribe como el chico: teclas a lo que tenga el foco en el diálogo, y Enter.
 Respuesta teclear(const QString& texto) {
     return [texto](QWidget* w) {
         auto* d = qobject_cast<QInputDialog*>(w);
-        if (!d) return false;
-        d->setTextValue(texto);
-        d->accept();
+        QWidget* foco = QApplication::focusWidget();
+        if (!d || !foco || !d->isAncestorOf(foco)) return false;
+        QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(foco, texto);
+        QTest::keyClick(foco, Qt::Key_Return);
         return true;
     };
 }
@@ -475,8 +478,12 @@ private slots:
     void otroProgramaCreaUnArchivo() {
         SistemaArchivos p;
         p.mostrar(&proyecto);
+        QSignalSpy disco(&p, &SistemaArchivos::discoCambio);
+        QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
         escribir(dir.filePath("vacia/nuevo.ogg"));
         QTRY_VERIFY(item(p, "res://vacia/nuevo.ogg"));
+        QTRY_VERIFY(disco.count() >= 1);
+        QCOMPARE(cambiaron.count(), 0);
     }
 };
 

@@ -279,6 +279,7 @@ private slots:
         QTest::addColumn<QByteArray>("fin");
         QTest::newRow("Windows") << QByteArray("\r\n");
         QTest::newRow("Linux") << QByteArray("\n");
+        QTest::newRow("Mac viejo") << QByteArray("\r");
     }
     void finesDeLinea() {
         QFETCH(QByteArray, fin);
@@ -309,6 +310,7 @@ private slots:
         b.panel.cerrar(0);
         QVERIFY(b.leer(QStringLiteral("a.tlv")).startsWith("uno" + fin));
         QVERIFY(b.leer(QStringLiteral("a.tlv")).contains('z'));
+        QCOMPARE(b.leer(QStringLiteral("a.tlv")).count(fin), 6);
         QCOMPARE(b.leer(QStringLiteral("a.tlv")).count("\r\n"), fin == "\r\n" ? 6 : 0);
 
         // Cambiado en disco, sí se recarga.

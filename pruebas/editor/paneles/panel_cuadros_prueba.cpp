@@ -403,6 +403,7 @@ void PanelCuadrosPrueba::numeroTecleado() {
     QCOMPARE(QApplication::focusWidget(), caja);
     if (!velocidad)
         QCOMPARE(b.tira()->currentRow(), 1);
+    b.panel.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/cuadros_tecleado.png"));
     // Las flechas siguen en la caja después de guardar.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);

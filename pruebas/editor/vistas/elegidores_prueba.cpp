@@ -1,6 +1,7 @@
 #include "editor/vistas/inspector.h"
 
 #include "comun/prueba.h"
+#include "editor/sistema_archivos.h"
 #include "editor/vistas/inspector_ayudas.h"
 #include "modelo/animaciones.h"
 #include "modelo/canales.h"
@@ -9,6 +10,7 @@
 #include "modelo/valores.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -74,6 +76,8 @@ private slots:
     void elegirArchivo();
     void archivoSinProyecto();
     void archivoNuevoAlReleer();
+    void archivosLeidosUnaVez();
+    void archivosQueVeElPanel();
     void canales_data();
     void canales();
     void elegirCanal();
@@ -186,6 +190,44 @@ void ElegidoresPrueba::archivoNuevoAlReleer() {
     doc->cambioUnNodo(n, &otra);
     QCOMPARE(lista->currentText(), QStringLiteral("nueva.webp"));
     QCOMPARE(avisos.count(), 1);
+}
+
+// Una relectura (cada paso de un arrastre en la vista 2D) no recorre la carpeta del proyecto:
+// la lista se vuelve a leer cuando avisan que cambiaron los archivos.
+void ElegidoresPrueba::archivosLeidosUnaVez() {
+    Nodo* n = preparar(QStringLiteral("Sprite2D"));
+    n->propiedades.insert(QStringLiteral("texture"),
+                          QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), QStringLiteral("res://img/heroe.png")}));
+    doc->elegir(n);
+    auto* lista = campoComo<QComboBox>(*inspector, QStringLiteral("imagen"));
+    const QStringList antes = textos(lista);
+    QVERIFY(proyecto->poner(QStringLiteral("otra.png"), "x"));
+    QVERIFY(QFile::remove(proyecto->proyecto.enDisco(QStringLiteral("res://FONDO.PNG"))));
+    QObject vista;
+    n->propiedades.insert(QStringLiteral("position"), QPointF(3, 4));
+    doc->cambioUnNodo(n, &vista);
+    QCOMPARE(textos(lista), antes);
+
+    inspector->releerArchivos();
+    QCOMPARE(textos(lista), (QStringList{QStringLiteral("(vacío)"), QStringLiteral("img/heroe.png"), QStringLiteral("otra.png")}));
+    QCOMPARE(lista->currentText(), QStringLiteral("img/heroe.png"));
+    // El elegido ya no está en disco: queda guardado y se marca.
+    QVERIFY(QFile::remove(proyecto->proyecto.enDisco(QStringLiteral("res://img/heroe.png"))));
+    inspector->releerArchivos();
+    QCOMPARE(lista->currentText(), QStringLiteral("img/heroe.png (no está)"));
+    QCOMPARE(n->propiedades.value(QStringLiteral("texture")).value<Recurso>().ruta, QStringLiteral("res://img/heroe.png"));
+}
+
+// Como lo conecta la ventana principal: el vigilante del panel de archivos avisa al inspector.
+void ElegidoresPrueba::archivosQueVeElPanel() {
+    Nodo* n = preparar(QStringLiteral("Sprite2D"));
+    doc->elegir(n);
+    tolvo::SistemaArchivos archivos;
+    archivos.mostrar(&proyecto->proyecto);
+    connect(&archivos, &tolvo::SistemaArchivos::discoCambio, inspector.get(), &Inspector::releerArchivos);
+    auto* lista = campoComo<QComboBox>(*inspector, QStringLiteral("imagen"));
+    QVERIFY(proyecto->poner(QStringLiteral("img/nueva.png"), "x"));
+    QTRY_VERIFY(textos(lista).contains(QStringLiteral("img/nueva.png")));
 }
 
 void ElegidoresPrueba::canales_data() {
