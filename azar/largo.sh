@@ -21,14 +21,18 @@ largo=$construccion/azar/largo
 declare -A procesos
 for o in "${objetivos[@]}"; do
     mkdir -p "$largo/$o"
-    "$raiz/azar/correr_uno.sh" "$construccion/azar/clang/azar/azar_$o" "$raiz/azar/semillas/$o" "$largo/$o" \
-        "$segundos" >"$largo/$o/registro.txt" 2>&1 &
+    (
+        inicio=$SECONDS
+        trap 'echo $((SECONDS - inicio)) >"$largo/$o/segundos.txt"' EXIT
+        "$raiz/azar/correr_uno.sh" "$construccion/azar/clang/azar/azar_$o" "$raiz/azar/semillas/$o" "$largo/$o" \
+            "$segundos" >"$largo/$o/registro.txt" 2>&1
+    ) &
     procesos[$o]=$!
 done
 fallaron=0
 for o in "${objetivos[@]}"; do
     if wait "${procesos[$o]}"; then resultado="nada"; else resultado="HALLAZGO (ver $largo/$o)"; fallaron=1; fi
     corridas=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$largo/$o/registro.txt" | grep -o '[0-9]*$' || echo "?")
-    printf '%-12s %10s entradas en %s s: %s\n' "$o" "$corridas" "$segundos" "$resultado"
+    printf '%-12s %10s entradas en %s s: %s\n' "$o" "$corridas" "$(cat "$largo/$o/segundos.txt")" "$resultado"
 done
 exit $fallaron
