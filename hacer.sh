@@ -10,6 +10,8 @@ construccion=${MI_TOLVO_CONSTRUCCION:-$raiz/construccion}
 
 paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
           libxcb1-dev fonts-dejavu fonts-noto-color-emoji avrdude)
+# Sin los elementos básicos de GStreamer, el reproductor de Qt Multimedia se cae al escuchar un sonido.
+paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
 paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                  gcc-avr avr-libc libsimavr-dev)
