@@ -379,11 +379,17 @@ void VentanaTolvoEjecutarPrueba::exportar() {
     QCOMPARE(corridas.size(), 1);
     QCOMPARE(corridas[0], (QStringList{"--headless", "--path", juego, "--export-release", "Windows",
                                        QDir::toNativeSeparators(destino)}));
-    const QByteArray presets = pruebas::leerArchivo(juego + QStringLiteral("/export_presets.cfg"));
-    QVERIFY(presets.contains("custom_template/release=\"" + plantilla.toUtf8() + "\"\n"));
-    QVERIFY(presets.contains("application/icon=\"" + juego.toUtf8() + "/icono_mi_tolvo.ico\"\n"));
-    QVERIFY(presets.contains("application/modify_resources=true\n"));
-    QVERIFY(presets.contains("application/product_name=\"Prueba de correr\"\n"));
+    const QString presets = QStringLiteral(
+        "[preset.0]\n\nname=\"Windows\"\nplatform=\"Windows Desktop\"\nrunnable=true\n"
+        "export_filter=\"all_resources\"\ninclude_filter=\"\"\n"
+        "exclude_filter=\"export_presets.cfg, icono_mi_tolvo.ico\"\nexport_path=\"\"\n\n[preset.0.options]\n\n"
+        "custom_template/debug=\"\"\ncustom_template/release=\"%1\"\ndebug/export_console_wrapper=0\n"
+        "binary_format/embed_pck=true\nbinary_format/architecture=\"x86_64\"\ncodesign/enable=false\n"
+        "application/modify_resources=true\napplication/icon=\"%2/icono_mi_tolvo.ico\"\n"
+        "application/product_name=\"Prueba de correr\"\napplication/file_description=\"Prueba de correr\"\n"
+        "application/company_name=\"Hecho con Mi Tolvo\"\n")
+                                .arg(plantilla, juego);
+    QCOMPARE(QString::fromUtf8(pruebas::leerArchivo(juego + QStringLiteral("/export_presets.cfg"))), presets);
     QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot"))
                 .contains("[application]\nconfig/icon=\"res://icono_mi_tolvo.png\"\n"));
     QVERIFY(!QImage(juego + QStringLiteral("/icono_mi_tolvo.png")).isNull());
