@@ -71,6 +71,7 @@ private slots:
     void exportacionQueFalla();
     void exportarAUnaCarpetaQueNoSePuede();
     void exportarConDialogo();
+    void muchaSalida();
 
 private:
     void armar(const QByteArray& guion, bool conImagen);
@@ -477,6 +478,23 @@ void VentanaTolvoEjecutarPrueba::exportarConDialogo() {
     QVERIFY(botonesCaja.contains(QStringLiteral("Abrir la carpeta")));
     QVERIFY(QFileInfo(destino).size() > 999999);
     QCOMPARE(invocaciones().size(), 1);
+}
+
+// Un juego que escribe megabytes (50 000 renglones, unos 2,5 MB): la lista los muestra todos
+// en segundos y la ventana sigue atendiendo. Rearmando la lista con cada renglón tardaba minutos.
+void VentanaTolvoEjecutarPrueba::muchaSalida() {
+    QByteArray guion;
+    for (int i = 0; i < 50000; ++i)
+        guion += "linea renglón número " + QByteArray::number(i) + " del juego que no para\n";
+    guion += "esperar\n";
+    armar(guion, false);
+    abrir();
+    apretar(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(hayMensaje(QStringLiteral("renglón número 49999")), 30000);
+    QVERIFY(hayMensaje(QStringLiteral("renglón número 0 ")));
+    apretar(Qt::Key_F8);
+    QTRY_VERIFY(hayMensaje(QStringLiteral("■ El juego terminó.")));
+    QVERIFY(!ventana->botonDetener->isEnabled());
 }
 
 MI_TOLVO_PRUEBA(VentanaTolvoEjecutarPrueba)
