@@ -14,6 +14,9 @@ const QColor kLetraSobreClaro = QColor::fromString("#1a1f1a");
 
 ListaMensajes::ListaMensajes(QWidget* parent) : QListWidget(parent) {
     setWordWrap(true);
+    // Un juego que escribe sin parar agrega miles de renglones: acomodarlos de a tandas
+    // evita rearmar la lista entera con cada uno.
+    setLayoutMode(QListView::Batched);
     setStyleSheet(QStringLiteral("QListWidget{font-family:Consolas;font-size:10pt;}"));
     connect(this, &QListWidget::itemClicked, this, &ListaMensajes::tocar);
 }

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +57,7 @@ private slots:
     void soltar_data();
     void soltar();
     void instanciarEn();
+    void instanciarConElegidor();
     void asegurarCodigo_data();
     void asegurarCodigo();
     void codigoDeUnaEscenaSinCodigo();
@@ -233,6 +236,46 @@ void VentanaTolvoComandosPrueba::instanciarEn() {
     Nodo* adentro = ventana->instanciarEn(QStringLiteral("res://moneda.tscn"), raiz()->buscar("Imagen"));
     QCOMPARE(adentro->nombre, QStringLiteral("moneda"));
     QVERIFY(!adentro->propiedades.contains(QStringLiteral("position")));
+}
+
+// El elegidor no ofrece la escena que se edita ni las que la contienen.
+void VentanaTolvoComandosPrueba::instanciarConElegidor() {
+    QStringList ofrecidas;
+    QString etiqueta;
+    QTimer::singleShot(0, this, [&] {
+        auto* elegidor = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!elegidor) {  // que la prueba falle sin quedar colgada
+            if (auto* otro = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                otro->reject();
+            return;
+        }
+        ofrecidas = elegidor->comboBoxItems();
+        etiqueta = elegidor->labelText();
+        elegidor->setTextValue(QStringLiteral("reloj.tscn"));
+        elegidor->accept();
+    });
+    ventana->escenaActual->elegir(raiz()->buscar("Imagen"));
+    ventana->instanciar();
+    QCOMPARE(ofrecidas, (QStringList{"moneda.tscn", "niveles/nivel1.tscn", "reloj.tscn"}));
+    QCOMPARE(etiqueta, QStringLiteral("¿Qué escena ponés acá?"));
+    Nodo* reloj = raiz()->buscar("Imagen")->hijos.last();
+    QCOMPARE(reloj->instancia, QStringLiteral("res://reloj.tscn"));
+
+    // En una escena que todas las demás contienen no hay nada para ofrecer.
+    QVERIFY(ventana->abrirEscena(QStringLiteral("res://reloj.tscn")));
+    for (const QString& otra : {"moneda.tscn", "niveles/nivel1.tscn", "contenedora.tscn", "principal.tscn"})
+        QFile::remove(proyecto->enDisco(QStringLiteral("res://") + otra));
+    QString aviso;
+    QTimer::singleShot(0, this, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (auto* caja = qobject_cast<QMessageBox*>(modal))
+            aviso = caja->windowTitle() + u'|' + caja->text();
+        if (modal)
+            modal->reject();
+    });
+    ventana->instanciar();
+    QCOMPARE(aviso, QStringLiteral("Agregar escena como nodo|No hay otra escena para poner. Armá una con Archivo → "
+                                   "Nueva escena (por ejemplo, una moneda) y después ponela acá las veces que quieras."));
 }
 
 void VentanaTolvoComandosPrueba::asegurarCodigo_data() {

@@ -71,6 +71,7 @@ private slots:
     void exportacionQueFalla();
     void exportarAUnaCarpetaQueNoSePuede();
     void exportarConDialogo();
+    void muchaSalida();
 
 private:
     void armar(const QByteArray& guion, bool conImagen);
@@ -379,11 +380,17 @@ void VentanaTolvoEjecutarPrueba::exportar() {
     QCOMPARE(corridas.size(), 1);
     QCOMPARE(corridas[0], (QStringList{"--headless", "--path", juego, "--export-release", "Windows",
                                        QDir::toNativeSeparators(destino)}));
-    const QByteArray presets = pruebas::leerArchivo(juego + QStringLiteral("/export_presets.cfg"));
-    QVERIFY(presets.contains("custom_template/release=\"" + plantilla.toUtf8() + "\"\n"));
-    QVERIFY(presets.contains("application/icon=\"" + juego.toUtf8() + "/icono_mi_tolvo.ico\"\n"));
-    QVERIFY(presets.contains("application/modify_resources=true\n"));
-    QVERIFY(presets.contains("application/product_name=\"Prueba de correr\"\n"));
+    const QString presets = QStringLiteral(
+        "[preset.0]\n\nname=\"Windows\"\nplatform=\"Windows Desktop\"\nrunnable=true\n"
+        "export_filter=\"all_resources\"\ninclude_filter=\"\"\n"
+        "exclude_filter=\"export_presets.cfg, icono_mi_tolvo.ico\"\nexport_path=\"\"\n\n[preset.0.options]\n\n"
+        "custom_template/debug=\"\"\ncustom_template/release=\"%1\"\ndebug/export_console_wrapper=0\n"
+        "binary_format/embed_pck=true\nbinary_format/architecture=\"x86_64\"\ncodesign/enable=false\n"
+        "application/modify_resources=true\napplication/icon=\"%2/icono_mi_tolvo.ico\"\n"
+        "application/product_name=\"Prueba de correr\"\napplication/file_description=\"Prueba de correr\"\n"
+        "application/company_name=\"Hecho con Mi Tolvo\"\n")
+                                .arg(plantilla, juego);
+    QCOMPARE(QString::fromUtf8(pruebas::leerArchivo(juego + QStringLiteral("/export_presets.cfg"))), presets);
     QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/project.godot"))
                 .contains("[application]\nconfig/icon=\"res://icono_mi_tolvo.png\"\n"));
     QVERIFY(!QImage(juego + QStringLiteral("/icono_mi_tolvo.png")).isNull());
@@ -471,6 +478,23 @@ void VentanaTolvoEjecutarPrueba::exportarConDialogo() {
     QVERIFY(botonesCaja.contains(QStringLiteral("Abrir la carpeta")));
     QVERIFY(QFileInfo(destino).size() > 999999);
     QCOMPARE(invocaciones().size(), 1);
+}
+
+// Un juego que escribe megabytes (50 000 renglones, unos 2,5 MB): la lista los muestra todos
+// en segundos y la ventana sigue atendiendo. Rearmando la lista con cada renglón tardaba minutos.
+void VentanaTolvoEjecutarPrueba::muchaSalida() {
+    QByteArray guion;
+    for (int i = 0; i < 50000; ++i)
+        guion += "linea renglón número " + QByteArray::number(i) + " del juego que no para\n";
+    guion += "esperar\n";
+    armar(guion, false);
+    abrir();
+    apretar(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(hayMensaje(QStringLiteral("renglón número 49999")), 30000);
+    QVERIFY(hayMensaje(QStringLiteral("renglón número 0 ")));
+    apretar(Qt::Key_F8);
+    QTRY_VERIFY(hayMensaje(QStringLiteral("■ El juego terminó.")));
+    QVERIFY(!ventana->botonDetener->isEnabled());
 }
 
 MI_TOLVO_PRUEBA(VentanaTolvoEjecutarPrueba)
