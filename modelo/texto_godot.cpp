@@ -202,8 +202,8 @@ struct Abiertos {
 
 // Parte una línea de propiedad en su primer " = " (o, si no tiene, en su
 // primer "="); false si no tiene "=" o si la clave no puede ser de una
-// propiedad: ninguna de Godot lleva comillas, paréntesis ni saltos de línea, y
-// escrita de vuelta una así abriría o partiría la línea.
+// propiedad: ninguna de Godot lleva comillas, paréntesis, "=" ni saltos de
+// línea, y escrita de vuelta una así abriría o partiría la línea en otro lugar.
 bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
     int corte = texto.indexOf(u" = ");
     int largo = 3;
@@ -216,7 +216,7 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
     *clave = texto.left(corte).trimmed();
     for (const QChar c : *clave) {
         switch (c.unicode()) {
-        case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'\n':
+        case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'=': case u'\n':
             return false;
         default:
             break;

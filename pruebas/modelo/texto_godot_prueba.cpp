@@ -123,6 +123,7 @@ void TextoGodotPrueba::lineasDePropiedades() {
         "a=1\n"
         "b = 1 = 2\n"
         "sin igual\n"
+        "e =\v = 4\n"
         "c = {\n"
         "\"x\": 1,\n"
         "\n"
@@ -141,6 +142,7 @@ void TextoGodotPrueba::lineasDePropiedades() {
     auto e = Escena::leer(texto);
     QVERIFY(e);
     const auto& p = e->raiz->propiedades;
+    // "e =" no es nombre de propiedad: escrito de vuelta, se partiría en el primer " = ".
     QCOMPARE(p.keys(), (QStringList{"a", "b", "c", "c2", "d", "position"}));
     QCOMPARE(p.value("a"), QVariant(qlonglong(1)));
     QCOMPARE(p.value("b"), v(Crudo{"1 = 2", {}}));
