@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -43,6 +44,13 @@ QHBoxLayout* filaConNumero(QSlider* barra, QLabel* numero) {
     return fila;
 }
 
+// «＋ Nueva» y «＋  Sumar un disfraz…» llevan el más de ancho completo, que las letras comunes no
+// traen: sin esta letra propia sale un cuadrito. Se carga una sola vez por programa.
+void cargarSignos() {
+    static const bool cargada = QFontDatabase::addApplicationFont(QStringLiteral(":/letras/signos.ttf")) >= 0;
+    Q_UNUSED(cargada);
+}
+
 bool puedeChocar(const QString& modelo) {
     return esPersonaje(modelo) || modelo == u"plataforma" || modelo == u"pared";
 }
@@ -50,6 +58,7 @@ bool puedeChocar(const QString& modelo) {
 }  // namespace
 
 ComoEs::ComoEs(Obra* obra, QWidget* parent) : QScrollArea(parent), obra(obra) {
+    cargarSignos();
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

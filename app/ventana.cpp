@@ -235,7 +235,8 @@ void Ventana::armarCentro() {
     const int minimos[] = {180, 420, 290, 300};
     const int estiramientos[] = {0, 2, 0, 3};
     for (int i = 0; i < partes.size(); ++i) {
-        partes[i]->setMinimumWidth(minimos[i]);
+        // «Acciones» pide más que su mínimo cuando su bloque más ancho no entra.
+        partes[i]->setMinimumWidth(std::max(minimos[i], partes[i]->minimumSizeHint().width()));
         divisor->addWidget(partes[i]);
         divisor->setStretchFactor(i, estiramientos[i]);
     }

@@ -4,7 +4,9 @@
 
 #include "comun/prueba.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QGlyphRun>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace quimbal;
@@ -65,6 +68,28 @@ void responderLuego(std::function<void(QWidget*)> responder) {
     QTimer::singleShot(0, [responder] { responder(QApplication::activeModalWidget()); });
 }
 
+// Cuántos caracteres no sabe dibujar ninguna letra: salen como cuadritos (el glifo 0 de la letra).
+int cuadritos(const QString& texto, const QFont& letra) {
+    QTextLayout capa(texto, letra);
+    capa.beginLayout();
+    capa.createLine();
+    capa.endLayout();
+    int faltan = 0;
+    for (const QGlyphRun& tirada : capa.glyphRuns())
+        faltan += int(tirada.glyphIndexes().count(0));
+    return faltan;
+}
+
+// Cada texto visible del contenido, con la letra con que se dibuja.
+QList<QPair<QString, QFont>> textosVisibles(const ComoEs& panel) {
+    QList<QPair<QString, QFont>> textos;
+    for (auto* b : panel.widget()->findChildren<QAbstractButton*>()) textos.append({b->text(), b->font()});
+    for (auto* l : panel.widget()->findChildren<QLabel*>()) textos.append({l->text(), l->font()});
+    for (auto* c : panel.widget()->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i) textos.append({c->itemText(i), c->font()});
+    return textos;
+}
+
 Obra obraConImagenes() {
     Obra obra;
     for (const char* n : {"gato", "perro", "sol"}) obra.recursos << Recurso{n, TipoRecurso::Imagen, QString()};
@@ -94,6 +119,7 @@ private slots:
     void disfraces();
     void orden();
     void piezaQueYaNoEsta();
+    void sinCuadritos();
 };
 
 void ComoEsPrueba::escenarioDeUnaObraNueva() {
@@ -505,6 +531,25 @@ void ComoEsPrueba::piezaQueYaNoEsta() {
     conTexto<QPushButton>(panel, "Sacar del escenario")->click();
     QCOMPARE(borrados.size(), 1);
     QCOMPARE(borrados.at(0).at(0).toString(), id);
+}
+
+// Un chico ve un cuadrito donde falta una letra: ni el escenario ni una pieza con disfraces lo tienen.
+void ComoEsPrueba::sinCuadritos() {
+    Obra obra = obraConImagenes();
+    Pieza& gato = obra.agregar("personaje", {100, 100});
+    gato.imagen = QStringLiteral("gato");
+    gato.masDisfraces << QStringLiteral("sol");
+    const QString id = gato.id;
+    ComoEs panel(&obra);
+    panel.resize(320, 900);
+    for (const QString& mostrado : {QString(), id}) {
+        panel.mostrar(mostrado);
+        const QList<QPair<QString, QFont>> textos = textosVisibles(panel);
+        QVERIFY(textos.size() > 5);
+        for (const auto& [texto, letra] : textos)
+            QVERIFY2(cuadritos(texto, letra) == 0, qPrintable(QStringLiteral("«%1» sale con cuadritos").arg(texto)));
+        panel.grab().save(QStringLiteral("como_es_%1.png").arg(mostrado.isEmpty() ? QStringLiteral("escenario") : QStringLiteral("pieza")));
+    }
 }
 
 MI_TOLVO_PRUEBA(ComoEsPrueba)
