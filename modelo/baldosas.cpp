@@ -217,8 +217,15 @@ QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
         bytes = QByteArray::fromBase64(argumentos[0].toString().toLatin1());
     } else {
         bytes.reserve(argumentos.size());
-        for (const QVariant& a : argumentos)
-            bytes.append(char(a.toLongLong() & 0xff));
+        // Una capa grande trae cientos de miles de números: los enteros se leen directo,
+        // sin pasar por la conversión general de QVariant.
+        for (const QVariant& a : argumentos) {
+            const int tipo = a.metaType().id();
+            const qlonglong v = tipo == QMetaType::Int        ? *static_cast<const int*>(a.constData())
+                                : tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(a.constData())
+                                                              : a.toLongLong();
+            bytes.append(char(v & 0xff));
+        }
     }
     const auto u16 = [&bytes](qsizetype i) {
         return quint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
@@ -233,10 +240,17 @@ QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
 QVariant escribirCeldas(const QHash<QPoint, Celda>& celdas) {
     QList<QPoint> orden = celdas.keys();
     std::sort(orden.begin(), orden.end(), antes);
+    // Los 256 valores de un byte, armados una vez: copiarlos es más barato que construirlos.
+    static const QVariantList kBytes = [] {
+        QVariantList lista;
+        for (int b = 0; b < 256; ++b)
+            lista << b;
+        return lista;
+    }();
     QVariantList bytes;
     bytes.reserve(2 + 12 * orden.size());
-    bytes << 0 << 0;
-    const auto poner = [&bytes](int valor) { bytes << (valor & 0xff) << ((valor >> 8) & 0xff); };
+    bytes << kBytes[0] << kBytes[0];
+    const auto poner = [&bytes](int valor) { bytes << kBytes[valor & 0xff] << kBytes[(valor >> 8) & 0xff]; };
     for (const QPoint& p : orden) {
         const Celda& c = celdas[p];
         for (int v : {p.x(), p.y(), c.fuente, c.atlasX, c.atlasY, c.alternativa})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modelo/baldosas.h"
 #include "modelo/escena.h"
 #include "modelo/nodo.h"
 
@@ -91,6 +92,22 @@ public:
     QHash<const Nodo*, Nodo*> copia;
     // Ruta res:// tal como la escribe el nodo → (fecha de modificación, escena o nula).
     mutable QHash<QString, QPair<qint64, std::shared_ptr<Escena>>> escenas;
+    // Las celdas ya leídas de cada "tile_map_data", con el rectángulo que ocupan (en celdas).
+    // Leerlas cuesta milisegundos por cuadro; el valor guardado mantiene vivos sus datos
+    // compartidos, así que el mismo puntero siempre es el mismo contenido.
+    struct CeldasLeidas {
+        QVariant dato;
+        QHash<QPoint, Celda> celdas;
+        QRect limite;
+        // La capa ya dibujada a escala 1 con esa imagen (cacheKey) y ese tamaño de baldosa.
+        mutable QPixmap dibujo;
+        mutable qint64 imagenDelDibujo = 0;
+        mutable QSizeF baldosaDelDibujo;
+    };
+    mutable QList<CeldasLeidas> celdasLeidas;
+    // Fechas de archivos ya preguntadas en el cuadro que se está pintando.
+    mutable QHash<QString, qint64> fechasDelCuadro;
+    bool pintando = false;
     Pincel pincel;
     bool borrando = false;
     QPoint ultimaCelda = QPoint(INT_MIN, INT_MIN);
@@ -122,6 +139,8 @@ private:
     QPixmap imagen(const QString& ruta) const;
     QPixmap cuadroActual(const Nodo* nodo) const;
     QRectF limites(const Nodo* nodo) const;
+    const CeldasLeidas& celdasDe(const Nodo* nodo) const;
+    qint64 fechaDe(const QString& archivo) const;
     QRectF limitesConHijos(const Nodo* nodo) const;
     bool celdaEn(const QPointF& punto, QPoint* celda) const;
     void resolver();

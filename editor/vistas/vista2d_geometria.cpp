@@ -30,7 +30,7 @@ const QRectF kCajaSinImagen(0, 0, 40, 40);
 
 // Un archivo que no se puede leer da siempre el mismo valor, así no se lo
 // vuelve a intentar hasta que aparezca.
-qint64 fechaDe(const QString& archivo) {
+qint64 fechaEnDisco(const QString& archivo) {
     const QFileInfo info(archivo);
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
 }
@@ -84,6 +84,19 @@ std::shared_ptr<Escena> Vista2D::escenaCompartida(const QString& ruta) const {
     return leida;
 }
 
+// Una vez por cuadro: doscientas imágenes iguales no preguntan doscientas veces al disco.
+// Fuera de la pintura, cada pregunta va al disco.
+qint64 Vista2D::fechaDe(const QString& archivo) const {
+    if (!pintando)
+        return fechaEnDisco(archivo);
+    const auto it = fechasDelCuadro.constFind(archivo);
+    if (it != fechasDelCuadro.constEnd())
+        return *it;
+    const qint64 fecha = fechaEnDisco(archivo);
+    fechasDelCuadro.insert(archivo, fecha);
+    return fecha;
+}
+
 const Nodo* Vista2D::escenaDeAdentro(const QString& ruta) const {
     const std::shared_ptr<Escena> escena = escenaCompartida(ruta);
     return escena ? escena->raiz.get() : nullptr;
@@ -132,15 +145,10 @@ QRectF Vista2D::limites(const Nodo* nodo) const {
     }
     if (tipo == QLatin1String("TileMapLayer")) {
         const QPoint baldosa = leerBaldosas(prop(nodo, QStringLiteral("tile_set"), {})).tamano;
-        const QHash<QPoint, Celda> celdas = leerCeldas(prop(nodo, QStringLiteral("tile_map_data"), {}));
-        QRectF union_;
-        bool primera = true;
-        for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
-            const QRectF r(it.key().x() * baldosa.x(), it.key().y() * baldosa.y(), baldosa.x(), baldosa.y());
-            union_ = primera ? r : union_.united(r);
-            primera = false;
-        }
-        return union_;
+        const QRect l = celdasDe(nodo).limite;
+        if (l.isEmpty())
+            return {};
+        return QRectF(l.x() * baldosa.x(), l.y() * baldosa.y(), l.width() * baldosa.x(), l.height() * baldosa.y());
     }
     if (tipo == QLatin1String("Sprite2D") || tipo == QLatin1String("TextureRect")) {
         const QVariant textura = prop(nodo, QStringLiteral("texture"), {});
@@ -193,6 +201,34 @@ QRectF Vista2D::limitesConHijos(const Nodo* nodo) const {
         r = r.isNull() ? h : r.united(h);
     }
     return r;
+}
+
+const Vista2D::CeldasLeidas& Vista2D::celdasDe(const Nodo* nodo) const {
+    static constexpr int kGuardadas = 8;
+    const QVariant dato = prop(nodo, QStringLiteral("tile_map_data"), {});
+    const auto argumentos = [](const QVariant& v) -> const QVariantList* {
+        return v.metaType() == QMetaType::fromType<Constructor>() ? &static_cast<const Constructor*>(v.constData())->argumentos
+                                                                  : nullptr;
+    };
+    const QVariantList* buscados = argumentos(dato);
+    // Lo que no es un PackedByteArray no tiene celdas.
+    static const CeldasLeidas ninguna;
+    if (!buscados)
+        return ninguna;
+    for (int i = 0; i < celdasLeidas.size(); ++i) {
+        const QVariantList* guardados = argumentos(celdasLeidas[i].dato);
+        if (guardados->constData() == buscados->constData() && guardados->size() == buscados->size()) {
+            celdasLeidas.move(i, 0);
+            return celdasLeidas.first();
+        }
+    }
+    CeldasLeidas leidas{dato, leerCeldas(dato), QRect()};
+    for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
+        leidas.limite |= QRect(it.key(), QSize(1, 1));
+    celdasLeidas.prepend(leidas);
+    while (celdasLeidas.size() > kGuardadas)
+        celdasLeidas.removeLast();
+    return celdasLeidas.first();
 }
 
 bool Vista2D::celdaEn(const QPointF& punto, QPoint* celda) const {

@@ -13,11 +13,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvo {
 
@@ -37,6 +39,8 @@ const QColor kCamara = QColor::fromString("#e07ae0");
 // Una cuadrícula con más líneas que esto (una capa achicadísima) no se ve
 // y colgaría la pintura.
 constexpr int kLineasMaximas = 4000;
+// Una capa de baldosas se guarda dibujada si no pasa de esto (4096 × 4096, 64 MB).
+constexpr double kPixelesDeCapa = 4096.0 * 4096.0;
 
 QPen lapizCosmetico(const QColor& color, Qt::PenStyle trazo = Qt::SolidLine) {
     QPen lapiz(color, 0, trazo);
@@ -161,6 +165,10 @@ void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPi
 void Vista2D::paintEvent(QPaintEvent*) {
     if (!encuadrado && proyecto && width() > 100)
         encuadrar();
+    // Mientras se pinta, cada archivo se le pregunta al disco una sola vez.
+    fechasDelCuadro.clear();
+    pintando = true;
+    const auto listo = qScopeGuard([this] { pintando = false; });
     QPainter p(this);
     p.fillRect(rect(), kFondoVista);
     p.setRenderHint(QPainter::Antialiasing);
@@ -198,11 +206,16 @@ void Vista2D::dibujarCuadricula(QPainter& p) const {
     const QTransform v = vista();
     const QRectF area = v.inverted().mapRect(QRectF(rect()));
     p.save();
+    // Líneas derechas de un píxel: suavizarlas no se ve y cuesta más que todo el resto del cuadro.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+    // Todas juntas: de a una, cada línea le cuesta al pintor lo que cuesta la tanda.
+    QList<QLineF> lineas;
     for (double x = std::floor(area.x() / paso) * paso; x < area.x() + area.width(); x += paso)
-        p.drawLine(v.map(QPointF(x, area.top())), v.map(QPointF(x, area.bottom())));
+        lineas << QLineF(v.map(QPointF(x, area.top())), v.map(QPointF(x, area.bottom())));
     for (double y = std::floor(area.y() / paso) * paso; y < area.y() + area.height(); y += paso)
-        p.drawLine(v.map(QPointF(area.left(), y)), v.map(QPointF(area.right(), y)));
+        lineas << QLineF(v.map(QPointF(area.left(), y)), v.map(QPointF(area.right(), y)));
+    p.drawLines(lineas);
     p.restore();
 }
 
@@ -292,18 +305,71 @@ void Vista2D::dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) cons
 
 void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const {
     const Baldosas b = leerBaldosas(prop(nodo, QStringLiteral("tile_set"), {}));
-    const QHash<QPoint, Celda> celdas = leerCeldas(prop(nodo, QStringLiteral("tile_map_data"), {}));
+    const CeldasLeidas& leidas = celdasDe(nodo);
     const double ancho = b.tamano.x();
     const double alto = b.tamano.y();
     QPixmap img;
     if (proyecto && !b.textura.isEmpty())
         img = imagenDeTextura(QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), b.textura}), *proyecto);
-    for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
-        const QRectF destino(it.key().x() * ancho, it.key().y() * alto, ancho, alto);
+    const auto pintarCelda = [&](QPainter& q, const QPoint& celda, const Celda& c, const QPointF& corrimiento) {
+        const QRectF destino(celda.x() * ancho - corrimiento.x(), celda.y() * alto - corrimiento.y(), ancho, alto);
         if (img.isNull())
-            p.fillRect(destino, QColor(0x8d, 0xa5, 0xf3, 90));
+            q.fillRect(destino, QColor(0x8d, 0xa5, 0xf3, 90));
         else
-            p.drawPixmap(destino, img, QRectF(it->atlasX * ancho, it->atlasY * alto, ancho, alto));
+            q.drawPixmap(destino, img, QRectF(c.atlasX * ancho, c.atlasY * alto, ancho, alto));
+    };
+    // Miles de baldosas, una por una, no entran en un cuadro: la capa se dibuja una vez a
+    // escala 1 y se reusa mientras no cambien sus celdas, su imagen ni su tamaño de baldosa.
+    const QRectF ocupa(leidas.limite.x() * ancho, leidas.limite.y() * alto, leidas.limite.width() * ancho,
+                       leidas.limite.height() * alto);
+    const bool cabe = ancho > 0 && alto > 0 && ocupa.width() * ocupa.height() <= kPixelesDeCapa;
+    if (!cabe) {
+        for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
+            pintarCelda(p, it.key(), *it, QPointF());
+    } else if (!leidas.celdas.isEmpty()) {
+        const QSizeF baldosa(ancho, alto);
+        if (leidas.dibujo.isNull() || leidas.imagenDelDibujo != img.cacheKey() || leidas.baldosaDelDibujo != baldosa) {
+            // Al pintar con el pincel cambian pocas celdas: se toma el dibujo de la lectura
+            // anterior de la misma forma y se retocan solo esas.
+            CeldasLeidas* anterior = nullptr;
+            for (CeldasLeidas& otra : celdasLeidas)
+                if (&otra != &leidas && !otra.dibujo.isNull() && otra.limite == leidas.limite &&
+                    otra.imagenDelDibujo == img.cacheKey() && otra.baldosaDelDibujo == baldosa) {
+                    anterior = &otra;
+                    break;
+                }
+            if (anterior) {
+                leidas.dibujo = std::exchange(anterior->dibujo, QPixmap());
+                QPainter q(&leidas.dibujo);
+                const auto retocar = [&](const QPoint& celda, const Celda* c) {
+                    q.setCompositionMode(QPainter::CompositionMode_Clear);
+                    q.fillRect(QRectF(celda.x() * ancho - ocupa.x(), celda.y() * alto - ocupa.y(), ancho, alto), Qt::transparent);
+                    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    if (c)
+                        pintarCelda(q, celda, *c, ocupa.topLeft());
+                };
+                for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it) {
+                    const auto viejo = anterior->celdas.constFind(it.key());
+                    if (viejo == anterior->celdas.constEnd() || *viejo != *it)
+                        retocar(it.key(), &*it);
+                }
+                for (auto it = anterior->celdas.constBegin(); it != anterior->celdas.constEnd(); ++it)
+                    if (!leidas.celdas.contains(it.key()))
+                        retocar(it.key(), nullptr);
+            } else {
+                leidas.dibujo = QPixmap(ocupa.size().toSize());
+                leidas.dibujo.fill(Qt::transparent);
+                QPainter q(&leidas.dibujo);
+                for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
+                    pintarCelda(q, it.key(), *it, ocupa.topLeft());
+            }
+            leidas.imagenDelDibujo = img.cacheKey();
+            leidas.baldosaDelDibujo = baldosa;
+        }
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawPixmap(ocupa, leidas.dibujo, QRectF(leidas.dibujo.rect()));
+        p.restore();
     }
     if (pincel && abierta && origen.value(nodo) == abierta->elegido && !b.textura.isEmpty()) {
         p.setPen(lapizCosmetico(QColor(255, 255, 255, 40)));

@@ -80,6 +80,8 @@ private slots:
     void configuracion();
     void configuracionQueNoSeGuarda();
     void ayudantesDeNavegacion();
+    void irAlGestor();
+    void acercaDe();
     void errorExplicado_data();
     void errorExplicado();
     void tocarUnError();
@@ -430,6 +432,41 @@ void VentanaTolvoPrueba::ayudantesDeNavegacion() {
     QVERIFY(!ventana->abrirGuia(QStringLiteral("no-hay-tal-ficha")));
     QCOMPARE(ventana->espacios->currentIndex(), 3);
     QCOMPARE(ventana->botonesEspacio->checkedId(), 3);
+}
+
+void VentanaTolvoPrueba::irAlGestor() {
+    QVERIFY(ventana->abrirProyecto(p->carpeta));
+    QSignalSpy volver(ventana.get(), &VentanaTolvo::volverAlGestor);
+    tocar(*ventana, "Proyecto", "Ir al gestor de proyectos");
+    QCOMPARE(volver.size(), 1);
+    ventana->escenaActual->escena->raiz->nombre = QStringLiteral("Otro");
+    ventana->escenaActual->cambioElArbol();
+    {
+        Contestador c({caja(QMessageBox::Cancel)});
+        tocar(*ventana, "Proyecto", "Ir al gestor de proyectos");
+    }
+    QCOMPARE(volver.size(), 1);
+    {
+        Contestador c({caja(QMessageBox::Save)});
+        tocar(*ventana, "Proyecto", "Ir al gestor de proyectos");
+    }
+    QCOMPARE(volver.size(), 2);
+    QVERIFY(p->de(QStringLiteral("principal.tscn")).contains("[node name=\"Otro\""));
+}
+
+void VentanaTolvoPrueba::acercaDe() {
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.2.4"));
+    QString titulo;
+    QString texto;
+    {
+        Contestador c({caja(QMessageBox::Ok, &texto, &titulo)});
+        tocar(*ventana, "Ayuda", "Acerca de Mi Tolvo");
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(titulo, QStringLiteral("Acerca de Mi Tolvo"));
+    QVERIFY(texto.contains(QStringLiteral("<h3>Mi Tolvo 0.2.4</h3>")));
+    QVERIFY(texto.contains(QStringLiteral("Godot")));
+    QVERIFY(texto.contains(QStringLiteral("MIT")));
 }
 
 void VentanaTolvoPrueba::errorExplicado_data() {

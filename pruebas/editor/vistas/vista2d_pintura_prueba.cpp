@@ -97,6 +97,7 @@ private slots:
     void cuadroDeLaHoja();
     void espejoAlrededorDelCentro();
     void baldosas();
+    void baldosasQueCambian();
     void rejillaAchicadaNoCuelga();
     void botonSinEstilo();
     void barraDeProgreso_data();
@@ -293,6 +294,35 @@ void Vista2DPinturaPrueba::baldosas() {
     e.vista.setPincel({});
     img = e.pintar();
     QCOMPARE(distinto(img, abajo), 0);
+}
+
+// La capa se guarda dibujada y al cambiar unas celdas se retoca: lo que se ve tiene que ser
+// lo mismo que una vista nueva dibuja de cero, sin restos de la baldosa de antes.
+void Vista2DPinturaPrueba::baldosasQueCambian() {
+    Escenario e;
+    e.p.imagen("res://baldosas.png", 64, 32, {Qt::red, Qt::green}, 2, 1);
+    Nodo* capa = nodo(e.raiz, "Capa", "TileMapLayer",
+                      {{"tile_set", pruebas2d::juegoDeBaldosas("res://baldosas.png", 32, 32)},
+                       {"tile_map_data", pruebas2d::celdas({{QPoint(0, 0), QPoint(1, 0)},
+                                                            {QPoint(1, 0), QPoint(0, 0)},
+                                                            {QPoint(2, 0), QPoint(1, 0)}})}});
+    e.pintar();
+    const auto cambiar = [&](const QList<QPair<QPoint, QPoint>>& celdas) {
+        capa->propiedades.insert("tile_map_data", pruebas2d::celdas(celdas));
+        Escenario nueva;
+        nueva.p.imagen("res://baldosas.png", 64, 32, {Qt::red, Qt::green}, 2, 1);
+        nodo(nueva.raiz, "Capa", "TileMapLayer",
+             {{"tile_set", capa->propiedades.value("tile_set")}, {"tile_map_data", capa->propiedades.value("tile_map_data")}});
+        return qMakePair(e.pintar(), nueva.pintar());
+    };
+    // Una celda cambia de baldosa y la del medio se borra (el mismo rectángulo ocupado).
+    auto [retocada, deCero] = cambiar({{QPoint(0, 0), QPoint(0, 0)}, {QPoint(2, 0), QPoint(1, 0)}});
+    QCOMPARE(retocada, deCero);
+    QCOMPARE(contar(retocada, QRect(2, 2, 28, 28), Qt::red), 28 * 28);
+    QCOMPARE(contar(retocada, QRect(34, 2, 28, 28), Qt::red), 0);
+    // Crece: se dibuja entera otra vez.
+    std::tie(retocada, deCero) = cambiar({{QPoint(0, 0), QPoint(0, 0)}, {QPoint(0, 1), QPoint(1, 0)}});
+    QCOMPARE(retocada, deCero);
 }
 
 void Vista2DPinturaPrueba::rejillaAchicadaNoCuelga() {
