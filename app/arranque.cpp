@@ -2,22 +2,14 @@
 
 #include "app/nivel_de_uso.h"
 #include "app/ventana.h"
+#include "lenguaje/ruta_del_motor.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
 
 namespace quimbal {
 
 namespace {
-
-#ifdef Q_OS_WIN
-const QString kMotorDeDesarrollo = QStringLiteral("C:/Godot/Godot_v4.6.3-stable_win64.exe");
-#else
-const QString kMotorDeDesarrollo = QStringLiteral("/usr/local/bin/godot");
-#endif
 
 QSettings ajustes() {
     return QSettings(QStringLiteral("Orvalia"), QStringLiteral("Mi Quimbal"));
@@ -32,15 +24,11 @@ QString motorDeLosArgumentos(const QStringList& argumentos, const QString& delEn
         if (argumentos.at(i) == QLatin1String("--motor"))
             motor = argumentos.at(++i);
     }
-    if (!motor.isEmpty())
-        return motor;
-    const QString alLado = QDir(carpetaDelPrograma).filePath(QStringLiteral("motor/motor.exe"));
-    return QFileInfo(alLado).isFile() ? alLado : kMotorDeDesarrollo;
+    return rutaDelMotor(motor, carpetaDelPrograma);
 }
 
 bool cargarTraduccionDeQt(QTranslator* traduccion) {
-    return traduccion->load(QStringLiteral(":/traducciones/qtbase_es.qm")) ||
-           traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return traduccion->load(QStringLiteral(":/traducciones/qtbase_es.qm"));
 }
 
 void ponerNivelAlArrancar(Ventana* ventana, const QStringList& argumentos) {

@@ -15,7 +15,7 @@ class Ventana;
 QString motorDeLosArgumentos(const QStringList& argumentos, const QString& delEntorno,
                              const QString& carpetaDelPrograma);
 
-// Los textos propios de Qt en castellano: los incluidos en el programa, o los del sistema.
+// Los textos propios de Qt en castellano, los que van adentro del programa.
 bool cargarTraduccionDeQt(QTranslator* traduccion);
 
 // El nivel con que arranca: el de las opciones (lo fija la escuela), el que quedó guardado, o

@@ -1,18 +1,9 @@
 #include "editor/linea_de_comandos.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace tolvo {
 
 namespace {
-
-// Donde está el motor en la máquina en que se hace el programa.
-#ifdef Q_OS_WIN
-const QString kMotorDeDesarrollo = QStringLiteral("C:/Godot/Godot_v4.6.3-stable_win64.exe");
-#else
-const QString kMotorDeDesarrollo = QStringLiteral("/usr/local/bin/godot");
-#endif
 
 int enteroODeCero(const QString& texto) {
     bool bien = false;
@@ -56,13 +47,6 @@ Opciones leerOpciones(const QStringList& argumentos, const QString& motorDelEnto
 QSize tamanoDe(const QString& texto) {
     const QStringList partes = texto.split(u'x');
     return QSize(enteroODeCero(partes.value(0)), enteroODeCero(partes.value(1)));
-}
-
-QString rutaDelMotor(const QString& pedido, const QString& carpetaDelPrograma) {
-    if (!pedido.isEmpty())
-        return pedido;
-    const QString alLado = QDir(carpetaDelPrograma).filePath(QStringLiteral("motor/motor.exe"));
-    return QFileInfo(alLado).isFile() ? alLado : kMotorDeDesarrollo;
 }
 
 }  // namespace tolvo

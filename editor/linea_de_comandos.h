@@ -28,8 +28,4 @@ Opciones leerOpciones(const QStringList& argumentos, const QString& motorDelEnto
 // "1280x720": se corta en cada "x" minúscula; lo que falta o no es un entero vale 0.
 QSize tamanoDe(const QString& texto);
 
-// El motor que se usa: el pedido; si no, "motor/motor.exe" al lado del programa cuando existe;
-// si no, el de la máquina de desarrollo. No se mira si el archivo existe.
-QString rutaDelMotor(const QString& pedido, const QString& carpetaDelPrograma);
-
 }  // namespace tolvo

@@ -6,6 +6,7 @@
 #include "editor/tema.h"
 #include "editor/ventana_tolvo.h"
 #include "lenguaje/explicador.h"
+#include "lenguaje/ruta_del_motor.h"
 #include "lenguaje/traductor.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
 
     const tolvo::Opciones opciones =
         tolvo::leerOpciones(QApplication::arguments().mid(1), qEnvironmentVariable("MI_TOLVO_MOTOR"));
-    const QString rutaMotor = tolvo::rutaDelMotor(opciones.motor, QCoreApplication::applicationDirPath());
+    const QString rutaMotor = quimbal::rutaDelMotor(opciones.motor, QCoreApplication::applicationDirPath());
     quimbal::Traductor traductor;
     traductor.cargarIncluida();
     quimbal::Explicador explicador;

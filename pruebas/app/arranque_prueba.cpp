@@ -177,8 +177,7 @@ void ArranquePrueba::motor() {
 
 void ArranquePrueba::traduccionDeQt() {
     QTranslator traduccion;
-    if (!cargarTraduccionDeQt(&traduccion))
-        QSKIP("esta máquina no tiene qtbase_es.qm");
+    QVERIFY(cargarTraduccionDeQt(&traduccion));
     QCOMPARE(traduccion.translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
 }
 

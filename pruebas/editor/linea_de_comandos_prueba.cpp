@@ -2,9 +2,6 @@
 
 #include "comun/prueba.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using tolvo::Opciones;
 
@@ -16,7 +13,6 @@ private slots:
     void leer();
     void tamano_data();
     void tamano();
-    void motor();
 };
 
 // Cada fila: los argumentos y lo que tiene que quedar, como "campo=valor" separados por "|".
@@ -80,19 +76,6 @@ void LineaDeComandosPrueba::tamano() {
     QCOMPARE(tolvo::tamanoDe(texto), tamano);
 }
 
-void LineaDeComandosPrueba::motor() {
-    QTemporaryDir carpeta;
-    QCOMPARE(tolvo::rutaDelMotor(QStringLiteral("/pedido"), carpeta.path()), QStringLiteral("/pedido"));
-    const QString deFabrica = tolvo::rutaDelMotor(QString(), carpeta.path());
-    QVERIFY(QDir::isAbsolutePath(deFabrica));
-    QVERIFY(!deFabrica.startsWith(carpeta.path()));
-    QVERIFY(QDir(carpeta.path()).mkpath(QStringLiteral("motor")));
-    const QString alLado = carpeta.filePath(QStringLiteral("motor/motor.exe"));
-    QFile archivo(alLado);
-    QVERIFY(archivo.open(QIODevice::WriteOnly));
-    archivo.close();
-    QCOMPARE(tolvo::rutaDelMotor(QString(), carpeta.path()), alLado);
-}
 
 MI_TOLVO_PRUEBA(LineaDeComandosPrueba)
 #include "linea_de_comandos_prueba.moc"
