@@ -11,12 +11,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quimbal {
 
@@ -34,21 +31,6 @@ QString estiloDeBoton(const QColor& color) {
                           "font-weight:700;padding:4px 8px;}"
                           "QPushButton:checked{background:%1;color:#FFFFFF;}")
         .arg(color.darker(110).name());
-}
-
-// El bloque más ancho que alguna categoría puede ofrecer, con sus márgenes en la paleta.
-double anchoDeLaPaletaMasAncha() {
-    static const double ancho = [] {
-        double masAncho = 0;
-        for (const Categoria& c : categorias()) {
-            for (const DefBloque& def : catalogo()) {
-                if (def.categoria == c.nombre)
-                    masAncho = std::max(masAncho, dibujo::ancho(def, bloqueNuevo(def.id).valores) + 2 * kIzquierda);
-            }
-        }
-        return masAncho;
-    }();
-    return ancho;
 }
 
 }  // namespace
@@ -165,11 +147,6 @@ Acciones::Acciones(QWidget* parent) : QWidget(parent) {
     paleta = new PaletaBloques;
     desplazable->setWidget(paleta);
     capa->addWidget(desplazable, 1);
-    // Sin barra horizontal, lo que no entra se corta: el panel se hace tan ancho como el bloque más
-    // ancho de todas las categorías (más la barra vertical), así no cambia de ancho con la categoría.
-    desplazable->setMinimumWidth(int(std::ceil(anchoDeLaPaletaMasAncha())) +
-                                 desplazable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                                   desplazable->verticalScrollBar()));
 
     connect(botones, &QButtonGroup::idClicked, this, [this](int id) {
         const QList<Categoria>& filas = categorias();

@@ -235,8 +235,7 @@ void Ventana::armarCentro() {
     const int minimos[] = {180, 420, 290, 300};
     const int estiramientos[] = {0, 2, 0, 3};
     for (int i = 0; i < partes.size(); ++i) {
-        // «Acciones» pide más que su mínimo cuando su bloque más ancho no entra.
-        partes[i]->setMinimumWidth(std::max(minimos[i], partes[i]->minimumSizeHint().width()));
+        partes[i]->setMinimumWidth(minimos[i]);
         divisor->addWidget(partes[i]);
         divisor->setStretchFactor(i, estiramientos[i]);
     }

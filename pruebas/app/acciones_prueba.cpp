@@ -1,7 +1,6 @@
 #include "app/acciones.h"
 
 #include "app/dibujo_bloques.h"
-#include "app/obra.h"
 #include "comun/prueba.h"
 
 #include <QAbstractButton>
@@ -93,7 +92,6 @@ private slots:
     void nadaQueArrastrar_data();
     void nadaQueArrastrar();
     void contiene();
-    void losBloquesCaben();
 };
 
 void AccionesPrueba::botones() {
@@ -311,30 +309,4 @@ void AccionesPrueba::contiene() {
 }
 
 MI_TOLVO_PRUEBA(AccionesPrueba)
-// Sin barra horizontal, un bloque más ancho que el panel se vería cortado a la derecha: en el ancho
-// mínimo del panel entra el bloque más ancho de cada categoría, para cada pieza y sin pieza.
-void AccionesPrueba::losBloquesCaben() {
-    Acciones acciones;
-    acciones.resize(acciones.minimumSizeHint().width(), 500);
-    acciones.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&acciones));
-    QStringList modelos{QString()};
-    for (const Modelo& m : biblioteca())
-        modelos << m.id;
-    for (const QString& modelo : std::as_const(modelos)) {
-        acciones.mostrarPara(modelo, false);
-        for (QAbstractButton* boton : acciones.botones->buttons()) {
-            boton->click();
-            QCoreApplication::processEvents();
-            const int visible = acciones.desplazable->viewport()->width();
-            for (int i = 0; i < acciones.paleta->cajas.size(); ++i) {
-                const QRectF& caja = acciones.paleta->cajas.at(i);
-                QVERIFY2(caja.right() + 10 <= visible,
-                         qPrintable(QStringLiteral("«%1» de %2 no entra").arg(acciones.paleta->bloques.at(i)->texto, modelo)));
-            }
-        }
-    }
-    acciones.grab().save(QStringLiteral("acciones_caben.png"));
-}
-
 #include "acciones_prueba.moc"
