@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quimbal {
@@ -234,6 +235,10 @@ void VentanaSensores::mostrarEstado() {
     const bool simulada = placa && placa->esSimulada();
     zonaUsb->setVisible(opcionUsb->isChecked());
     zonaRobot->hide();
+    // El ancho mínimo puesto a mano hace que la capa ya no agrande sola la ventana: sin esto, la
+    // pista de la placa por USB aplasta las filas de los sensores. Las pistas parten sus renglones,
+    // así que el alto se mide para el ancho que tiene.
+    setMinimumHeight(std::max(minimumSizeHint().height(), heightForWidth(width())));
     for (QSlider* deslizador : std::as_const(deslizadores))
         deslizador->setEnabled(simulada);
     botonPlaca->setEnabled(simulada);

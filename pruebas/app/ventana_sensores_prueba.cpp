@@ -91,6 +91,7 @@ private slots:
     void laGuardada_data();
     void laGuardada();
     void elegir();
+    void laZonaUsbNoAplasta();
     void prepararSueltaYVuelve();
     void preparacionQueNoTerminoVuelveALaUsb_data();
     void preparacionQueNoTerminoVuelveALaUsb();
@@ -258,6 +259,21 @@ void VentanaSensoresPrueba::laGuardada() {
         QCOMPARE(puente->valores.value(QStringLiteral("boton")), QStringLiteral("0"));
     }
     puente->usar(nullptr);  // la USB de verdad deja de buscar
+}
+
+// Al elegir la placa por USB aparece su pista con el botón: la ventana abierta crece para que las
+// filas de los sensores no queden aplastadas una encima de otra.
+void VentanaSensoresPrueba::laZonaUsbNoAplasta() {
+    VentanaSensores::usarLaGuardada(puente.get());
+    VentanaSensores ventana(puente.get(), nullptr);
+    Vista v(&ventana);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    v.usb->click();
+    QTRY_VERIFY(ventana.height() >= ventana.minimumSizeHint().height());
+    for (int fila = 0; fila < 7; ++fila)
+        QTRY_VERIFY(v.deslizador(fila)->height() >= v.deslizador(fila)->minimumSizeHint().height());
+    ventana.grab().save(QStringLiteral("sensores_usb.png"));
 }
 
 void VentanaSensoresPrueba::elegir() {
