@@ -67,7 +67,11 @@ QTreeWidgetItem* encabezado(Grupo grupo, const QFont& base) {
     entrada->setForeground(0, QColor(QStringLiteral("#7A6E7D")));
     QFont letra = base;
     letra.setWeight(QFont::Bold);
-    letra.setPointSizeF(base.pointSizeF() * 0.9);
+    // La hoja de estilo da la letra de la lista en píxeles: entonces no tiene tamaño en puntos.
+    if (base.pixelSize() > 0)
+        letra.setPixelSize(qMax(1, qRound(base.pixelSize() * 0.9)));
+    else
+        letra.setPointSizeF(base.pointSizeF() * 0.9);
     entrada->setFont(0, letra);
     return entrada;
 }

@@ -121,6 +121,13 @@ void EnEscenaPrueba::aspecto() {
     QCOMPARE(telon->child(0)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     const QTreeWidgetItem* pieza = arbol->topLevelItem(2)->child(1);
     QCOMPARE(pieza->flags(), QTreeWidgetItem().flags());
+
+    // Con la letra en píxeles, como la da la hoja de estilo, el título del grupo también se achica.
+    QFont enPixeles = arbol->font();
+    enPixeles.setPixelSize(20);
+    arbol->setFont(enPixeles);
+    panel.mostrar(Obra::nueva());
+    QCOMPARE(arbol->topLevelItem(1)->font(0).pixelSize(), 18);
 }
 
 void EnEscenaPrueba::obraNueva() {
