@@ -206,25 +206,51 @@ Baldosas baldosasDeImagen(const QString& ruta, const QPoint& tamano, bool conCho
     return b;
 }
 
+namespace {
+
+// Las últimas celdas leídas con su lista de bytes: el panel y la vista leen la
+// misma capa una y otra vez al pintar, y leerla cuesta milisegundos. La lista guardada
+// mantiene vivos sus datos compartidos, así que el mismo puntero es el mismo contenido.
+struct UltimasCeldas {
+    QVariantList argumentos;
+    QHash<QPoint, Celda> celdas;
+};
+
+UltimasCeldas& ultimas() {
+    static UltimasCeldas guardadas;
+    return guardadas;
+}
+
+bool sonLasUltimas(const QVariantList& argumentos) {
+    const QVariantList& guardados = ultimas().argumentos;
+    return !argumentos.isEmpty() && argumentos.constData() == guardados.constData() &&
+           argumentos.size() == guardados.size();
+}
+
+}  // namespace
+
 QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
     QHash<QPoint, Celda> celdas;
     if (valor.metaType() != QMetaType::fromType<Constructor>())
         return celdas;
     const QVariantList& argumentos = static_cast<const Constructor*>(valor.constData())->argumentos;
+    if (sonLasUltimas(argumentos))
+        return ultimas().celdas;
     QByteArray bytes;
     // El motor guarda los bytes en Base64; a mano pueden venir de a uno.
     if (argumentos.size() == 1 && argumentos[0].metaType() == QMetaType::fromType<QString>()) {
         bytes = QByteArray::fromBase64(argumentos[0].toString().toLatin1());
     } else {
-        bytes.reserve(argumentos.size());
         // Una capa grande trae cientos de miles de números: los enteros se leen directo,
-        // sin pasar por la conversión general de QVariant.
+        // sin pasar por la conversión general de QVariant, y van a su lugar sin agregarlos de a uno.
+        bytes.resize(argumentos.size());
+        char* destino = bytes.data();
         for (const QVariant& a : argumentos) {
             const int tipo = a.metaType().id();
             const qlonglong v = tipo == QMetaType::Int        ? *static_cast<const int*>(a.constData())
                                 : tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(a.constData())
                                                               : a.toLongLong();
-            bytes.append(char(v & 0xff));
+            *destino++ = char(v & 0xff);
         }
     }
     const auto u16 = [&bytes](qsizetype i) {
@@ -234,6 +260,8 @@ QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
         const QPoint p(qint16(u16(i)), qint16(u16(i + 2)));
         celdas.insert(p, Celda{u16(i + 4), u16(i + 6), u16(i + 8), u16(i + 10)});
     }
+    if (argumentos.size() > 1)
+        ultimas() = UltimasCeldas{argumentos, celdas};
     return celdas;
 }
 
