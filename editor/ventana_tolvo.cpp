@@ -384,6 +384,7 @@ void VentanaTolvo::conectar() {
     connect(archivos, &SistemaArchivos::abrir, this, &VentanaTolvo::abrirDelPanel);
     connect(archivos, &SistemaArchivos::renombro, this, &VentanaTolvo::seguirRenombre);
     connect(archivos, &SistemaArchivos::elimino, this, &VentanaTolvo::cerrarEliminadas);
+    connect(archivos, &SistemaArchivos::discoCambio, inspector, &Inspector::releerArchivos);
     connect(codigo, &PanelCodigo::cambio, this, &VentanaTolvo::actualizarTitulo);
     connect(codigo, &PanelCodigo::pidioAyuda, this, &VentanaTolvo::pedirAyuda);
     // Pestañas de escenas
@@ -397,8 +398,10 @@ void VentanaTolvo::conectar() {
     });
     // Mensajes y motor
     connect(mensajes, &ListaMensajes::pidioRenglon, this, [this](const QString& archivo, int linea) {
-        codigo->marcarError(archivo, linea);
+        // Lo pidió el chico: a diferencia de marcar el error, abrir lleva el teclado al renglón.
         irA(EspacioCodigo);
+        codigo->abrir(archivo, linea);
+        codigo->marcarError(archivo, linea);
     });
     connect(motor, &quimbal::Motor::error, this, &VentanaTolvo::error);
     connect(motor, &quimbal::Motor::salida, mensajes, &ListaMensajes::agregarSalida);

@@ -2,6 +2,7 @@
 
 #include "comun/prueba.h"
 #include "editor/codigo/guia.h"
+#include "editor/codigo/editor_tolvo.h"
 #include "editor/codigo/panel_codigo.h"
 #include "editor/escena_abierta.h"
 #include "editor/iconos.h"
@@ -9,12 +10,14 @@
 #include "editor/paneles/panel_baldosas.h"
 #include "editor/sistema_archivos.h"
 #include "editor/tema.h"
+#include "editor/vistas/inspector.h"
 #include "editor/vistas/vista2d.h"
 #include "lenguaje/motor.h"
 #include "ventana_ayudas.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +88,7 @@ private slots:
     void errorExplicado_data();
     void errorExplicado();
     void tocarUnError();
+    void imagenNuevaEnElInspector();
     void senalesDelMotor();
     void nombreDeArchivo_data();
     void nombreDeArchivo();
@@ -520,6 +524,26 @@ void VentanaTolvoPrueba::tocarUnError() {
                       ventana->mensajes->visualItemRect(item).center());
     QCOMPARE(ventana->espacios->currentIndex(), 1);
     QCOMPARE(ventana->codigo->actual(), QStringLiteral("res://jugador.tlv"));
+    // El toque lleva el teclado al renglón del error, para escribir ahí mismo.
+    QPlainTextEdit* editor = ventana->codigo->editorActual();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->textCursor().blockNumber() + 1, 2);
+}
+
+void VentanaTolvoPrueba::imagenNuevaEnElInspector() {
+    p->poner(QStringLiteral("principal.tscn"), kPrincipal);
+    QVERIFY(ventana->abrirProyecto(p->carpeta));
+    ventana->elegirNodo(QStringLiteral("Jugador"), true);
+    const auto ofrecen = [this](const QString& texto) {
+        for (const QComboBox* lista : ventana->inspector->findChildren<QComboBox*>())
+            if (lista->findText(texto) >= 0)
+                return true;
+        return false;
+    };
+    QVERIFY(!ofrecen(QStringLiteral("traida.png")));
+    // Una imagen que llega de otro programa: la ve el vigilante del panel de archivos.
+    p->poner(QStringLiteral("traida.png"), "x");
+    QTRY_VERIFY(ofrecen(QStringLiteral("traida.png")));
 }
 
 void VentanaTolvoPrueba::senalesDelMotor() {
