@@ -4,7 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace tolvo {
+
+class Gestor;
+class VentanaTolvo;
 
 // Lo que se pidió por la línea de órdenes del editor; vacío lo que no se dio.
 struct Opciones {
@@ -31,5 +36,10 @@ QSize tamanoDe(const QString& texto);
 // El motor que se usa: el pedido; si no, "motor/motor.exe" al lado del programa cuando existe;
 // si no, el de la máquina de desarrollo. No se mira si el archivo existe.
 QString rutaDelMotor(const QString& pedido, const QString& carpetaDelPrograma);
+
+// Abre el proyecto de --abrir y muestra la ventana principal si se pudo, si no el gestor; solo
+// con la ventana principal a la vista hace lo que se pidió sobre el proyecto (--codigo, --nodo,
+// --inspector, --espacio, --ejecutar y --exportar). Devuelve la ventana mostrada.
+QWidget* mostrarAlArrancar(Gestor* gestor, VentanaTolvo* ventana, const Opciones& opciones);
 
 }  // namespace tolvo
