@@ -29,6 +29,8 @@ DialogoProyecto::DialogoProyecto(const Proyecto& proyecto, QWidget* parent) : QD
     auto* forma = new QFormLayout(this);
 
     nombre = new QLineEdit(proyecto.nombre, this);
+    // Del ancho de las listas, un nombre de unas pocas palabras se corría fuera de la caja.
+    nombre->setMinimumWidth(nombre->fontMetrics().averageCharWidth() * 40);
     forma->addRow(QStringLiteral("Nombre"), nombre);
 
     tamano = new QComboBox(this);

@@ -218,6 +218,8 @@ void Gestor::nuevo() {
     formulario->addRow(QStringLiteral("Nombre del proyecto"), nombre);
     auto* fila = new QHBoxLayout;
     auto* ruta = new QLineEdit(carpetaPara(carpetaDeProyectos(), nombre->text()), &dialogo);
+    // Del ancho que le daba el formulario, la ruta se veía cortada por el principio.
+    ruta->setMinimumWidth(ruta->fontMetrics().averageCharWidth() * 52);
     auto* elegir = new QPushButton(QStringLiteral("…"), &dialogo);
     fila->addWidget(ruta, 1);
     fila->addWidget(elegir);

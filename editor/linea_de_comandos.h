@@ -4,7 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace tolvo {
+
+class Gestor;
+class VentanaTolvo;
 
 // Lo que se pidió por la línea de órdenes del editor; vacío lo que no se dio.
 struct Opciones {
@@ -27,5 +32,10 @@ Opciones leerOpciones(const QStringList& argumentos, const QString& motorDelEnto
 
 // "1280x720": se corta en cada "x" minúscula; lo que falta o no es un entero vale 0.
 QSize tamanoDe(const QString& texto);
+
+// Abre el proyecto de --abrir y muestra la ventana principal si se pudo, si no el gestor; solo
+// con la ventana principal a la vista hace lo que se pidió sobre el proyecto (--codigo, --nodo,
+// --inspector, --espacio, --ejecutar y --exportar). Devuelve la ventana mostrada.
+QWidget* mostrarAlArrancar(Gestor* gestor, VentanaTolvo* ventana, const Opciones& opciones);
 
 }  // namespace tolvo

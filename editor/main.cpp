@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace {
 
 // Copia la carpeta sin pisar nada; lo que no se puede copiar se saltea.
@@ -61,41 +59,6 @@ void sacarFoto(QWidget* mostrada, tolvo::VentanaTolvo* ventana, const QString& a
     foto.save(archivo);  // si no se puede guardar, se sale igual
     ventana->detener();
     QCoreApplication::quit();
-}
-
-void imprimir(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-// Lo que se pide por la línea de órdenes sobre el proyecto abierto.
-void hacerConElProyecto(tolvo::VentanaTolvo* ventana, const tolvo::Opciones& opciones) {
-    if (!opciones.codigo.isEmpty())
-        ventana->abrirCodigo(opciones.codigo);
-    if (!opciones.nodo.isEmpty())
-        ventana->elegirNodo(opciones.nodo, true);
-    if (!opciones.inspector.isEmpty())
-        ventana->elegirNodo(opciones.inspector, false);
-    const QString& espacio = opciones.espacio;
-    if (espacio == QLatin1String("codigo"))
-        ventana->irA(tolvo::VentanaTolvo::EspacioCodigo);
-    else if (espacio == QLatin1String("juego"))
-        ventana->irA(tolvo::VentanaTolvo::EspacioJuego);
-    else if (espacio == QLatin1String("guia"))
-        ventana->irA(tolvo::VentanaTolvo::EspacioGuia);
-    else if (espacio.startsWith(QLatin1String("guia:")))
-        ventana->abrirGuia(espacio.mid(5));
-    if (opciones.ejecutar)
-        QTimer::singleShot(300, ventana, [ventana] { ventana->ejecutar(false); });
-    if (!opciones.exportar.isEmpty()) {
-        QObject::connect(ventana, &tolvo::VentanaTolvo::exporto, qApp, [ventana](bool bien, const QString&) {
-            imprimir(bien ? QStringLiteral("exportado") : ventana->textoDeMensajes().join(QStringLiteral(" | ")));
-            QCoreApplication::exit(bien ? 0 : 1);
-        });
-        const QString destino = opciones.exportar;
-        QTimer::singleShot(300, ventana, [ventana, destino] { ventana->exportarA(destino); });
-    }
 }
 
 }  // namespace
@@ -144,12 +107,7 @@ int main(int argc, char** argv) {
         gestor.show();
     });
 
-    QWidget* mostrada = &gestor;
-    if (!opciones.abrir.isEmpty() && ventana.abrirProyecto(opciones.abrir))
-        mostrada = &ventana;
-    mostrada->show();
-    if (mostrada == &ventana)
-        hacerConElProyecto(&ventana, opciones);
+    QWidget* mostrada = tolvo::mostrarAlArrancar(&gestor, &ventana, opciones);
     if (!opciones.captura.isEmpty()) {
         const QString archivo = opciones.captura;
         QTimer::singleShot(opciones.espera, mostrada,

@@ -178,7 +178,7 @@ QWidget* Inspector::editorDecimal(Nodo* nodo, const PropiedadDef& def) {
 }
 
 QWidget* Inspector::editorDeOpciones(Nodo* nodo, const PropiedadDef& def) {
-    auto* lista = new QComboBox;
+    auto* lista = inspector::listaAngosta();
     for (const auto& [valor, nombre] : def.opciones)
         lista->addItem(nombre, valor);
 
@@ -275,7 +275,7 @@ QWidget* Inspector::editorDeForma(Nodo* nodo, const PropiedadDef& def) {
     auto* caja = new QWidget;
     auto* capa = new QVBoxLayout(caja);
     capa->setContentsMargins(0, 0, 0, 0);
-    auto* lista = new QComboBox;
+    auto* lista = inspector::listaAngosta();
     lista->addItem(QStringLiteral("(vacía)"), QString());
     lista->addItem(QStringLiteral("Rectángulo"), QStringLiteral("RectangleShape2D"));
     lista->addItem(QStringLiteral("Círculo"), QStringLiteral("CircleShape2D"));

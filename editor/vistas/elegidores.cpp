@@ -67,7 +67,7 @@ void Inspector::releerArchivos() {
 }
 
 QWidget* Inspector::elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def) {
-    auto* lista = new QComboBox;
+    auto* lista = inspector::listaAngosta();
     leerArchivos();
     auto armadaCon = std::make_shared<int>(-1);  // la versión de la lista que muestra
     auto refrescar = [this, nodo, def, lista, armadaCon] {
@@ -122,7 +122,7 @@ QStringList Inspector::nombresDeCanales() const {
 }
 
 QWidget* Inspector::elegidorDeNombre(Nodo* nodo, const PropiedadDef& def, const QStringList& nombres) {
-    auto* lista = new QComboBox;
+    auto* lista = inspector::listaAngosta();
     for (const QString& nombre : nombres)
         lista->addItem(nombre.isEmpty() ? QStringLiteral("(ninguna)") : nombre, nombre);
 

@@ -4,6 +4,7 @@
 #include "modelo/valores.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -67,6 +68,13 @@ QString textoDe(const QVariant& valor) {
     if (valor.metaType() == QMetaType::fromType<NombreClave>())
         return valor.value<NombreClave>().texto;
     return valor.toString();
+}
+
+QComboBox* listaAngosta() {
+    auto* lista = new QComboBox;
+    lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lista->setMinimumContentsLength(6);
+    return lista;
 }
 
 QFormLayout* agregarSeccion(QVBoxLayout* lista, const QString& titulo) {

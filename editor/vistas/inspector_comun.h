@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class QComboBox;
 class QFormLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -35,6 +36,10 @@ QString textoDe(const QVariant& valor);
 
 // Un título que se pliega y, debajo, el formulario de sus filas.
 QFormLayout* agregarSeccion(QVBoxLayout* lista, const QString& titulo);
+
+// Una lista que no pide el ancho de su texto más largo: si no, una opción larga empujaba
+// la columna del inspector más allá de su lugar y los valores quedaban cortados.
+QComboBox* listaAngosta();
 
 // Un botón pintado del color; sin color dice "(como viene)".
 void pintarColor(QPushButton* boton, const QColor& color);

@@ -43,6 +43,7 @@ private slots:
     void aplicar_data();
     void aplicar();
     void sinEscenas();
+    void nombreLargoSeVe();
 };
 
 void DialogoProyectoPrueba::init() {
@@ -114,6 +115,19 @@ void DialogoProyectoPrueba::sinEscenas() {
     QCOMPARE(d.escena->currentText(), QStringLiteral("otra.tscn"));
     d.aplicarA(proyecto);
     QCOMPARE(proyecto.escenaPrincipal, QStringLiteral("otra.tscn"));
+}
+
+// Un nombre como los que ponen los chicos se lee entero, sin correrse fuera de la caja.
+void DialogoProyectoPrueba::nombreLargoSeVe() {
+    proyecto.nombre = QStringLiteral("Salto y monedas: el gran regreso");
+    DialogoProyecto d(proyecto);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QLineEdit* caja = d.nombre;
+    const int texto = caja->fontMetrics().horizontalAdvance(caja->text());
+    QVERIFY2(caja->contentsRect().width() - 10 >= texto,
+             qPrintable(QStringLiteral("caja %1, texto %2").arg(caja->contentsRect().width()).arg(texto)));
+    d.grab().save(QStringLiteral("dialogo_proyecto.png"));
 }
 
 MI_TOLVO_PRUEBA(DialogoProyectoPrueba)

@@ -72,6 +72,7 @@ private slots:
     void nuevoProyectoCarpetaDelNombre_data();
     void nuevoProyectoCarpetaDelNombre();
     void nuevoProyectoEnOtraCarpeta();
+    void nuevoProyectoSeLeeLaRuta();
     void abrirProyecto();
     void buscarProyectos();
 };
@@ -250,6 +251,22 @@ void GestorPrueba::nuevoProyectoEscribirDevuelveLaRuta() {
         d->reject();
     });
     gestor.nuevo();
+}
+
+// La ruta de siempre en una computadora de la escuela entra entera en su caja.
+void GestorPrueba::nuevoProyectoSeLeeLaRuta() {
+    tolvo::Gestor gestor;
+    int caja = 0, texto = 0;
+    alAbrirse([&](QDialog* d) {
+        auto* ruta = d->findChildren<QLineEdit*>().at(1);
+        ruta->setText(QStringLiteral("C:\\Users\\alumno\\Documents\\Mi Tolvo\\Mi juego"));
+        caja = ruta->contentsRect().width();
+        texto = ruta->fontMetrics().horizontalAdvance(ruta->text());
+        d->grab().save(QStringLiteral("gestor_nuevo_proyecto.png"));
+        d->reject();
+    });
+    gestor.nuevo();
+    QVERIFY2(caja - 10 >= texto, qPrintable(QStringLiteral("caja %1, texto %2").arg(caja).arg(texto)));
 }
 
 // El nombre tecleado da una sola carpeta, adentro de la de proyectos.

@@ -9,6 +9,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -50,6 +52,7 @@ private slots:
     void loEscritoAMediasAlDeshacer();
     void loEscritoAMediasAlElegirOtro();
     void otroDocumento();
+    void entraEnSuColumna();
 
 private:
     Nodo* nodo(const QString& ruta) { return doc->escena->raiz->buscar(ruta); }
@@ -400,6 +403,25 @@ void InspectorPrueba::otroDocumento() {
     otro.reset();
     inspector->rehacer();
     QCOMPARE(texto(*inspector, "titulo"), QStringLiteral("Inspector"));
+}
+
+// En el ancho de la columna de la derecha, una etiqueta con listas de textos largos
+// («Entre palabras (inteligente)») se ve entera, sin barra para correrla de costado.
+void InspectorPrueba::entraEnSuColumna() {
+    auto conEtiqueta = pruebas::abrirEscena(QStringLiteral("[gd_scene format=3]\n\n[node name=\"Principal\" type=\"Node2D\"]\n\n"
+                                                          "[node name=\"Cartel\" type=\"Label\" parent=\".\"]\n"));
+    QVERIFY(conEtiqueta);
+    Inspector columna;
+    columna.resize(290, 700);
+    columna.mostrar(conEtiqueta.get(), &proyecto->proyecto);
+    conEtiqueta->elegir(conEtiqueta->escena->raiz->buscar(QStringLiteral("Cartel")));
+    columna.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&columna));
+    auto* area = columna.findChild<QScrollArea*>();
+    QVERIFY(area);
+    QTRY_COMPARE(area->widget()->width(), area->viewport()->width());
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    columna.grab().save(QStringLiteral("inspector_etiqueta.png"));
 }
 
 MI_TOLVO_PRUEBA(InspectorPrueba)
