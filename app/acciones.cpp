@@ -87,7 +87,12 @@ void PaletaBloques::paintEvent(QPaintEvent*) {
         mensaje = QStringLiteral("En esta categoría no hay acciones para esta pieza.");
     pintor.setFont(font());
     pintor.setPen(QColor(QStringLiteral("#7A6E7D")));
-    pintor.drawText(QRectF(rect().adjusted(kMargenMensaje, kMargenMensaje, -kMargenMensaje, -kMargenMensaje)),
+    // Los bloques listados pueden hacer a la paleta más ancha que lo que se ve (no hay barra
+    // horizontal): el mensaje se corta en renglones dentro de lo visible.
+    QRect lugar = rect();
+    if (parentWidget() && parentWidget()->isVisible())
+        lugar.setWidth(qMin(lugar.width(), parentWidget()->width() - lugar.x()));
+    pintor.drawText(QRectF(lugar.adjusted(kMargenMensaje, kMargenMensaje, -kMargenMensaje, -kMargenMensaje)),
                     Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, mensaje);
 }
 

@@ -92,6 +92,7 @@ private slots:
     void nadaQueArrastrar_data();
     void nadaQueArrastrar();
     void contiene();
+    void mensajeEnLoVisible();
 };
 
 void AccionesPrueba::botones() {
@@ -306,6 +307,32 @@ void AccionesPrueba::contiene() {
     QVERIFY(!panel->contiene(afuera));
     panel->hide();
     QVERIFY(!panel->contiene(panel->mapToGlobal(QPoint(100, 5))));
+}
+
+// Sin pieza, los bloques listados hacen a la paleta más ancha que el panel de 290: el mensaje
+// tiene que cortarse en renglones dentro de lo que se ve, no seguir de largo debajo del borde.
+void AccionesPrueba::mensajeEnLoVisible() {
+    Acciones acciones;
+    acciones.resize(290, 400);
+    acciones.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&acciones));
+    QVERIFY(acciones.paleta->width() > acciones.desplazable->viewport()->width());
+    const QImage foto = acciones.desplazable->viewport()->grab().toImage();
+    const QColor gris(QStringLiteral("#7A6E7D"));
+    int renglones = 0;
+    bool enTexto = false;
+    for (int y = 0; y < foto.height(); ++y) {
+        bool hayTexto = false;
+        for (int x = 0; x < foto.width() && !hayTexto; ++x) {
+            const QColor c = foto.pixelColor(x, y);
+            hayTexto = qAbs(c.red() - gris.red()) < 40 && qAbs(c.green() - gris.green()) < 40 &&
+                       qAbs(c.blue() - gris.blue()) < 40;
+        }
+        if (hayTexto && !enTexto)
+            ++renglones;
+        enTexto = hayTexto;
+    }
+    QVERIFY2(renglones >= 2, qPrintable(QStringLiteral("renglones: %1").arg(renglones)));
 }
 
 MI_TOLVO_PRUEBA(AccionesPrueba)
