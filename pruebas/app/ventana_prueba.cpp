@@ -106,6 +106,9 @@ private slots:
     void comoArranca();
     void saludoConMotor();
     void menusYCinta();
+    void entradasDeMenu_data();
+    void entradasDeMenu();
+    void acercaDe();
     void unaObraDeIdaYVuelta();
     void cerrarPregunta_data();
     void cerrarPregunta();
@@ -195,6 +198,59 @@ void VentanaPrueba::menusYCinta() {
     QCOMPARE(accion(&v, QStringLiteral("Guardar"))->shortcut(), QKeySequence(QKeySequence::Save));
     QCOMPARE(accion(&v, QStringLiteral("Sacar del escenario"))->shortcut(), QKeySequence(QKeySequence::Delete));
     QVERIFY(accion(&v, QStringLiteral("Dejar editar el código (5° grado)"))->isCheckable());
+}
+
+// Cada menú con sus entradas en orden; el atajo, si tiene, después de un tabulador.
+void VentanaPrueba::entradasDeMenu_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("entradas");
+    // Los atajos son los de la plataforma: «Salir» no tiene uno en todas.
+    const auto con = [](const char* texto, QKeySequence::StandardKey atajo) {
+        const QKeySequence tecla(atajo);
+        return QString::fromUtf8(texto) + (tecla.isEmpty() ? QString() : u'\t' + tecla.toString());
+    };
+    QTest::newRow("archivo") << "&Archivo"
+                             << QStringList{con("Nuevo", QKeySequence::New), con("Abrir…", QKeySequence::Open),
+                                            con("Guardar", QKeySequence::Save), "|", con("Salir", QKeySequence::Quit)};
+    QTest::newRow("edición") << "&Edición"
+                             << QStringList{"Agregar al escenario…", con("Sacar del escenario", QKeySequence::Delete)};
+    QTest::newRow("proyecto") << "&Proyecto"
+                              << QStringList{"Nivel", "Sensores…", "Dejar editar el código (5° grado)"};
+    QTest::newRow("ayuda") << "A&yuda" << QStringList{"Acerca de Mi Quimbal"};
+}
+
+void VentanaPrueba::entradasDeMenu() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, entradas);
+    QMenu* elMenu = nullptr;
+    for (QAction* a : ventana->menuBar()->actions()) {
+        if (a->text() == menu)
+            elMenu = a->menu();
+    }
+    QVERIFY(elMenu);
+    QStringList hay;
+    for (QAction* a : elMenu->actions()) {
+        if (a->isSeparator())
+            hay << QStringLiteral("|");
+        else
+            hay << (a->shortcut().isEmpty() ? a->text() : a->text() + u'\t' + a->shortcut().toString());
+    }
+    QCOMPARE(hay, entradas);
+}
+
+void VentanaPrueba::acercaDe() {
+    QString titulo;
+    QString texto;
+    cuandoHaya<QMessageBox>([&titulo, &texto](QMessageBox* caja) {
+        titulo = caja->windowTitle();
+        texto = caja->text();
+        caja->accept();
+    });
+    accion(ventana.get(), QStringLiteral("Acerca de Mi Quimbal"))->trigger();
+    QCOMPARE(titulo, QStringLiteral("Acerca de Mi Quimbal"));
+    QVERIFY(texto.contains(QLatin1String("Mi Quimbal")));
+    QVERIFY(texto.contains(QLatin1String("Godot")));
+    QVERIFY(texto.contains(QLatin1String("MIT")));
 }
 
 // Lo que pide la tarea: obra nueva, piezas, bloques, guardar, cerrar con la pregunta y abrirla igual.
