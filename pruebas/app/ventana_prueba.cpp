@@ -128,6 +128,8 @@ private slots:
     void codigoEnQuinto();
     void piezaConCodigo();
     void sacarDelEscenario();
+    void reordenar_data();
+    void reordenar();
     void columnaAncha();
     void colorInvalido();
     void menuDeNiveles();
@@ -671,6 +673,37 @@ void VentanaPrueba::sacarDelEscenario() {
     sacar->trigger();
     QCOMPARE(v.obra.piezas.size(), 2);
     QVERIFY(v.modificada);
+}
+
+// La lista pide mover una pieza junto a otra: la ventana mueve, rearma y elige la movida; lo que
+// la obra no acepta (otro grupo) no cambia nada, ni avisa durante un ensayo.
+void VentanaPrueba::reordenar_data() {
+    QTest::addColumn<bool>("mismoGrupo");
+    QTest::addColumn<bool>("ensayando");
+    QTest::addColumn<QString>("dicho");
+    const QString orden = QStringLiteral("Cambiaste el orden: tocá «Parar» y «Ensayar» de nuevo para ver el cambio.");
+    QTest::newRow("mismo grupo") << true << false << "antes";
+    QTest::newRow("mismo grupo, ensayando") << true << true << orden;
+    QTest::newRow("otro grupo, ensayando") << false << true << "antes";
+}
+
+void VentanaPrueba::reordenar() {
+    QFETCH(bool, mismoGrupo);
+    QFETCH(bool, ensayando);
+    QFETCH(QString, dicho);
+    Ventana& v = *ventana;
+    const QString plataforma = v.obra.piezas.at(1).id;
+    const QString otra = v.obra.agregar(QStringLiteral("plataforma"), QPointF(300, 300)).id;
+    v.refrescar(true);
+    v.modificada = false;
+    v.corrida->ensayando = ensayando;
+    v.decir(QStringLiteral("antes"));
+    emit v.enEscena->reordenada(otra, mismoGrupo ? plataforma : v.obra.piezas.at(0).id, false);
+    v.corrida->ensayando = false;
+    QCOMPARE(v.estado->text(), dicho);
+    QCOMPARE(v.modificada, mismoGrupo);
+    QCOMPARE(v.elegida, mismoGrupo ? otra : QString());
+    QCOMPARE(v.obra.piezas.at(1).id, mismoGrupo ? otra : plataforma);
 }
 
 void VentanaPrueba::columnaAncha() {
