@@ -17,17 +17,6 @@ using namespace quimbal;
 
 namespace {
 
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 // Mientras vive, ningún archivo de este proceso puede pasar de `tope` bytes: como un disco
 // lleno a mitad de una escritura.
 class DiscoChico {
@@ -109,8 +98,8 @@ void ArchivosDeObraPrueba::noPisaOtraObra() {
     // Una carpeta sin obra.json se puede usar.
     QVERIFY(QDir().mkpath(obras + QStringLiteral("/Mi juego")));
     QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("Mi juego")), obras + QStringLiteral("/Mi juego"));
-    QVERIFY(escribir(obras + QStringLiteral("/Mi juego/obra.json"), "{}"));
-    QVERIFY(escribir(obras + QStringLiteral("/Mi juego 2/obra.json"), "{}"));
+    QVERIFY(pruebas::escribirArchivo(obras + QStringLiteral("/Mi juego/obra.json"), "{}"));
+    QVERIFY(pruebas::escribirArchivo(obras + QStringLiteral("/Mi juego 2/obra.json"), "{}"));
     QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("Mi juego")), obras + QStringLiteral("/Mi juego 3"));
     QCOMPARE(carpetaParaGuardar(obras, QStringLiteral("..")), obras + QStringLiteral("/Mi juego 3"));
 }
@@ -138,7 +127,7 @@ void ArchivosDeObraPrueba::guardarYLeer() {
     obra.pieza(QStringLiteral("pieza_1"))->codigo = QStringLiteral("basado_en Nodo2D\n");
     const QString carpeta = raiz->filePath(QStringLiteral("a/b/¡Ñandú!"));
     QVERIFY(guardarObra(obra, carpeta));
-    const QByteArray escrito = leer(carpeta + QStringLiteral("/obra.json"));
+    const QByteArray escrito = pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json"));
     QCOMPARE(escrito, QJsonDocument(obra.aJson()).toJson(QJsonDocument::Indented));
     Obra leida;
     QCOMPARE(leerObra(carpeta, &leida), Lectura::Leida);
@@ -166,19 +155,19 @@ void ArchivosDeObraPrueba::danada_data() {
 void ArchivosDeObraPrueba::danada() {
     QFETCH(QByteArray, bytes);
     const QString ruta = raiz->filePath(QStringLiteral("obra.json"));
-    QVERIFY(escribir(ruta, bytes));
+    QVERIFY(pruebas::escribirArchivo(ruta, bytes));
     Obra obra;
     obra.nombre = QStringLiteral("la de antes");
     QCOMPARE(leerObra(raiz->path(), &obra), Lectura::Danada);
     QCOMPARE(obra.nombre, QStringLiteral("la de antes"));
-    QCOMPARE(leer(ruta), bytes);
+    QCOMPARE(pruebas::leerArchivo(ruta), bytes);
 }
 
 void ArchivosDeObraPrueba::discoLlenoNoCortaLaObra() {
     const QString carpeta = raiz->filePath(QStringLiteral("obra"));
     Obra vieja = Obra::nueva();
     QVERIFY(guardarObra(vieja, carpeta));
-    const QByteArray antes = leer(carpeta + QStringLiteral("/obra.json"));
+    const QByteArray antes = pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json"));
 
     Obra grande = Obra::nueva();
     for (int i = 0; i < 60; ++i)
@@ -191,12 +180,12 @@ void ArchivosDeObraPrueba::discoLlenoNoCortaLaObra() {
         guardo = guardarObra(grande, carpeta);
     }
     QVERIFY(!guardo);
-    QCOMPARE(leer(carpeta + QStringLiteral("/obra.json")), antes);
+    QCOMPARE(pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json")), antes);
     QCOMPARE(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("obra.json")});
 }
 
 void ArchivosDeObraPrueba::carpetaQueNoSePuedeCrear() {
-    QVERIFY(escribir(raiz->filePath(QStringLiteral("archivo")), "x"));
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("archivo")), "x"));
     QVERIFY(!guardarObra(Obra::nueva(), raiz->filePath(QStringLiteral("archivo/obra"))));
 }
 
@@ -204,7 +193,7 @@ void ArchivosDeObraPrueba::archivosQueFaltan() {
     Obra obra;
     obra.recursos << Recurso{QStringLiteral("gato"), TipoRecurso::Imagen, QStringLiteral("gato.png")}
                   << Recurso{QStringLiteral("miau"), TipoRecurso::Sonido, QStringLiteral("miau.wav")};
-    QVERIFY(escribir(raiz->filePath(QStringLiteral("recursos/gato.png")), "png"));
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("recursos/gato.png")), "png"));
     QCOMPARE(quimbal::archivosQueFaltan(obra, raiz->filePath(QStringLiteral("recursos"))),
              QStringList{QStringLiteral("miau.wav")});
     QVERIFY(quimbal::archivosQueFaltan(obra, QString()).isEmpty());

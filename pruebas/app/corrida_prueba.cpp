@@ -20,12 +20,6 @@ namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
 // Lo último que se dijo, con su color.
 struct Dicho {
     QString texto;
@@ -241,7 +235,7 @@ void CorridaPrueba::noSePuedeEscribir() {
     QFETCH(QString, mensaje);
     const QString estorbo = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/mi-quimbal");
     QDir(estorbo).removeRecursively();
-    QVERIFY(escribir(estorbo, "no soy una carpeta"));
+    QVERIFY(pruebas::escribirArchivo(estorbo, "no soy una carpeta"));
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
     QSignalSpy empezo(corrida.get(), &Corrida::empezo);
     if (presentar)
@@ -282,7 +276,7 @@ void CorridaPrueba::motorQueNoArranca() {
 // La presentación que corre termina antes del ensayo nuevo: su final no saca al ensayo.
 void CorridaPrueba::ensayarDuranteUnaPresentacion() {
     const QString guion = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/guion.txt");
-    QVERIFY(escribir(guion, "sin ventana\nesperar\n"));
+    QVERIFY(pruebas::escribirArchivo(guion, "sin ventana\nesperar\n"));
     qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
     QSignalSpy empezo(corrida.get(), &Corrida::empezo);
     QSignalSpy termino(corrida.get(), &Corrida::termino);

@@ -43,12 +43,6 @@ int hijasDe(WId ventana) {
     return r ? xcb_query_tree_children_length(r.get()) : 0;
 }
 
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
 QAction* accion(QWidget* ventana, const QString& texto) {
     for (QAction* a : ventana->findChildren<QAction*>()) {
         if (a->text() == texto)
@@ -115,7 +109,7 @@ void VentanaEnsayoPrueba::cleanup() {
 
 void VentanaEnsayoPrueba::guion(const QByteArray& texto) {
     const QString ruta = raiz->filePath(QStringLiteral("guion.txt"));
-    QVERIFY(escribir(ruta, texto));
+    QVERIFY(pruebas::escribirArchivo(ruta, texto));
     qputenv("MI_TOLVO_SUPLENTE_GUION", ruta.toLocal8Bit());
 }
 

@@ -59,17 +59,6 @@ QAction* accion(QWidget* ventana, const QString& texto) {
     return nullptr;
 }
 
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
 QString obras() {
     return carpetaDeObras();
 }
@@ -321,7 +310,7 @@ void VentanaPrueba::cerrarPregunta() {
     Ventana& v = *ventana;
     v.show();
     QVERIFY(v.guardar());
-    const QByteArray antes = leer(v.carpeta + QStringLiteral("/obra.json"));
+    const QByteArray antes = pruebas::leerArchivo(v.carpeta + QStringLiteral("/obra.json"));
     QVERIFY(v.close());  // sin cambios no pregunta
     v.show();
     v.obra.nombre = QStringLiteral("Otro nombre");
@@ -329,7 +318,7 @@ void VentanaPrueba::cerrarPregunta() {
     responder(QMessageBox::StandardButton(boton));
     QCOMPARE(v.close(), cierra);
     QCOMPARE(v.isVisible(), !cierra);
-    QCOMPARE(leer(v.carpeta + QStringLiteral("/obra.json")) != antes, guarda);
+    QCOMPARE(pruebas::leerArchivo(v.carpeta + QStringLiteral("/obra.json")) != antes, guarda);
     QCOMPARE(v.modificada, !guarda);
 }
 
@@ -383,7 +372,7 @@ void VentanaPrueba::abrirDanadaNoLaPisa() {
     Ventana& v = *ventana;
     const QString danada = obras() + QStringLiteral("/Rota/obra.json");
     const QByteArray bytes = "{\"formato\": 1, \"nombre\": \"Mi carre";
-    QVERIFY(escribir(danada, bytes));
+    QVERIFY(pruebas::escribirArchivo(danada, bytes));
     QVERIFY(!v.abrirCarpeta(QStringLiteral("Rota")));
     QVERIFY(v.estado->text().contains(QStringLiteral("dañado")));
     QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
@@ -391,7 +380,7 @@ void VentanaPrueba::abrirDanadaNoLaPisa() {
     QCOMPARE(v.obra.piezas.size(), 4);
     QVERIFY(v.guardar());
     QVERIFY(v.carpeta != obras() + QStringLiteral("/Rota"));
-    QCOMPARE(leer(danada), bytes);
+    QCOMPARE(pruebas::leerArchivo(danada), bytes);
 }
 
 void VentanaPrueba::nombreDePuntos() {
@@ -410,7 +399,7 @@ void VentanaPrueba::nombreDePuntos() {
 void VentanaPrueba::noSePuedeGuardar() {
     Ventana& v = *ventana;
     QDir(obras()).removeRecursively();
-    QVERIFY(escribir(obras(), "un archivo donde iría la carpeta"));
+    QVERIFY(pruebas::escribirArchivo(obras(), "un archivo donde iría la carpeta"));
     emit v.comoEs->cambio(false);
     QVERIFY(!v.guardar());
     QCOMPARE(v.estado->text(), QStringLiteral("No se pudo guardar."));
@@ -456,7 +445,7 @@ void VentanaPrueba::traerUnSonido() {
     const QString sonido = afuera.filePath(QStringLiteral("Mi Ladrido.wav"));
     QFile incluido(QStringLiteral(":/sonidos/clic.wav"));
     QVERIFY(incluido.open(QIODevice::ReadOnly));
-    QVERIFY(escribir(sonido, incluido.readAll()));
+    QVERIFY(pruebas::escribirArchivo(sonido, incluido.readAll()));
 
     cuandoHaya<QDialog>([sonido](QDialog* traer) {
         QCOMPARE(traer->windowTitle(), QStringLiteral("Traer a mi juego"));

@@ -14,17 +14,6 @@ using quimbal::Proyecto;
 
 namespace {
 
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
 // Las 18 líneas fijas de project.godot, con nombre, escena y tamaño.
 QString plantilla(const QString& nombre, const QString& escena, int ancho, int alto) {
     return QStringLiteral("config_version=5\n\n[application]\nconfig/name=\"") + nombre +
@@ -77,7 +66,7 @@ void MotorPrepararPrueba::proyectoSinAutoloads() {
     QVERIFY(motor.preparar(p, carpetaJuego()));
     const QString esperado = plantilla(QStringLiteral("Mi juego"), QStringLiteral("escenario.tscn"), 960, 540) +
                              QStringLiteral("\n[input]\nfin\n");
-    QCOMPARE(QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/project.godot"))), esperado);
+    QCOMPARE(QString::fromUtf8(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot"))), esperado);
 }
 
 void MotorPrepararPrueba::valoresEntreComillas_data() {
@@ -106,7 +95,7 @@ void MotorPrepararPrueba::valoresEntreComillas() {
     p.ancho = 1152;
     p.alto = 648;
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    QCOMPARE(QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/project.godot"))),
+    QCOMPARE(QString::fromUtf8(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot"))),
              plantilla(nombreEscrito, escenaEscrita, 1152, 648));
 }
 
@@ -117,7 +106,7 @@ void MotorPrepararPrueba::autoloadsAntesDelExtra() {
     p.autoloads.insert(QStringLiteral("Marcador"), QStringLiteral("marcador.gd"));
     p.extra = QStringLiteral("\n[input]\n");
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    const QString texto = QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/project.godot")));
+    const QString texto = QString::fromUtf8(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot")));
     QCOMPARE(texto, plantilla(QStringLiteral("Mi juego"), QStringLiteral("escenario.tscn"), 960, 540) +
                         QStringLiteral("\n[autoload]\nMarcador=\"*res://marcador.gd\"\n"
                                        "Sonidos=\"*res://auto/sonidos.gd\"\n\n[input]\n"));
@@ -131,41 +120,41 @@ void MotorPrepararPrueba::guionesYArchivos() {
     p.archivos.insert(QStringLiteral("niveles/uno.tscn"), QStringLiteral("[gd_scene format=3]\r\n"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
     const QDir dir(carpetaJuego());
-    QCOMPARE(leer(dir.filePath(QStringLiteral("jugador.gd"))), QByteArray("imprimir(\"\xC2\xA1Ganaste!\")\n"));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("jugador.gd"))), QByteArray("imprimir(\"\xC2\xA1Ganaste!\")\n"));
     QVERIFY(!dir.exists(QStringLiteral("jugador.tlv")));
-    QCOMPARE(leer(dir.filePath(QStringLiteral("VIEJO.TLV"))), QByteArray("tal cual\n"));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("VIEJO.TLV"))), QByteArray("tal cual\n"));
     QVERIFY(!dir.exists(QStringLiteral("VIEJO.gd")));
-    QCOMPARE(leer(dir.filePath(QStringLiteral("niveles/uno.tscn"))), QByteArray("[gd_scene format=3]\r\n"));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("niveles/uno.tscn"))), QByteArray("[gd_scene format=3]\r\n"));
 }
 
 void MotorPrepararPrueba::archivoGanaALaCopia() {
     const QString origen = raiz->filePath(QStringLiteral("fuente/a.txt"));
-    QVERIFY(escribir(origen, "de la copia"));
+    QVERIFY(pruebas::escribirArchivo(origen, "de la copia"));
     Motor motor(QString(), nullptr, nullptr);
     Proyecto p;
     p.copias.insert(QStringLiteral("sub/a.txt"), origen);
     p.archivos.insert(QStringLiteral("sub/a.txt"), QStringLiteral("del archivo"));
     p.copias.insert(QStringLiteral("imagenes/b.png"), origen);
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/sub/a.txt")), QByteArray("del archivo"));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/imagenes/b.png")), QByteArray("de la copia"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/sub/a.txt")), QByteArray("del archivo"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/imagenes/b.png")), QByteArray("de la copia"));
 }
 
 void MotorPrepararPrueba::copiaSinOrigen() {
     const QString destino = carpetaJuego() + QStringLiteral("/perdida.png");
-    QVERIFY(escribir(destino, "de antes"));
+    QVERIFY(pruebas::escribirArchivo(destino, "de antes"));
     Motor motor(QString(), nullptr, nullptr);
     Proyecto p;
     p.copias.insert(QStringLiteral("perdida.png"), raiz->filePath(QStringLiteral("no-esta.png")));
     p.archivos.insert(QStringLiteral("otro.txt"), QStringLiteral("igual se escribe"));
     QVERIFY(!motor.preparar(p, carpetaJuego()));
     QVERIFY(!QFile::exists(destino));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/otro.txt")), QByteArray("igual se escribe"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/otro.txt")), QByteArray("igual se escribe"));
 }
 
 void MotorPrepararPrueba::dosVecesIgual() {
     const QString origen = raiz->filePath(QStringLiteral("fuente/nave.png"));
-    QVERIFY(escribir(origen, "PNG"));
+    QVERIFY(pruebas::escribirArchivo(origen, "PNG"));
     Motor motor(QString(), nullptr, nullptr);
     Proyecto p;
     p.copias.insert(QStringLiteral("nave.png"), origen);
@@ -175,12 +164,12 @@ void MotorPrepararPrueba::dosVecesIgual() {
     p.autoloads.insert(QStringLiteral("B"), QStringLiteral("b.gd"));
     p.autoloads.insert(QStringLiteral("C"), QStringLiteral("c.gd"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    const QByteArray proyecto = leer(carpetaJuego() + QStringLiteral("/project.godot"));
+    const QByteArray proyecto = pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot"));
     p.archivos.remove(QStringLiteral("viejo.gd"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/project.godot")), proyecto);
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/nave.png")), QByteArray("PNG"));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/viejo.gd")), QByteArray("extends Node\n"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot")), proyecto);
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/nave.png")), QByteArray("PNG"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/viejo.gd")), QByteArray("extends Node\n"));
 }
 
 // Nada de una descripción escribe ni borra afuera de la carpeta del juego.
@@ -201,11 +190,11 @@ void MotorPrepararPrueba::rutasQueSalen() {
     QFETCH(bool, esCopia);
     const QString afuera = raiz->filePath(ruta.endsWith(QLatin1String(".tlv")) ? QStringLiteral("afuera.gd")
                                                                                : QStringLiteral("afuera.txt"));
-    QVERIFY(escribir(afuera, "del chico"));
+    QVERIFY(pruebas::escribirArchivo(afuera, "del chico"));
     if (ruta == QLatin1String("ABSOLUTA"))
         ruta = afuera;
     const QString origen = raiz->filePath(QStringLiteral("fuente.txt"));
-    QVERIFY(escribir(origen, "pisado"));
+    QVERIFY(pruebas::escribirArchivo(origen, "pisado"));
     Motor motor(QString(), nullptr, nullptr);
     Proyecto p;
     if (esCopia)
@@ -214,23 +203,23 @@ void MotorPrepararPrueba::rutasQueSalen() {
         p.archivos.insert(ruta, QStringLiteral("pisado"));
     p.archivos.insert(QStringLiteral("bien.txt"), QStringLiteral("adentro"));
     QVERIFY(!motor.preparar(p, carpetaJuego()));
-    QCOMPARE(leer(afuera), QByteArray("del chico"));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/bien.txt")), QByteArray("adentro"));
+    QCOMPARE(pruebas::leerArchivo(afuera), QByteArray("del chico"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/bien.txt")), QByteArray("adentro"));
     QVERIFY(QFileInfo(carpetaJuego()).isDir());
 }
 
 // Copiar un archivo sobre sí mismo lo borraría antes de copiarlo.
 void MotorPrepararPrueba::copiaSobreSiMisma() {
     const QString propio = carpetaJuego() + QStringLiteral("/nave.png");
-    QVERIFY(escribir(propio, "única"));
+    QVERIFY(pruebas::escribirArchivo(propio, "única"));
     Motor motor(QString(), nullptr, nullptr);
     Proyecto p;
     p.copias.insert(QStringLiteral("nave.png"), propio);
     p.copias.insert(QStringLiteral("./nave2.png"), carpetaJuego() + QStringLiteral("/./nave.png"));
     p.copias.insert(QStringLiteral("sub/../nave.png"), carpetaJuego() + QStringLiteral("//nave.png"));
     QVERIFY(!motor.preparar(p, carpetaJuego()));
-    QCOMPARE(leer(propio), QByteArray("única"));
-    QCOMPARE(leer(carpetaJuego() + QStringLiteral("/nave2.png")), QByteArray("única"));
+    QCOMPARE(pruebas::leerArchivo(propio), QByteArray("única"));
+    QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/nave2.png")), QByteArray("única"));
 }
 
 // Cada guion ve los nombres que declaran los .gd del juego: una línea que empieza, tras
@@ -257,7 +246,7 @@ void MotorPrepararPrueba::nombresDeLosGd() {
     p.archivos.insert(QStringLiteral("otro.gd"), QStringLiteral("extends Node\n\n") + declaracion + u'\n');
     p.archivos.insert(QStringLiteral("jugador.tlv"), QStringLiteral("funcion f():\n\t$Sprite2D.posicion = 1\n"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    const QString gd = QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/jugador.gd")));
+    const QString gd = QString::fromUtf8(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/jugador.gd")));
     QVERIFY2(gd.contains(QLatin1String("$Sprite2D.posicion = 1")) == queda, qPrintable(gd));
 }
 
@@ -271,7 +260,7 @@ void MotorPrepararPrueba::nombresDeLosTlv() {
                       QStringLiteral("variable rapidez = 1\nfuncion f():\n\t$A.velocidad = 2\n\t$B.rapidez = 3\n"
                                      "\t$C.rotacion = 4\n"));
     QVERIFY(motor.preparar(p, carpetaJuego()));
-    const QString gd = QString::fromUtf8(leer(carpetaJuego() + QStringLiteral("/jugador.gd")));
+    const QString gd = QString::fromUtf8(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/jugador.gd")));
     QVERIFY2(gd.contains(QLatin1String("$A.velocidad = 2")), qPrintable(gd));
     QVERIFY2(gd.contains(QLatin1String("$B.rapidez = 3")), qPrintable(gd));
     QVERIFY2(!gd.contains(QLatin1String("rotacion")), qPrintable(gd));

@@ -18,12 +18,6 @@ namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
 struct Corrida {
     int codigo = -1;
     QString salida;
@@ -74,11 +68,11 @@ void MotorSuplentePrueba::init() {
     raiz = std::make_unique<QTemporaryDir>();
     juego = raiz->filePath(QStringLiteral("juego"));
     qputenv("MI_TOLVO_SUPLENTE_REGISTRO", raiz->filePath(QStringLiteral("registro.txt")).toLocal8Bit());
-    QVERIFY(escribir(juego + QStringLiteral("/project.godot"), kProyecto));
-    QVERIFY(escribir(juego + QStringLiteral("/escenario.tscn"), kEscena));
-    QVERIFY(escribir(juego + QStringLiteral("/jugador.gd"), "extends Node2D\n"));
-    QVERIFY(escribir(juego + QStringLiteral("/marcador.gd"), "extends Node\n"));
-    QVERIFY(escribir(juego + QStringLiteral("/guion_suplente.txt"), "sin ventana\nsalir 0\n"));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/project.godot"), kProyecto));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/escenario.tscn"), kEscena));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/jugador.gd"), "extends Node2D\n"));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/marcador.gd"), "extends Node\n"));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/guion_suplente.txt"), "sin ventana\nsalir 0\n"));
 }
 
 void MotorSuplentePrueba::revisaLaCarpeta_data() {
@@ -113,7 +107,7 @@ void MotorSuplentePrueba::revisaLaCarpeta() {
 }
 
 void MotorSuplentePrueba::tocaElGuionYAnota() {
-    QVERIFY(escribir(juego + QStringLiteral("/guion_suplente.txt"),
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/guion_suplente.txt"),
                      "sin ventana\n# comentario\nlinea x = true\ntrozo a\\xC2\npausa 50\ntrozo \\xA1b\\n\n"
                      "error SCRIPT ERROR: algo\nsalir 7\nlinea nunca\n"));
     const QStringList argumentos = {"--path", juego, "--resolution", "640x360", "--", "--quimbal=1234", "otro"};
@@ -131,7 +125,7 @@ void MotorSuplentePrueba::saludaAlPuente() {
     QVERIFY(puente.bind(QHostAddress::LocalHost, 0));
     QVERIFY(QFile::remove(juego + QStringLiteral("/guion_suplente.txt")));
     const QString guion = raiz->filePath(QStringLiteral("guion.txt"));
-    QVERIFY(escribir(guion, "sin ventana\npuente mover:adelante,50\ninundar 3 x\\n\npausa 1300\nsalir 0\n"));
+    QVERIFY(pruebas::escribirArchivo(guion, "sin ventana\npuente mover:adelante,50\ninundar 3 x\\n\npausa 1300\nsalir 0\n"));
     qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
     const Corrida c = correr({"--path", juego, "--", QStringLiteral("--quimbal=%1").arg(puente.localPort())});
     qunsetenv("MI_TOLVO_SUPLENTE_GUION");
@@ -149,11 +143,11 @@ void MotorSuplentePrueba::saludaAlPuente() {
 
 void MotorSuplentePrueba::importar() {
     const QDir dir(juego);
-    QVERIFY(escribir(dir.filePath(QStringLiteral("nave.png")), "PNG"));
-    QVERIFY(escribir(dir.filePath(QStringLiteral("sonidos/musica.OGG")), "OGG"));
-    QVERIFY(escribir(dir.filePath(QStringLiteral("letras/letra.ttf")), "TTF"));
-    QVERIFY(escribir(dir.filePath(QStringLiteral("notas.txt")), "texto"));
-    QVERIFY(escribir(dir.filePath(QStringLiteral(".godot/imported/viejo.png")), "PNG"));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("nave.png")), "PNG"));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("sonidos/musica.OGG")), "OGG"));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("letras/letra.ttf")), "TTF"));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("notas.txt")), "texto"));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral(".godot/imported/viejo.png")), "PNG"));
     const Corrida c = correr({QStringLiteral("--headless"), QStringLiteral("--path"), juego, QStringLiteral("--import")});
     QCOMPARE(c.codigo, 0);
     for (const char* ruta : {"nave.png", "sonidos/musica.OGG", "letras/letra.ttf"}) {
@@ -182,12 +176,12 @@ void MotorSuplentePrueba::exportar() {
     QFETCH(QString, preset);
     const QString plantilla = raiz->filePath(QStringLiteral("motor/plantilla_windows.exe"));
     if (conPlantilla)
-        QVERIFY(escribir(plantilla, "MZ plantilla"));
+        QVERIFY(pruebas::escribirArchivo(plantilla, "MZ plantilla"));
     if (conConfiguracion) {
         const QByteArray cfg = "[preset.0]\n\nname=\"Windows\"\nplatform=\"Windows Desktop\"\nrunnable=true\n\n"
                                "[preset.0.options]\n\ncustom_template/debug=\"\"\ncustom_template/release=\"" +
                                plantilla.toUtf8() + "\"\nbinary_format/embed_pck=true\n";
-        QVERIFY(escribir(juego + QStringLiteral("/export_presets.cfg"), cfg));
+        QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/export_presets.cfg"), cfg));
     }
     const QString destino = raiz->filePath(QStringLiteral("salida/Juego.exe"));
     const Corrida c = correr({"--headless", "--path", juego, "--export-release", preset, destino});
@@ -210,7 +204,7 @@ void MotorSuplentePrueba::opcionDesconocida() {
 
 // Las pruebas del editor necesitan una importación lenta y una exportación que falla.
 void MotorSuplentePrueba::importarYExportarDelGuion() {
-    QVERIFY(escribir(juego + QStringLiteral("/guion_suplente.txt"), "al importar pausa 400\nal exportar salir 3\n"));
+    QVERIFY(pruebas::escribirArchivo(juego + QStringLiteral("/guion_suplente.txt"), "al importar pausa 400\nal exportar salir 3\n"));
     QElapsedTimer reloj;
     reloj.start();
     QCOMPARE(correr({"--headless", "--path", juego, "--import"}).codigo, 0);

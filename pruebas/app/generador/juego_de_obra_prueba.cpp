@@ -23,16 +23,6 @@ namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 
-bool escribir(const QString& ruta, const QByteArray& bytes) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size();
-}
-
-QByteArray leer(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
 // Archivos de afuera para traer: un dibujo chico, uno grande, un svg y dos sonidos.
 bool prepararOrigenes(const QString& carpeta) {
     QImage chico(16, 16, QImage::Format_ARGB32);
@@ -42,8 +32,9 @@ bool prepararOrigenes(const QString& carpeta) {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                            "<rect width=\"10\" height=\"10\" fill=\"green\"/></svg>";
     return chico.save(carpeta + "/gato.png") && grande.save(carpeta + "/Fondo del mar.jpg") &&
-           escribir(carpeta + "/estrella.svg", svg) && escribir(carpeta + "/ladrido.wav", leer(":/sonidos/golpe.wav")) &&
-           escribir(carpeta + "/tema.wav", leer(":/sonidos/alegre.wav"));
+           pruebas::escribirArchivo(carpeta + "/estrella.svg", svg) &&
+           pruebas::escribirArchivo(carpeta + "/ladrido.wav", pruebas::leerArchivo(":/sonidos/golpe.wav")) &&
+           pruebas::escribirArchivo(carpeta + "/tema.wav", pruebas::leerArchivo(":/sonidos/alegre.wav"));
 }
 
 // Una obra con cada modelo, imágenes, sonidos propios, disfraces, tres escenas y código a mano.
@@ -139,7 +130,7 @@ void JuegoDeObraPrueba::revisarEscenas(const QString& carpeta) {
     static const QRegularExpression externo(QStringLiteral(R"re(^\[ext_resource [^\n]*path="res://([^"]+)")re"),
                                             QRegularExpression::MultilineOption);
     for (const QString& ruta : todos(carpeta, "*.tscn")) {
-        const QString texto = QString::fromUtf8(leer(ruta));
+        const QString texto = QString::fromUtf8(pruebas::leerArchivo(ruta));
         QString error;
         const std::unique_ptr<tolvo::Escena> escena = tolvo::Escena::leer(texto, &error);
         QVERIFY2(escena && escena->raiz, qPrintable(ruta + ": " + error));
@@ -151,7 +142,7 @@ void JuegoDeObraPrueba::revisarEscenas(const QString& carpeta) {
 }
 
 void JuegoDeObraPrueba::correrElSuplente(const QString& carpeta) {
-    QVERIFY(escribir(carpeta + "/guion_suplente.txt", "salir 0\n"));
+    QVERIFY(pruebas::escribirArchivo(carpeta + "/guion_suplente.txt", "salir 0\n"));
     QProcess motor;
     motor.setProcessChannelMode(QProcess::MergedChannels);
     motor.start(kSuplente, {"--headless", "--path", carpeta, "--", "--quimbal=4242"});
