@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tolvo {
 
@@ -266,8 +268,23 @@ QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
 }
 
 QVariant escribirCeldas(const QHash<QPoint, Celda>& celdas) {
-    QList<QPoint> orden = celdas.keys();
-    std::sort(orden.begin(), orden.end(), antes);
+    // Fila y columna en una clave de 64 bits (la fila arriba): ordenar números es varias
+    // veces más barato que ordenar puntos con una comparación aparte.
+    std::vector<std::pair<quint64, const Celda*>> orden;
+    orden.reserve(celdas.size());
+    // Leer los bytes devuelve estas mismas celdas solo si cada número cabe en su campo.
+    bool caben = true;
+    const auto cabe16 = [](int v, int menor) { return v >= menor && v <= menor + 0xffff; };
+    for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
+        const QPoint& p = it.key();
+        const Celda& c = *it;
+        caben = caben && cabe16(p.x(), -0x8000) && cabe16(p.y(), -0x8000) && cabe16(c.fuente, 0) &&
+                cabe16(c.atlasX, 0) && cabe16(c.atlasY, 0) && cabe16(c.alternativa, 0);
+        const quint64 clave = (quint64(quint32(p.y()) ^ 0x80000000u) << 32) | (quint32(p.x()) ^ 0x80000000u);
+        orden.emplace_back(clave, &c);
+    }
+    std::sort(orden.begin(), orden.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     // Los 256 valores de un byte, armados una vez: copiarlos es más barato que construirlos.
     static const QVariantList kBytes = [] {
         QVariantList lista;
@@ -275,15 +292,27 @@ QVariant escribirCeldas(const QHash<QPoint, Celda>& celdas) {
             lista << b;
         return lista;
     }();
+    const QVariant* byte = kBytes.constData();
     QVariantList bytes;
-    bytes.reserve(2 + 12 * orden.size());
-    bytes << kBytes[0] << kBytes[0];
-    const auto poner = [&bytes](int valor) { bytes << kBytes[valor & 0xff] << kBytes[(valor >> 8) & 0xff]; };
-    for (const QPoint& p : orden) {
-        const Celda& c = celdas[p];
-        for (int v : {p.x(), p.y(), c.fuente, c.atlasX, c.atlasY, c.alternativa})
-            poner(v);
+    bytes.reserve(2 + 12 * qsizetype(orden.size()));
+    bytes.append(byte[0]);
+    bytes.append(byte[0]);
+    const auto poner = [&bytes, byte](int valor) {
+        bytes.append(byte[valor & 0xff]);
+        bytes.append(byte[(valor >> 8) & 0xff]);
+    };
+    for (const auto& [clave, c] : orden) {
+        poner(int(quint32(clave) ^ 0x80000000u));
+        poner(int(quint32(clave >> 32) ^ 0x80000000u));
+        poner(c->fuente);
+        poner(c->atlasX);
+        poner(c->atlasY);
+        poner(c->alternativa);
     }
+    // Quien pinta escribe y enseguida el panel y la vista leen lo escrito: recordarlo
+    // ahorra la lectura entera de la capa en cada pincelada.
+    if (caben && bytes.size() > 1)
+        ultimas() = UltimasCeldas{bytes, celdas};
     return QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), bytes});
 }
 

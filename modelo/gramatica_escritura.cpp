@@ -74,8 +74,10 @@ void agregarEntero(QString& s, qlonglong x) {
 // por ", ". Los números (casi todo en un PackedFloat32Array o un
 // PackedByteArray de miles) pasan por un tampón: una sola llamada a QString
 // cada muchos números.
-void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso& recurso, bool enConstructor,
-                      bool paraArchivo) {
+// Devuelve si todos fueron números.
+bool agregarElementosSinRecordar(QString& s, const QVariantList& elementos, const AlRecurso& recurso,
+                                 bool enConstructor, bool paraArchivo) {
+    bool soloNumeros = true;
     constexpr int kTampon = 2048;
     char16_t tampon[kTampon];
     int usado = 0;
@@ -117,10 +119,58 @@ void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso
                 tampon[usado++] = char16_t(b[j]);
         } else {
             vaciar();
+            soloNumeros = false;
             escribirValorEn(s, e, recurso, enConstructor, paraArchivo);
         }
     }
     vaciar();
+    return soloNumeros;
+}
+
+// El texto de las últimas listas largas de números escritas. La escena entera se escribe
+// en cada cambio para deshacer, y la capa de baldosas (cientos de miles de bytes) casi
+// nunca es la que cambió. La lista guardada mantiene vivos sus datos compartidos, así que
+// el mismo puntero es el mismo contenido.
+struct ListaEscrita {
+    QVariantList elementos;
+    bool enConstructor = false;
+    QString texto;
+};
+
+constexpr qsizetype kLargaParaRecordar = 4096;
+constexpr int kListasRecordadas = 4;
+
+QList<ListaEscrita>& listasEscritas() {
+    static QList<ListaEscrita> escritas;
+    return escritas;
+}
+
+void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso& recurso, bool enConstructor,
+                      bool paraArchivo) {
+    if (elementos.size() < kLargaParaRecordar) {
+        agregarElementosSinRecordar(s, elementos, recurso, enConstructor, paraArchivo);
+        return;
+    }
+    QList<ListaEscrita>& escritas = listasEscritas();
+    for (int k = 0; k < escritas.size(); ++k) {
+        const ListaEscrita& e = escritas[k];
+        if (e.elementos.constData() == elementos.constData() && e.elementos.size() == elementos.size() &&
+            e.enConstructor == enConstructor) {
+            s += e.texto;
+            escritas.move(k, 0);
+            return;
+        }
+    }
+    QString texto;
+    // Lo que no es número depende del recurso y del destino: eso no se recuerda.
+    if (!agregarElementosSinRecordar(texto, elementos, recurso, enConstructor, paraArchivo)) {
+        s += texto;
+        return;
+    }
+    s += texto;
+    escritas.prepend(ListaEscrita{elementos, enConstructor, texto});
+    while (escritas.size() > kListasRecordadas)
+        escritas.removeLast();
 }
 
 // Un CR va como \r: escrito tal cual, un CR LF del texto se leería de vuelta

@@ -169,8 +169,13 @@ void ArbolEscena::rehacer() {
     arbol->clear();
     nodoDe.clear();
     itemDe.clear();
-    if (abierta && abierta->escena && abierta->escena->raiz)
-        armarFila(abierta->escena->raiz.get(), nullptr);
+    if (abierta && abierta->escena && abierta->escena->raiz) {
+        // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
+        // un árbol visible le avisa a la vista, y con cientos de nodos eso es lo que cuesta.
+        auto* raiz = new QTreeWidgetItem;
+        armarFila(abierta->escena->raiz.get(), raiz);
+        arbol->addTopLevelItem(raiz);
+    }
     arbol->expandAll();
     if (abierta && abierta->elegido) {
         if (QTreeWidgetItem* fila = itemDe.value(abierta->elegido))
@@ -180,9 +185,8 @@ void ArbolEscena::rehacer() {
     filtrar();
 }
 
-// La fila de un nodo y, debajo, las de sus hijos en orden.
-void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* padre) {
-    auto* fila = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(arbol);
+// La fila (ya creada) de un nodo y, debajo, las de sus hijos en orden.
+void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
     const QString tipo = tipoDeFila(nodo);
     const QString enCastellano = Catalogo::el().nombre(tipo);
     fila->setText(0, nodo->nombre);
@@ -206,7 +210,7 @@ void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* padre) {
     nodoDe.insert(fila, nodo);
     itemDe.insert(nodo, fila);
     for (Nodo* hijo : nodo->hijos)
-        armarFila(hijo, fila);
+        armarFila(hijo, new QTreeWidgetItem(fila));
 }
 
 // Sin proyecto no se puede saber el tipo de una escena instanciada.

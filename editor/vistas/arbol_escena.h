@@ -51,7 +51,7 @@ signals:
     void pidioAbrirEscena(const QString& ruta);
 
 private:
-    void armarFila(Nodo* nodo, QTreeWidgetItem* padre);
+    void armarFila(Nodo* nodo, QTreeWidgetItem* fila);
     void refrescarFila(Nodo* nodo, QObject* quien);
     void cambioLaFila(QTreeWidgetItem* actual);
     void tocoFila(QTreeWidgetItem* fila, int columna);

@@ -101,6 +101,7 @@ private slots:
     void celdasIdaYVuelta_data();
     void celdasIdaYVuelta();
     void celdasBytes();
+    void celdasRecordadas();
     void celdasLeer_data();
     void celdasLeer();
     void corpusCeldas();
@@ -307,6 +308,24 @@ void BaldosasPrueba::celdasBytes() {
     QCOMPARE(escribirCeldas(celdas), bytes({0, 0,                                        //
                                             0xff, 0xff, 0xfe, 0xff, 1, 0, 2, 1, 3, 0, 0, 0,  //
                                             1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
+}
+
+// Lo último escrito se recuerda para leerlo sin decodificar: nunca debe servir otras celdas.
+void BaldosasPrueba::celdasRecordadas() {
+    const Celdas a{{QPoint(0, 0), Celda{0, 1, 1, 0}}, {QPoint(1, 0), Celda{0, 2, 2, 0}}};
+    const Celdas b{{QPoint(0, 0), Celda{0, 3, 3, 0}}};
+    const QVariant deA = escribirCeldas(a);
+    const QVariant deB = escribirCeldas(b);
+    QCOMPARE(leerCeldas(deB), b);
+    QCOMPARE(leerCeldas(deA), a);
+    // Una copia cambiada a mano deja de compartir sus datos con lo recordado.
+    Constructor cambiado = deA.value<Constructor>();
+    cambiado.argumentos[8] = 7;  // el byte bajo de atlasX de la primera celda
+    QCOMPARE(leerCeldas(QVariant::fromValue(cambiado)).value(QPoint(0, 0)), (Celda{0, 7, 1, 0}));
+    QCOMPARE(leerCeldas(deA), a);
+    // Lo que no entra en 16 bits no se recuerda: se lee como lo leería el motor.
+    const QVariant grande = escribirCeldas({{QPoint(0, 0), Celda{0, 65536, 0, 0}}});
+    QCOMPARE(leerCeldas(grande).value(QPoint(0, 0)), (Celda{0, 0, 0, 0}));
 }
 
 void BaldosasPrueba::celdasLeer_data() {

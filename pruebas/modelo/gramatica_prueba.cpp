@@ -35,6 +35,7 @@ private slots:
     void leerYEscribir_data();
     void leerYEscribir();
     void especiales();
+    void listasLargas();
     void hondura();
     void numero_data();
     void numero();
@@ -154,6 +155,35 @@ void GramaticaPrueba::especiales() {
     QCOMPARE(valorATexto(QVariantList{3.0f}), QStringLiteral("[3.0]"));
     QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", {3.0, -0.0}})), QStringLiteral("PackedFloat32Array(3, 0)"));
     QCOMPARE(valorATexto(int(5)), QStringLiteral("5"));
+}
+
+// El texto de una lista larga se recuerda: nunca debe servirse para otra lista ni otro lugar.
+void GramaticaPrueba::listasLargas() {
+    QVariantList reales;
+    QStringList comoArreglo;
+    QStringList comoArgumentos;
+    for (int k = 0; k < 5000; ++k) {
+        reales << double(k % 7);
+        comoArreglo << QStringLiteral("%1.0").arg(k % 7);
+        comoArgumentos << QString::number(k % 7);
+    }
+    const QString arreglo = u'[' + comoArreglo.join(u", ") + u']';
+    const QString constructor = QStringLiteral("PackedFloat32Array(") + comoArgumentos.join(u", ") + u')';
+    QCOMPARE(valorATexto(reales), arreglo);
+    QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", reales})), constructor);
+    QCOMPARE(valorATexto(reales), arreglo);
+    // Una copia cambiada deja de compartir sus datos con la lista recordada.
+    QVariantList otra = reales;
+    otra[0] = 9.5;
+    QVERIFY(valorATexto(otra).startsWith(QStringLiteral("[9.5, 1.0, ")));
+    QCOMPARE(valorATexto(reales), arreglo);
+    // Con un recurso adentro, el texto depende de quién escribe la referencia.
+    QVariantList conRecurso = reales;
+    conRecurso.append(v(Recurso{"Texture2D", "res://a.png"}));
+    const auto uno = [](const QVariant&) { return QStringLiteral("ExtResource(\"1\")"); };
+    const auto dos = [](const QVariant&) { return QStringLiteral("ExtResource(\"2\")"); };
+    QVERIFY(escribirValor(conRecurso, uno, false).endsWith(QStringLiteral("ExtResource(\"1\")]")));
+    QVERIFY(escribirValor(conRecurso, dos, false).endsWith(QStringLiteral("ExtResource(\"2\")]")));
 }
 
 void GramaticaPrueba::hondura() {
