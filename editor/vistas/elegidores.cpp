@@ -68,7 +68,6 @@ void Inspector::releerArchivos() {
 
 QWidget* Inspector::elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def) {
     auto* lista = inspector::listaAngosta();
-    leerArchivos();
     auto armadaCon = std::make_shared<int>(-1);  // la versión de la lista que muestra
     auto refrescar = [this, nodo, def, lista, armadaCon] {
         const QStringList& todos = archivosDelProyecto();

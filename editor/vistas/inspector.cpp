@@ -93,6 +93,8 @@ void Inspector::refrescarTodo() {
 
 void Inspector::armar(Nodo* nodo) {
     refrescos.clear();
+    // Los elegidores de archivo de este armado leen la carpeta una sola vez, entre todos.
+    archivosAlDia = false;
     if (contenido) {
         // Al esconderse, un campo con texto a medio escribir avisaría por un
         // nodo que puede ya no existir (deshacer reemplaza el árbol).
