@@ -311,7 +311,7 @@ QVariant escribirCeldas(const QHash<QPoint, Celda>& celdas) {
     }
     // Quien pinta escribe y enseguida el panel y la vista leen lo escrito: recordarlo
     // ahorra la lectura entera de la capa en cada pincelada.
-    if (caben && bytes.size() > 1)
+    if (caben)
         ultimas() = UltimasCeldas{bytes, celdas};
     return QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), bytes});
 }

@@ -162,12 +162,11 @@ void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso
         }
     }
     QString texto;
-    // Lo que no es número depende del recurso y del destino: eso no se recuerda.
-    if (!agregarElementosSinRecordar(texto, elementos, recurso, enConstructor, paraArchivo)) {
-        s += texto;
-        return;
-    }
+    const bool soloNumeros = agregarElementosSinRecordar(texto, elementos, recurso, enConstructor, paraArchivo);
     s += texto;
+    // Lo que no es número depende del recurso y del destino: eso no se recuerda.
+    if (!soloNumeros)
+        return;
     escritas.prepend(ListaEscrita{elementos, enConstructor, texto});
     while (escritas.size() > kListasRecordadas)
         escritas.removeLast();

@@ -222,7 +222,9 @@ const Vista2D::CeldasLeidas& Vista2D::celdasDe(const Nodo* nodo) const {
             return celdasLeidas.first();
         }
     }
-    CeldasLeidas leidas{dato, leerCeldas(dato), QRect()};
+    CeldasLeidas leidas;
+    leidas.dato = dato;
+    leidas.celdas = leerCeldas(dato);
     for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
         leidas.limite |= QRect(it.key(), QSize(1, 1));
     celdasLeidas.prepend(leidas);
