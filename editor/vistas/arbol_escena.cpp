@@ -8,6 +8,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -34,14 +37,21 @@ bool comoVisible(const QVariant& valor) {
     return !valor.canConvert<bool>() || valor.toBool();
 }
 
-// El "visible" que trae la raíz de la escena instanciada; inválido si no trae.
+// El "visible" que trae la raíz de la escena instanciada; inválido si no trae. Cada paso de un
+// arrastre refresca la fila: la escena se vuelve a leer solo cuando cambió en el disco.
 QVariant visibleDeSuEscena(const Nodo* nodo, const Proyecto* proyecto) {
     if (!esInstancia(nodo) || !proyecto)
         return {};
+    static QHash<QString, QPair<QDateTime, QVariant>> leidos;
+    const QString enDisco = proyecto->enDisco(nodo->instancia);
+    const QDateTime fecha = QFileInfo(enDisco).lastModified();
+    const auto it = leidos.constFind(enDisco);
+    if (it != leidos.constEnd() && it->first == fecha)
+        return it->second;
     const std::unique_ptr<Escena> suya = proyecto->leerEscena(nodo->instancia);
-    if (!suya || !suya->raiz)
-        return {};
-    return suya->raiz->propiedades.value(QStringLiteral("visible"));
+    const QVariant valor = suya && suya->raiz ? suya->raiz->propiedades.value(QStringLiteral("visible")) : QVariant();
+    leidos.insert(enDisco, qMakePair(fecha, valor));
+    return valor;
 }
 
 // Sin la clave se ve (o se ve como la raíz de su escena); con un valor que no es de verdad-falso, también.

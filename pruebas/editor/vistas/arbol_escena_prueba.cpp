@@ -6,6 +6,7 @@
 #include "modelo/escena.h"
 #include "modelo/proyecto.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -372,6 +373,16 @@ void ArbolEscenaPrueba::ojoDeInstanciaOculta() {
     tocar(fila(QStringLiteral("Oculta")), 2);
     QVERIFY(!oculta->propiedades.contains(QStringLiteral("visible")));
     QCOMPARE(ojoDe(), tolvo::icono(QStringLiteral("ojo_cerrado")).cacheKey());
+
+    // Su escena cambia en el disco: el ojo lo sigue (lo leído se recuerda solo mientras no cambie).
+    const QString enDisco = proyecto.enDisco(QStringLiteral("res://oculta.tscn"));
+    escribir(enDisco, QStringLiteral("[gd_scene format=3]\n\n[node name=\"Oculta\" type=\"Node2D\"]\n"));
+    QFile archivo(enDisco);
+    QVERIFY(archivo.open(QIODevice::ReadWrite));
+    QVERIFY(archivo.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    archivo.close();
+    doc->cambioElArbol();
+    QCOMPARE(ojoDe(), tolvo::icono(QStringLiteral("ojo")).cacheKey());
 }
 
 void ArbolEscenaPrueba::refrescaUnaFila() {
