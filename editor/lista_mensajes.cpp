@@ -22,6 +22,11 @@ ListaMensajes::ListaMensajes(QWidget* parent) : QListWidget(parent) {
 }
 
 void ListaMensajes::agregar(const QString& texto, const QColor& color, const QString& archivo, int linea) {
+    ponerItem(texto, color, archivo, linea);
+    scrollToBottom();
+}
+
+void ListaMensajes::ponerItem(const QString& texto, const QColor& color, const QString& archivo, int linea) {
     auto* item = new QListWidgetItem(texto);
     if (color.isValid()) {
         item->setBackground(QBrush(color));
@@ -33,7 +38,6 @@ void ListaMensajes::agregar(const QString& texto, const QColor& color, const QSt
         item->setToolTip(QStringLiteral("Tocá para ir a ese renglón"));
     }
     addItem(item);
-    scrollToBottom();
 }
 
 QStringList ListaMensajes::textos() const {
@@ -51,21 +55,28 @@ void ListaMensajes::agregarSalida(const QString& trozo) {
         return;
     const QStringList renglones = resto.left(ultimo).split(QLatin1Char('\n'));
     resto = resto.mid(ultimo + 1);
+    const int antes = count();
     for (const QString& renglon : renglones)
         agregarRenglon(renglon);
+    // Bajar al final acomoda la lista en el acto: una vez por trozo, no por renglón.
+    if (count() != antes)
+        scrollToBottom();
 }
 
 void ListaMensajes::vaciarSalida() {
     const QString pendiente = resto;
     resto.clear();
+    const int antes = count();
     if (!pendiente.isEmpty())
         agregarRenglon(pendiente);
+    if (count() != antes)
+        scrollToBottom();
 }
 
 void ListaMensajes::agregarRenglon(const QString& renglon) {
     const QString dicho = filtro ? filtro(renglon) : renglon;
     if (!dicho.isEmpty())
-        agregar(dicho);
+        ponerItem(dicho);
 }
 
 void ListaMensajes::tocar(QListWidgetItem* item) {

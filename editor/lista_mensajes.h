@@ -34,6 +34,8 @@ signals:
     void pidioRenglon(const QString& archivo, int linea);
 
 private:
+    void ponerItem(const QString& texto, const QColor& color = QColor(), const QString& archivo = QString(),
+                   int linea = 0);
     void agregarRenglon(const QString& renglon);
     void tocar(QListWidgetItem* item);
 

@@ -115,13 +115,11 @@ public:
     // Correr el juego (ventana_tolvo_ejecutar.cpp).
     void ejecutar(bool escena);
     QString prepararCarpeta(bool escena, quimbal::Proyecto* descripcion);
-    bool hayQueImportar(const quimbal::Proyecto& descripcion, const QString& carpeta) const;
     void detener();
 
     // Exportar (ventana_tolvo_exportar.cpp).
     void exportarConDialogo();
     void exportarA(const QString& destino);
-    QString plantillaWindows() const;
 
     // Comandos de nodos y guiones (ventana_tolvo_comandos.cpp).
     void agregarNodo();

@@ -51,10 +51,6 @@ QString VentanaTolvo::prepararCarpeta(bool escena, quimbal::Proyecto* descripcio
     return motor->preparar(*descripcion, carpeta) ? carpeta : QString();
 }
 
-bool VentanaTolvo::hayQueImportar(const quimbal::Proyecto& descripcion, const QString& carpeta) const {
-    return tolvo::hayQueImportar(descripcion, carpeta);
-}
-
 void VentanaTolvo::detener() {
     cancelarImportacion();
     if (motor->proceso.state() != QProcess::NotRunning)

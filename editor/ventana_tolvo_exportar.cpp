@@ -63,7 +63,7 @@ void VentanaTolvo::exportarA(const QString& destino) {
         return;
     // La importación que espera usaría la misma carpeta del juego.
     cancelarImportacion();
-    const QString plantilla = plantillaWindows();
+    const QString plantilla = paraWindows::plantillaWindows(rutaMotor);
     if (plantilla.isEmpty())
         return fallarExportacion(destino, QStringLiteral("falta la plantilla de Windows del motor "
                                                          "(motor/plantilla_windows.exe). Volvé a instalar Mi Tolvo."));
@@ -105,10 +105,6 @@ void VentanaTolvo::exportarA(const QString& destino) {
     exportacion->start(rutaMotor, {QStringLiteral("--headless"), QStringLiteral("--path"), carpeta,
                                    QStringLiteral("--export-release"), QStringLiteral("Windows"),
                                    QDir::toNativeSeparators(absoluto)});
-}
-
-QString VentanaTolvo::plantillaWindows() const {
-    return paraWindows::plantillaWindows(rutaMotor);
 }
 
 void VentanaTolvo::terminoExportacion(int codigo, const QString& destino, const QString& carpeta) {

@@ -15,12 +15,6 @@ using tolvo::Proyecto;
 
 namespace {
 
-void escribir(const QString& ruta) {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
-
 QStringList entradas(const QComboBox* caja) {
     QStringList lista;
     for (int i = 0; i < caja->count(); ++i)
@@ -49,9 +43,9 @@ private slots:
 void DialogoProyectoPrueba::init() {
     QDir(dir.path()).removeRecursively();
     QVERIFY(Proyecto::crear(dir.path(), QStringLiteral("Mi juego")));
-    escribir(dir.filePath(QStringLiteral("niveles/uno.tscn")));
-    escribir(dir.filePath(QStringLiteral("Moneda.tscn")));
-    escribir(dir.filePath(QStringLiteral("fondo.TSCN")));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("niveles/uno.tscn")), {}));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("Moneda.tscn")), {}));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("fondo.TSCN")), {}));
     QVERIFY(proyecto.abrir(dir.path()));
 }
 
@@ -110,7 +104,7 @@ void DialogoProyectoPrueba::sinEscenas() {
         QCOMPARE(proyecto.escenaPrincipal, QStringLiteral("principal.tscn"));
     }
     // Una principal que falta muestra la primera, y guardar la hace principal.
-    escribir(dir.filePath(QStringLiteral("otra.tscn")));
+    QVERIFY(pruebas::escribirArchivo(dir.filePath(QStringLiteral("otra.tscn")), {}));
     DialogoProyecto d(proyecto);
     QCOMPARE(d.escena->currentText(), QStringLiteral("otra.tscn"));
     d.aplicarA(proyecto);

@@ -3,6 +3,7 @@
 #include "comun/prueba.h"
 #include "editor/tema.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using tolvo::ListaMensajes;
@@ -16,6 +17,7 @@ private slots:
     void salidaEnTrozos_data();
     void salidaEnTrozos();
     void salidaFiltrada();
+    void salidaBajaAlFinal();
     void toque();
 };
 
@@ -104,6 +106,30 @@ void ListaMensajesPrueba::salidaFiltrada() {
     lista.vaciarSalida();
     QCOMPARE(lista.textos(), (QStringList{"HOLA", "CHAU"}));
     QCOMPARE(vistos, (QStringList{"Godot Engine v4.6", "hola", "chau"}));
+}
+
+// La lista baja al último renglón que llega, pero un trozo que el filtro calla no mueve
+// lo que el chico estaba leyendo más arriba.
+void ListaMensajesPrueba::salidaBajaAlFinal() {
+    ListaMensajes lista;
+    lista.filtro = [](const QString& renglon) { return renglon == QLatin1String("callado") ? QString() : renglon; };
+    lista.resize(300, 100);
+    lista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lista));
+    QScrollBar* barra = lista.verticalScrollBar();
+    QString muchos;
+    for (int i = 0; i < 100; ++i)
+        muchos += QStringLiteral("renglón %1\n").arg(i);
+    lista.agregarSalida(muchos);
+    QVERIFY(barra->maximum() > 0);
+    QCOMPARE(barra->value(), barra->maximum());
+
+    barra->setValue(0);
+    lista.agregarSalida(QStringLiteral("callado\ncall"));
+    QCOMPARE(barra->value(), 0);
+    lista.vaciarSalida();
+    QCOMPARE(lista.textos().constLast(), QStringLiteral("call"));
+    QCOMPARE(barra->value(), barra->maximum());
 }
 
 void ListaMensajesPrueba::toque() {
