@@ -88,16 +88,17 @@ void Corrida::finDelJuego() {
     }
 }
 
-void Corrida::avisarCuidados() {
+bool Corrida::avisarCuidados() {
     const QStringList avisos = cuidados(*obra);
     if (avisos.isEmpty())
-        return;
+        return false;
     QString texto = avisos.first();
     if (avisos.size() > 1)
         texto += QStringLiteral(" (y %1 más)").arg(avisos.size() - 1);
     if (grado < 4)
         texto = texto.toUpper();
     emit dijo(texto, estilo::kCuidado);
+    return true;
 }
 
 void Corrida::errorDelJuego(const ErrorExplicado& error) {
@@ -127,9 +128,9 @@ void Corrida::cambioGuion(const QString& dicho) {
                   estilo::kCuidado);
         return;
     }
-    if (!cuidados(*obra).isEmpty())
-        avisarCuidados();
-    else if (dicho.startsWith(QLatin1String("Cuidado")) || dicho.startsWith(QLatin1String("CUIDADO")))
+    if (avisarCuidados())
+        return;
+    if (dicho.startsWith(QLatin1String("Cuidado")) || dicho.startsWith(QLatin1String("CUIDADO")))
         emit dijo(QStringLiteral("Listo, ya no hay nada para revisar."), QColor());
 }
 

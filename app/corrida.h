@@ -29,7 +29,8 @@ public:
     // abrirPagina muestra la página de ensayo del escenario y la devuelve: ahí va el juego.
     void ensayar(const QString& carpetaRecursos, const std::function<QWidget*()>& abrirPagina);
     void presentar(const QString& carpetaRecursos);
-    void avisarCuidados();
+    // false cuando no hay nada que cuidar (y entonces no dice nada).
+    bool avisarCuidados();
 
     // Lo que cambió mientras el juego corre no llega al juego: se avisa. `dicho` es lo que
     // muestra ahora la línea de estado.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kAncho = 960;
 constexpr double kAlto = 540;
-constexpr double kProfundidadPiso = -9;
 const QColor kFondoVista(0xE9, 0xE2, 0xEC);
 
 // Un número que no es número deja a la pieza en el borde de arriba a la izquierda.
@@ -181,20 +180,16 @@ void EscenarioVista::mostrar(const Obra& obra) {
             deFondo.scaled(int(kAncho), int(kAlto), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         foto->setZValue(-9.5);
     }
-    QGraphicsRectItem* piso = nullptr;
+    const QList<const Pieza*> orden = obra.enOrden();
     if (obra.piso) {
+        int deTelon = 0;
+        for (const Pieza* p : orden)
+            if (p->grupo() == Grupo::Telon) ++deTelon;
         // Una altura escrita a mano fuera del escenario no saca el piso de su lugar.
         const double alto = std::clamp(double(obra.alturaPiso), 0.0, kAlto);
-        piso = escena->addRect(0, kAlto - alto, kAncho, alto, Qt::NoPen, obra.colorPiso);
-        piso->setZValue(kProfundidadPiso);
-    }
-
-    const QList<const Pieza*> orden = obra.enOrden();
-    int deTelon = 0;
-    for (const Pieza* p : orden)
-        if (p->grupo() == Grupo::Telon) ++deTelon;
-    if (piso)
+        auto* piso = escena->addRect(0, kAlto - alto, kAncho, alto, Qt::NoPen, obra.colorPiso);
         piso->setZValue(deTelon - 0.5);
+    }
 
     for (int i = 0; i < orden.size(); ++i) {
         const Pieza& p = *orden.at(i);

@@ -135,9 +135,13 @@ void LienzoGuion::devolverLevantados() {
     Pieza* p = pieza();
     if (!levantados || arrastre.isEmpty() || !p)
         return;
-    p->guion.append(Pila{QPointF(std::max(posArrastre.x(), 4.0), std::max(posArrastre.y(), 4.0)), arrastre});
+    p->guion.append(pilaSuelta());
     olvidarArrastre();
     avisar();
+}
+
+Pila LienzoGuion::pilaSuelta() const {
+    return Pila{QPointF(std::max(posArrastre.x(), 4.0), std::max(posArrastre.y(), 4.0)), arrastre};
 }
 
 void LienzoGuion::ubicarArrastre() {
@@ -206,12 +210,10 @@ void LienzoGuion::soltar(std::optional<QPoint> global) {
     Pieza* p = pieza();
     const bool encimaDeAcciones = global && acciones && acciones->contiene(*global);
     if (p && !encimaDeAcciones) {
-        QList<Bloque>* lista = nullptr;
-        if (destino.pila >= 0 && destino.pila < p->guion.size())
-            lista = listaDe(*p, destino.pila, destino.ruta);
+        QList<Bloque>* lista = listaDe(*p, destino.pila, destino.ruta);
         if (!lista) {
             // sin lugar cerca (o con uno que ya no existe): una pila nueva; nada se pierde
-            p->guion.append(Pila{QPointF(std::max(posArrastre.x(), 4.0), std::max(posArrastre.y(), 4.0)), arrastre});
+            p->guion.append(pilaSuelta());
         } else {
             const int i = destino.ruta.last();
             if (destino.tipo == 1) {
@@ -304,8 +306,12 @@ void LienzoGuion::mouseReleaseEvent(QMouseEvent* evento) {
 void LienzoGuion::mouseMoveEvent(QMouseEvent* evento) {
     if (arrastre.isEmpty())
         return;
+    moverArrastre(evento->position());
+}
+
+void LienzoGuion::moverArrastre(const QPointF& punto) {
     const QRect antes = zonaArrastre();
-    posArrastre = evento->position() - agarre;
+    posArrastre = punto - agarre;
     buscarDestino();
     update(antes.united(zonaArrastre()));
 }
@@ -375,10 +381,7 @@ void LienzoGuion::dragMoveEvent(QDragMoveEvent* evento) {
     if (arrastre.isEmpty())
         return;
     evento->acceptProposedAction();
-    const QRect antes = zonaArrastre();
-    posArrastre = evento->position() - agarre;
-    buscarDestino();
-    update(antes.united(zonaArrastre()));
+    moverArrastre(evento->position());
 }
 
 void LienzoGuion::dragLeaveEvent(QDragLeaveEvent*) {

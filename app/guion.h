@@ -92,6 +92,10 @@ private:
     // Lo que ocupa en pantalla lo arrastrado con su sombra: lo que se repinta al mover.
     QRect zonaArrastre() const;
     void ubicarArrastre();
+    // Repinta solo lo que lo arrastrado deja y ocupa.
+    void moverArrastre(const QPointF& punto);
+    // Lo arrastrado como una pila propia, sin salirse por arriba ni por la izquierda.
+    Pila pilaSuelta() const;
     void avisar();
 
     std::function<void()> terminarEditor;
