@@ -126,18 +126,17 @@ void Cargador::setAvrdudeDelSistema(const QString& ejecutable, const QString& co
     confDelSistema = configuracion;
 }
 
+bool Cargador::usaElDelSistema() const {
+    return !avrdudeDelSistema.isEmpty() && !QFile::exists(QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude)));
+}
+
 QString Cargador::ejecutable() const {
-    const QString propio = QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude));
-    if (QFile::exists(propio) || avrdudeDelSistema.isEmpty())
-        return propio;
-    return avrdudeDelSistema;
+    return usaElDelSistema() ? avrdudeDelSistema : QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude));
 }
 
 // La del avrdude que se usa; vacía si el del sistema no trae una (usa la suya de siempre).
 QString Cargador::configuracionDeAvrdude() const {
-    if (QFile::exists(QDir(carpetaDeAvrdude).filePath(QLatin1String(kAvrdude))) || avrdudeDelSistema.isEmpty())
-        return QDir(carpetaDeAvrdude).filePath(QStringLiteral("avrdude.conf"));
-    return confDelSistema;
+    return usaElDelSistema() ? confDelSistema : QDir(carpetaDeAvrdude).filePath(QStringLiteral("avrdude.conf"));
 }
 
 bool Cargador::hayAvrdude() const {

@@ -44,6 +44,8 @@ signals:
     void termino(bool bien, const QString& texto);
 
 private:
+    // El de la carpeta manda; el del sistema, solo cuando ese falta.
+    bool usaElDelSistema() const;
     QString ejecutable() const;
     QString configuracionDeAvrdude() const;
     void cargar(int intento);

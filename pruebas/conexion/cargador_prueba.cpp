@@ -292,12 +292,8 @@ void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
     QVERIFY(QFile::remove(avrdude->filePath(QStringLiteral("avrdude"))));
     QTemporaryDir sistema;
     const QString ejecutable = sistema.filePath(QStringLiteral("avrdude"));
-    {
-        QFile f(ejecutable);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kAvrdudeDeMentira);
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    QVERIFY(pruebas::escribirArchivo(ejecutable, kAvrdudeDeMentira));
+    QVERIFY(QFile::setPermissions(ejecutable, QFile::permissions(ejecutable) | QFileDevice::ExeOwner));
     const QString conf = conConfiguracion ? sistema.filePath(QStringLiteral("avrdude.conf")) : QString();
     cargador->setAvrdudeDelSistema(ejecutable, conf);
     QVERIFY(cargador->hayAvrdude());
@@ -306,9 +302,8 @@ void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
     QVERIFY(contestar("configurado:1\nsoy:Placa\ntiene:luz\n"));
     QTRY_COMPARE(final.count(), 1);
     QCOMPARE(final.at(0).at(0).toBool(), true);
-    QFile argumentos(sistema.filePath(QStringLiteral("argumentos_0")));
-    QVERIFY(argumentos.open(QIODevice::ReadOnly));
-    const QStringList dados = QString::fromUtf8(argumentos.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList dados = QString::fromUtf8(pruebas::leerArchivo(sistema.filePath(QStringLiteral("argumentos_0"))))
+                                  .split(u'\n', Qt::SkipEmptyParts);
     const QString hex = QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"));
     const QStringList esperados = QStringList{"-p", "atmega328p", "-c", "arduino", "-P", par->nuestra, "-b", "115200",
                                               "-D", "-U", "flash:w:" + hex + ":i"};
