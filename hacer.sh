@@ -12,6 +12,8 @@ paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools q
           libxcb1-dev fonts-dejavu fonts-noto-color-emoji avrdude)
 # Sin los elementos básicos de GStreamer, el reproductor de Qt Multimedia se cae al escuchar un sonido.
 paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+# «Traer» acepta SVG y WebP: sin estos complementos de Qt el escenario y la vista 2D no los dibujan.
+paquetes+=(qt6-svg-plugins qt6-image-formats-plugins)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
 paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                  gcc-avr avr-libc libsimavr-dev)
@@ -28,6 +30,51 @@ instalar_faltantes() {
     [ "$(id -u)" -ne 0 ] && como=(sudo)
     "${como[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+}
+
+# El motor Godot 4.6 de Debian necesita una biblioteca de C más nueva que la de Debian 12: va en una raíz
+# propia (debootstrap de sid) fuera del clon, con un lanzador al lado que usa el cargador de esa raíz.
+# Los dos programas buscan ese lanzador cuando no se les da otro motor; el sistema no se toca.
+carpeta_motor=/opt/mi-tolvo
+lanzador=$carpeta_motor/godot
+
+es_godot_46() {
+    [ -x "$1" ] && timeout 60 "$1" --headless --version 2>/dev/null | grep -q '^4\.6\.'
+}
+
+instalar_motor() {
+    es_godot_46 "$lanzador" && return 0
+    local como=()
+    [ "$(id -u)" -ne 0 ] && como=(sudo)
+    echo "Instalando el motor Godot 4.6 en $carpeta_motor (un minuto, 1,2 GB)"
+    command -v debootstrap >/dev/null || {
+        "${como[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+    }
+    local raiz=$carpeta_motor/godot-4.6
+    "${como[@]}" rm -rf "$raiz.nueva"
+    "${como[@]}" mkdir -p "$carpeta_motor"
+    "${como[@]}" debootstrap --variant=minbase \
+        --include=godot,libgl1-mesa-dri,libgl1,libegl1,libglx-mesa0,mesa-vulkan-drivers,libvulkan1 \
+        sid "$raiz.nueva" >/dev/null
+    "${como[@]}" rm -rf "$raiz"
+    "${como[@]}" mv "$raiz.nueva" "$raiz"
+    escribir_lanzador "$raiz" | "${como[@]}" tee "$lanzador" >/dev/null
+    "${como[@]}" chmod 755 "$lanzador"
+    es_godot_46 "$lanzador" || { echo "El motor instalado en $raiz no arranca." >&2; return 1; }
+}
+
+escribir_lanzador() {
+    cat <<LANZADOR
+#!/bin/sh
+# Godot 4.6 desde su raíz propia ($1), con el cargador y las bibliotecas de esa raíz.
+r=$1
+l=\$r/usr/lib/x86_64-linux-gnu
+export LIBGL_DRIVERS_PATH=\$l/dri
+export __EGL_VENDOR_LIBRARY_DIRS=\$r/usr/share/glvnd/egl_vendor.d
+export VK_DRIVER_FILES=\${VK_DRIVER_FILES:-\$r/usr/share/vulkan/icd.d/lvp_icd.json}
+exec "\$r/lib64/ld-linux-x86-64.so.2" --library-path "\$r/lib/x86_64-linux-gnu:\$l:\$l/pulseaudio" "\$r/usr/bin/godot" "\$@"
+LANZADOR
 }
 
 construir() {
@@ -53,6 +100,7 @@ revisor_gdscript() {
 case "${1:-}" in
     editor)
         instalar_faltantes "${paquetes[@]}"
+        es_godot_46 "${MI_TOLVO_MOTOR:-}" || instalar_motor
         construir
         if [ -x "$construccion/editor/mi_tolvo" ]; then
             exec "$construccion/editor/mi_tolvo" "${@:2}"
@@ -61,11 +109,13 @@ case "${1:-}" in
         ;;
     quimbal)
         instalar_faltantes "${paquetes[@]}"
+        es_godot_46 "${MI_TOLVO_MOTOR:-}" || instalar_motor
         construir
         exec "$construccion/app/mi_quimbal" "${@:2}"
         ;;
     pruebas)
         instalar_faltantes "${paquetes[@]}" "${paquetes_pruebas[@]}"
+        instalar_motor
         revisor_gdscript
         construir
         ctest --test-dir "$construccion" -j "$(nproc)" --output-on-failure --progress "${@:2}"

@@ -7,11 +7,12 @@ namespace quimbal {
 
 namespace {
 
-// Donde está el motor en la máquina en que se hace el programa.
+// Donde está el motor cuando no viene al lado del programa: en Linux, el lanzador que dejan los
+// comandos de instalación (hacer.sh) junto a la raíz propia del motor.
 #ifdef Q_OS_WIN
 const QString kMotorDeDesarrollo = QStringLiteral("C:/Godot/Godot_v4.6.3-stable_win64.exe");
 #else
-const QString kMotorDeDesarrollo = QStringLiteral("/usr/local/bin/godot");
+const QString kMotorDeDesarrollo = QStringLiteral("/opt/mi-tolvo/godot");
 #endif
 
 }  // namespace
