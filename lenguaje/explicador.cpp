@@ -1,5 +1,6 @@
 #include "lenguaje/explicador.h"
 
+#include "lenguaje/conexiones_rotas.h"
 #include "lenguaje/traductor.h"
 
 #include <QDir>
@@ -514,6 +515,20 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, c
         resultado.append(explicado);
     }
     return resultado;
+}
+
+ErrorExplicado Explicador::explicarConexion(const ConexionRota& rota, Nivel nivel) const {
+    const QString mensaje = QStringLiteral("Error calling from signal '%1' to callable: '«%2»::%3': Method not found.")
+                                .arg(rota.senal, rota.nodo, rota.metodo);
+    ErrorExplicado explicado = explicarMensaje(mensaje, nivel);
+    const QString desde = rota.emisor.isEmpty() ? rota.desde.section(u'/', -1) : rota.emisor;
+    explicado.texto = propio(QStringLiteral("conexion_rota"), nivel,
+                             {{QStringLiteral("aviso"), nombre(rota.senal)},
+                              {QStringLiteral("desde"), desde},
+                              {QStringLiteral("explicacion"), explicado.texto}});
+    explicado.archivo = rota.escena;
+    explicado.linea = rota.linea;
+    return explicado;
 }
 
 QString Explicador::propio(const QString& id, Nivel nivel, const Agregados& datos) const {

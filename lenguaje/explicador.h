@@ -12,6 +12,7 @@
 namespace quimbal {
 
 class Traductor;
+struct ConexionRota;
 
 // Nivel escolar de una explicación: 0 muestra todo en mayúsculas.
 enum class Nivel : int {
@@ -73,6 +74,9 @@ public:
     // se nombra lo que el mensaje del motor no dice.
     QList<ErrorExplicado> explicar(const QString& salida, Nivel nivel, const QString& carpeta = QString()) const;
     ErrorExplicado explicarMensaje(const QString& mensaje, Nivel nivel, const Agregados& agregados = {}) const;
+    // Una conexión a una función que no está, explicada como el motor explica un aviso que no
+    // encuentra su función; ubicada en el renglón de la conexión en la escena.
+    ErrorExplicado explicarConexion(const ConexionRota& rota, Nivel nivel) const;
     // Una explicación de la sección «propios» de la tabla, con sus marcas ya reemplazadas.
     QString propio(const QString& id, Nivel nivel, const Agregados& datos) const;
     QString nombre(const QString& nombre) const;

@@ -1,3 +1,4 @@
+#include "lenguaje/conexiones_rotas.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/motor.h"
 #include "lenguaje/traductor.h"
@@ -19,7 +20,8 @@
 // Errores típicos de chicos, cada uno un proyecto chico en errores_reales/<caso>/: sus guiones .tlv,
 // una escena si hace falta (si no, una raíz Nodo2D «Principal» con principal.tlv), lo que el motor de
 // verdad escribió al correrlo (salida.txt, tal cual salvo el renglón de la versión) y lo que se espera
-// que vea el chico (esperado.txt: «guion.tlv:línea id», uno por renglón, en orden). Con
+// que vea el chico (esperado.txt: «guion.tlv:línea id», uno por renglón, en orden, y después las
+// conexiones rotas que se ven al preparar el juego). Con
 // MI_TOLVO_REGRABAR=1 en el entorno se vuelve a escribir salida.txt con lo que diga el motor.
 
 namespace {
@@ -95,6 +97,7 @@ QString primerCambio(const QString& esperada, const QString& real) {
 struct Caso {
     QString nombre;
     QString carpeta;  // la del juego, en la carpeta temporal
+    quimbal::Proyecto descripcion;
     pruebas::Corrida corrida;
 };
 
@@ -122,8 +125,8 @@ void ErroresRealesPrueba::initTestCase() {
     const QStringList nombres = QDir(kCasos).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY(!nombres.isEmpty());
     for (const QString& nombre : nombres) {
-        Caso caso{nombre, temporal.filePath(nombre), {}};
-        QVERIFY2(motor.preparar(descripcion(QDir(kCasos).filePath(nombre)), caso.carpeta), qPrintable(nombre));
+        Caso caso{nombre, temporal.filePath(nombre), descripcion(QDir(kCasos).filePath(nombre)), {}};
+        QVERIFY2(motor.preparar(caso.descripcion, caso.carpeta), qPrintable(nombre));
         casos.insert(nombre, caso);
     }
 
@@ -167,6 +170,12 @@ void ErroresRealesPrueba::caso() {
         if (archivo.endsWith(QLatin1String(".gd")))
             archivo = archivo.chopped(3) + QStringLiteral(".tlv");
         vistos << QStringLiteral("%1:%2 %3").arg(archivo).arg(e.linea).arg(e.id.isEmpty() ? QStringLiteral("(ninguna)") : e.id);
+        textos << e.texto;
+    }
+    // Lo que Godot no dice: la revisión de las conexiones al preparar el juego.
+    for (const quimbal::ConexionRota& rota : quimbal::conexionesRotas(caso.descripcion, &traductor())) {
+        const quimbal::ErrorExplicado e = explicador().explicarConexion(rota, quimbal::Nivel::SegundoCiclo);
+        vistos << QStringLiteral("%1:%2 %3").arg(e.archivo).arg(e.linea).arg(e.id);
         textos << e.texto;
     }
 
