@@ -72,7 +72,7 @@ void ExplicadorPrueba::tablaIncluida() {
         "sangria_de_mas", "sangria_afuera", "falta_dos_puntos", "falta_cerrar", "asignacion_en_expresion",
         "palabra_desconocida_afuera", "palabra_reservada", "funcion_sin_valor", "firma_distinta",
         "propiedad_como_funcion", "recorrer_nulo", "aviso_no_existe", "ya_tiene_padre", "guion_en_otro_nodo",
-        "algo_inesperado"};
+        "falta_esperar", "cuenta_sin_terminar", "algo_inesperado"};
     QCOMPARE(ids(e), esperados);
     QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.ignorar.first().pattern(), QStringLiteral("^Failed to load script "));
@@ -84,7 +84,7 @@ void ExplicadorPrueba::tablaIncluida() {
     QCOMPARE(e.otroTipo[0], QStringLiteral("un nodo"));
     QCOMPARE(e.otroTipo[1], QStringLiteral("algo del tipo «{clase}»"));
     QVERIFY(e.propios.contains(QStringLiteral("otro_guion_con_error")));
-    QVERIFY(e.entradas[e.entradas.size() - 17].renglonSiguiente);
+    QVERIFY(e.entradas[e.entradas.size() - 19].renglonSiguiente);
     QVERIFY(e.sinExplicacion[0].startsWith(QStringLiteral("algo no anduvo")));
     QVERIFY(e.entradas[0].siEsDeGodot[1].startsWith(QStringLiteral("Este tipo de nodo")));
     QVERIFY(e.entradas[6].siNEsCero[0].contains(QStringLiteral("no lleva nada adentro")));
@@ -104,7 +104,7 @@ void ExplicadorPrueba::cargaFallidaNoToca() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
     QVERIFY(!e.cargar(json));
-    QCOMPARE(e.entradas.size(), 48);
+    QCOMPARE(e.entradas.size(), 50);
     QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.tipos[1].size(), 15);
     QCOMPARE(e.operaciones.size(), 14);
