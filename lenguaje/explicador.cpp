@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -161,17 +162,6 @@ public:
             it = leidos.insert(ruta, lineas);
         }
         return *it;
-    }
-
-    QStringList gd() {
-        if (!hay())
-            return {};
-        QStringList rutas;
-        QDirIterator it(carpeta, {QStringLiteral("*.gd")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            rutas << QDir(carpeta).relativeFilePath(it.next());
-        rutas.sort();
-        return rutas;
     }
 
     QStringList escenas() {
@@ -359,7 +349,7 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     if (!entrada)
         return explicado;
 
-    if (entrada->renglonSiguiente && linea >= 1) {
+    if (entrada->renglonSiguiente && linea >= 1 && linea < std::numeric_limits<int>::max()) {
         int siguiente = linea + 1;
         if (!renglones.isEmpty()) {
             while (siguiente <= renglones.size() && renglones.at(siguiente - 1).trimmed().isEmpty())
