@@ -304,6 +304,59 @@ QString sinExtension(QString ruta) {
     return punto > 0 ? ruta.left(punto) : ruta;
 }
 
+// El error explicado como si el motor hubiera dicho `mensaje`, en el mismo guion y en `linea`.
+ErrorExplicado comoOtro(const Explicador& ex, const QString& mensaje, const ErrorExplicado& dicho, int linea,
+                        Nivel nivel) {
+    ErrorExplicado explicado = ex.explicarMensaje(mensaje, nivel);
+    explicado.original = dicho.original;
+    explicado.archivo = dicho.archivo;
+    explicado.linea = linea;
+    return explicado;
+}
+
+// El motor nombra el renglón de antes del que tiene la sangría mal: el siguiente que no esté vacío.
+int renglonSiguiente(const QStringList& renglones, int linea) {
+    if (linea < 1 || linea == std::numeric_limits<int>::max())
+        return linea;
+    if (renglones.isEmpty())
+        return linea + 1;
+    int siguiente = linea + 1;
+    while (siguiente <= renglones.size() && renglones.at(siguiente - 1).trimmed().isEmpty())
+        ++siguiente;
+    return siguiente > renglones.size() ? linea : siguiente;
+}
+
+// El renglón de una «funcion» sin «:» justo arriba de `linea`; 0 si no lo hay.
+int funcionSinDosPuntos(const QStringList& renglones, int linea) {
+    static const QRegularExpression sinDosPuntos(QStringLiteral(R"(^\s*(?:static\s+)?func\b[^:#]*$)"));
+    int arriba = linea - 1;
+    while (arriba >= 1 && renglones.value(arriba - 1).trimmed().isEmpty())
+        --arriba;
+    return arriba >= 1 && sinDosPuntos.match(renglones.value(arriba - 1)).hasMatch() ? arriba : 0;
+}
+
+// El guion que no cargó y declara `nombre`, o vacío.
+QString guionRotoQueDeclara(const QString& nombre, const QString& archivo, const QStringList& rotos, Guiones& guiones) {
+    const QRegularExpression declara(QStringLiteral(R"(^\s*(?:static\s+)?(?:func|var|const|signal)\s+%1\b)")
+                                         .arg(QRegularExpression::escape(nombre)));
+    for (const QString& roto : rotos) {
+        if (roto != archivo && renglonDe(guiones.renglones(roto), declara) > 0)
+            return roto;
+    }
+    return {};
+}
+
+const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
+    for (const Explicador::Entrada& entrada : ex.entradas) {
+        if (entrada.id == id)
+            return &entrada;
+    }
+    return nullptr;
+}
+
+// Un error de la salida, explicado con lo que dicen los guiones de la carpeta del juego: el
+// renglón de las sangrías, el nombre parecido que el chico declaró, el guion y el nodo que el
+// mensaje no nombra, y la causa cuando lo que falta está en otro guion que no cargó.
 ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const QString& archivo, int linea,
                              Nivel nivel, const QStringList& rotos, Guiones& guiones) {
     static const QRegularExpression deEscritura(QStringLiteral("^\\s*Parse Error: "));
@@ -311,100 +364,55 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     explicado.archivo = archivo;
     explicado.linea = linea;
     const QStringList& renglones = archivo.isEmpty() ? QStringList() : guiones.renglones(archivo);
-    const QString renglon = linea >= 1 ? renglones.value(linea - 1) : QString();
 
     // Un texto sin cerrar se come lo que sigue: el motor se queja de un paréntesis o de otra cosa.
-    if (deEscritura.match(mensaje).hasMatch() && textoAbierto(renglon) && explicado.id != u"texto_sin_cerrar") {
-        const QString original = explicado.original;
-        explicado = ex.explicarMensaje(QStringLiteral("Unterminated string."), nivel);
-        explicado.original = original;
-        explicado.archivo = archivo;
-        explicado.linea = linea;
-        return explicado;
+    if (deEscritura.match(mensaje).hasMatch() && linea >= 1 && textoAbierto(renglones.value(linea - 1)) &&
+        explicado.id != u"texto_sin_cerrar")
+        return comoOtro(ex, QStringLiteral("Unterminated string."), explicado, linea, nivel);
+    if (explicado.id == u"sangria_afuera") {
+        if (const int funcion = funcionSinDosPuntos(renglones, linea); funcion > 0)
+            return comoOtro(ex, QStringLiteral("Expected \":\" after \"func\" declaration."), explicado, funcion, nivel);
     }
 
-    // Un renglón corrido bajo una «funcion» sin «:»: lo que falta está en el renglón de la función.
-    if (explicado.id == u"sangria_afuera" && linea >= 2) {
-        static const QRegularExpression sinDosPuntos(QStringLiteral(R"(^\s*(?:static\s+)?func\b[^:#]*$)"));
-        int arriba = linea - 1;
-        while (arriba >= 1 && renglones.value(arriba - 1).trimmed().isEmpty())
-            --arriba;
-        if (arriba >= 1 && sinDosPuntos.match(renglones.value(arriba - 1)).hasMatch()) {
-            const QString original = explicado.original;
-            explicado = ex.explicarMensaje(QStringLiteral("Expected \":\" after \"func\" declaration."), nivel);
-            explicado.original = original;
-            explicado.archivo = archivo;
-            explicado.linea = arriba;
+    const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
+    if (!entrada)
+        return explicado;
+    if (entrada->renglonSiguiente)
+        explicado.linea = renglonSiguiente(renglones, linea);
+
+    const QRegularExpressionMatch coincidencia = entrada->patron.match(explicado.original);
+    const QString nombreDicho = grupo(coincidencia, QStringLiteral("nombre"));
+    if (explicado.id == u"funcion_no_existe_al_jugar" || explicado.id == u"propiedad_no_existe_al_jugar") {
+        const QString roto = guionRotoQueDeclara(nombreDicho, archivo, rotos, guiones);
+        if (!roto.isEmpty()) {
+            explicado.id = QStringLiteral("otro_guion_con_error");
+            explicado.texto = ex.propio(explicado.id, nivel,
+                                        {{QStringLiteral("nombre"), ex.nombre(nombreDicho)},
+                                         {QStringLiteral("guion"), sinExtension(roto)}});
             return explicado;
         }
     }
 
-    const Explicador::Entrada* entrada = nullptr;
-    for (const Explicador::Entrada& e : ex.entradas) {
-        if (e.id == explicado.id) {
-            entrada = &e;
-            break;
-        }
-    }
-    if (!entrada)
-        return explicado;
-
-    if (entrada->renglonSiguiente && linea >= 1 && linea < std::numeric_limits<int>::max()) {
-        int siguiente = linea + 1;
-        if (!renglones.isEmpty()) {
-            while (siguiente <= renglones.size() && renglones.at(siguiente - 1).trimmed().isEmpty())
-                ++siguiente;
-            if (siguiente > renglones.size())
-                siguiente = linea;
-        }
-        explicado.linea = siguiente;
-    }
-
-    const QRegularExpressionMatch coincidencia = entrada->patron.match(explicado.original);
-    const QString nombreDicho = ex.nombre(grupo(coincidencia, QStringLiteral("nombre")));
     Explicador::Agregados agregados;
     if (!entrada->siSeParece[0].isEmpty() && !nombreDicho.isEmpty() && !renglones.isEmpty()) {
         QStringList candidatos = declaradosEnGd(renglones);
         if (ex.traductor)
             candidatos += ex.traductor->palabrasClave.keys();
-        agregados.insert(QStringLiteral("parecido"), parecido(nombreDicho, candidatos));
+        agregados.insert(QStringLiteral("parecido"), parecido(ex.nombre(nombreDicho), candidatos));
     }
-
-    if (explicado.id == u"guion_en_otro_nodo" && guiones.hay()) {
+    if (explicado.id == u"guion_en_otro_nodo") {
+        static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
         const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")),
                                                grupo(coincidencia, QStringLiteral("tipo")));
         if (!puesto.guion.isEmpty()) {
-            static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
             agregados.insert(QStringLiteral("nodo"), puesto.nodo);
             agregados.insert(QStringLiteral("guion"), sinExtension(puesto.guion));
             explicado.archivo = puesto.guion;
             explicado.linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
         }
     }
-
-    // Una función o un dato de un guion que no cargó: el error está en ese guion, no acá.
-    if ((explicado.id == u"funcion_no_existe_al_jugar" || explicado.id == u"propiedad_no_existe_al_jugar") &&
-        !rotos.isEmpty()) {
-        const QString buscado = grupo(coincidencia, QStringLiteral("nombre"));
-        const QRegularExpression declara(QStringLiteral(R"(^\s*(?:static\s+)?(?:func|var|const|signal)\s+%1\b)")
-                                             .arg(QRegularExpression::escape(buscado)));
-        for (const QString& roto : rotos) {
-            if (roto != archivo && renglonDe(guiones.renglones(roto), declara) > 0) {
-                const QString original = explicado.original;
-                explicado.id = QStringLiteral("otro_guion_con_error");
-                explicado.texto = ex.propio(explicado.id, nivel,
-                                         {{QStringLiteral("nombre"), ex.nombre(buscado)},
-                                          {QStringLiteral("guion"), sinExtension(roto)}});
-                explicado.original = original;
-                return explicado;
-            }
-        }
-    }
-
-    if (!agregados.isEmpty()) {
-        const ErrorExplicado otra = ex.explicarMensaje(explicado.original, nivel, agregados);
-        explicado.texto = otra.texto;
-    }
+    if (!agregados.isEmpty())
+        explicado.texto = ex.explicarMensaje(explicado.original, nivel, agregados).texto;
     return explicado;
 }
 
