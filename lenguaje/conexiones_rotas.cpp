@@ -34,8 +34,10 @@ Funciones funcionesDe(const QString& ruta, const QString& texto, const Traductor
                                         QRegularExpression::MultilineOption);
     static const QRegularExpression gd(QStringLiteral(R"(^\s*(?:static\s+)?func\s+(\w+))"),
                                        QRegularExpression::MultilineOption);
-    static const QRegularExpression basadoTlv(QStringLiteral(R"(^basado_en\s+(\S+))"), QRegularExpression::MultilineOption);
-    static const QRegularExpression basadoGd(QStringLiteral(R"(^extends\s+(\S+))"), QRegularExpression::MultilineOption);
+    static const QRegularExpression basadoTlv(QStringLiteral(R"(^basado_en\s+(\S+))"),
+                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression basadoGd(QStringLiteral(R"(^extends\s+(\S+))"),
+                                             QRegularExpression::MultilineOption);
     const bool esTlv = ruta.endsWith(QLatin1String(".tlv"));
     Funciones funciones;
     for (auto it = (esTlv ? tlv : gd).globalMatch(texto); it.hasNext();) {

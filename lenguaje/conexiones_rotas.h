@@ -24,7 +24,8 @@ struct ConexionRota {
 
     friend bool operator==(const ConexionRota& a, const ConexionRota& b) {
         return a.escena == b.escena && a.linea == b.linea && a.senal == b.senal && a.desde == b.desde &&
-               a.hacia == b.hacia && a.metodo == b.metodo && a.emisor == b.emisor && a.nodo == b.nodo && a.guion == b.guion;
+               a.hacia == b.hacia && a.metodo == b.metodo && a.emisor == b.emisor && a.nodo == b.nodo &&
+               a.guion == b.guion;
     }
 };
 

@@ -262,8 +262,8 @@ struct GuionPuesto {
 
 // El guion basado en `nativo` que una escena puso en un nodo de tipo `tipoNodo`.
 GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& tipoNodo) {
-    static const QRegularExpression recurso(
-        QStringLiteral(R"x(^\[ext_resource\b(?=[^\]]*\btype="Script")(?=[^\]]*\bpath="res://([^"]+\.gd)")[^\]]*\bid="([^"]+)")x"));
+    static const QRegularExpression recurso(QStringLiteral(
+        R"x(^\[ext_resource\b(?=[^\]]*\btype="Script")(?=[^\]]*\bpath="res://([^"]+\.gd)")[^\]]*\bid="([^"]+)")x"));
     static const QRegularExpression nodo(QStringLiteral(R"x(^\[node name="([^"]+)"(?: type="([^"]+)")?)x"));
     static const QRegularExpression guion(QStringLiteral(R"x(^script = ExtResource\("([^"]+)"\))x"));
     static const QRegularExpression basado(QStringLiteral(R"(^extends\s+(\w+))"));
@@ -371,7 +371,8 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
         return comoOtro(ex, QStringLiteral("Unterminated string."), explicado, linea, nivel);
     if (explicado.id == u"sangria_afuera") {
         if (const int funcion = funcionSinDosPuntos(renglones, linea); funcion > 0)
-            return comoOtro(ex, QStringLiteral("Expected \":\" after \"func\" declaration."), explicado, funcion, nivel);
+            return comoOtro(ex, QStringLiteral("Expected \":\" after \"func\" declaration."), explicado, funcion,
+                            nivel);
     }
 
     const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
@@ -469,7 +470,8 @@ bool Explicador::cargarIncluida() {
 }
 
 QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, const QString& carpeta) const {
-    static const QRegularExpression noCargo(QStringLiteral(R"x(^Failed to load script "res://([^"]+\.gd)" with error "Parse error")x"));
+    static const QRegularExpression noCargo(
+        QStringLiteral(R"x(^Failed to load script "res://([^"]+\.gd)" with error "Parse error")x"));
     QList<ErrorCrudo> crudos;
     QStringList rotos;  // guiones que no cargaron por un error de escritura
     bool saltar = false;
@@ -497,7 +499,8 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, c
     QList<ErrorExplicado> resultado;
     QHash<QString, qsizetype> posiciones;
     for (const ErrorCrudo& crudo : std::as_const(crudos)) {
-        ErrorExplicado explicado = explicarCrudo(*this, crudo.mensaje, crudo.archivo, crudo.linea, nivel, rotos, guiones);
+        ErrorExplicado explicado =
+            explicarCrudo(*this, crudo.mensaje, crudo.archivo, crudo.linea, nivel, rotos, guiones);
         const QString clave = explicado.archivo + u':' + QString::number(explicado.linea);
         const auto previo = posiciones.constFind(clave);
         if (explicado.linea >= 1 && previo != posiciones.constEnd()) {
@@ -571,8 +574,8 @@ ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel, 
             texto = entrada.siEsDeGodot[l];
         else if (n == u"0" && !entrada.siNEsCero[l].isEmpty())
             texto = entrada.siNEsCero[l];
-        else if (grupo(coincidencia, QStringLiteral("operador")) == u"+" && (tipo1 == u"String" || tipo2 == u"String") &&
-                 !entrada.siSumaTexto[l].isEmpty())
+        else if (grupo(coincidencia, QStringLiteral("operador")) == u"+" &&
+                 (tipo1 == u"String" || tipo2 == u"String") && !entrada.siSumaTexto[l].isEmpty())
             texto = entrada.siSumaTexto[l];
         else if ((esObjeto(tipo1) || esObjeto(tipo2)) && !entrada.siSonObjetos[l].isEmpty())
             texto = entrada.siSonObjetos[l];

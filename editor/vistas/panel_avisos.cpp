@@ -146,7 +146,8 @@ void PanelAvisos::agregarConexiones(QTreeWidgetItem* filaAviso, const AvisoDef& 
             return m.escena == escena->ruta && m.conexion == c;
         });
         const QString texto = QStringLiteral("→ %1 · %2()").arg(quien, c.metodo);
-        QTreeWidgetItem* fila = nuevaFila(filaAviso, rota == rotas.cend() ? texto : QStringLiteral("⚠ ") + texto, kConexion);
+        QTreeWidgetItem* fila =
+            nuevaFila(filaAviso, rota == rotas.cend() ? texto : QStringLiteral("⚠ ") + texto, kConexion);
         fila->setData(0, Qt::UserRole + 1, j);
         fila->setIcon(0, icono(QStringLiteral("guion")));
         fila->setToolTip(0, QStringLiteral("Doble clic: ir a la función en el código"));

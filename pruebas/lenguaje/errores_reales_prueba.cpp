@@ -169,7 +169,8 @@ void ErroresRealesPrueba::caso() {
         QString archivo = e.archivo;
         if (archivo.endsWith(QLatin1String(".gd")))
             archivo = archivo.chopped(3) + QStringLiteral(".tlv");
-        vistos << QStringLiteral("%1:%2 %3").arg(archivo).arg(e.linea).arg(e.id.isEmpty() ? QStringLiteral("(ninguna)") : e.id);
+        const QString id = e.id.isEmpty() ? QStringLiteral("(ninguna)") : e.id;
+        vistos << QStringLiteral("%1:%2 %3").arg(archivo).arg(e.linea).arg(id);
         textos << e.texto;
     }
     // Lo que Godot no dice: la revisión de las conexiones al preparar el juego.
