@@ -115,6 +115,8 @@ public:
     // Correr el juego (ventana_tolvo_ejecutar.cpp).
     void ejecutar(bool escena);
     QString prepararCarpeta(bool escena, quimbal::Proyecto* descripcion);
+    // Godot no avisa de un aviso conectado a una función que no está: se avisa acá, al preparar.
+    void avisarConexionesRotas(const quimbal::Proyecto& descripcion);
     void detener();
 
     // Exportar (ventana_tolvo_exportar.cpp).

@@ -36,6 +36,7 @@ void VentanaTolvo::ejecutar(bool escena) {
         mensaje(QStringLiteral("No se pudo preparar el juego."), tema::kError);
         return;
     }
+    avisarConexionesRotas(descripcion);
     irA(EspacioJuego);
     if (hayQueImportar(descripcion, carpeta))
         importarYJugar(carpeta);

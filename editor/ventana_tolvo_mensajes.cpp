@@ -3,6 +3,8 @@
 #include "editor/codigo/panel_codigo.h"
 #include "editor/lista_mensajes.h"
 #include "editor/tema.h"
+#include "editor/vistas/panel_avisos.h"
+#include "lenguaje/conexiones_rotas.h"
 
 namespace tolvo {
 
@@ -27,6 +29,19 @@ void VentanaTolvo::error(const quimbal::ErrorExplicado& explicado) {
     mensaje(QStringLiteral("✖ ") + prefijo + explicado.texto, tema::kError, ruta, explicado.linea);
     if (!ruta.isEmpty())
         codigo->marcarError(ruta, explicado.linea);
+}
+
+void VentanaTolvo::avisarConexionesRotas(const quimbal::Proyecto& descripcion) {
+    QList<PanelAvisos::ConexionMarcada> marcadas;
+    for (const quimbal::ConexionRota& rota : quimbal::conexionesRotas(descripcion, traductor)) {
+        const QString texto = explicador ? explicador->explicarConexion(rota, quimbal::Nivel::SegundoCiclo).texto
+                                         : QString();
+        const Conexion conexion{rota.senal, rota.desde, rota.hacia, rota.metodo, QString()};
+        marcadas.append({QStringLiteral("res://") + rota.escena, conexion, texto});
+        if (!texto.isEmpty())
+            mensaje(QStringLiteral("✖ ") + texto, tema::kError);
+    }
+    avisos->marcarRotas(marcadas);
 }
 
 QStringList VentanaTolvo::textoDeMensajes() const {

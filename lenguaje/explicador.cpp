@@ -1,7 +1,10 @@
 #include "lenguaje/explicador.h"
 
+#include "lenguaje/conexiones_rotas.h"
 #include "lenguaje/traductor.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace quimbal {
@@ -63,6 +68,10 @@ bool leerEntrada(const QJsonObject& objeto, Explicador::Entrada* entrada) {
     entrada->siEsDeGodot = leerPorNivel(objeto.value(QLatin1String("si_es_de_godot")).toObject());
     entrada->siNEsCero = leerPorNivel(objeto.value(QLatin1String("si_n_es_cero")).toObject());
     entrada->siFaltaDato = leerPorNivel(objeto.value(QLatin1String("si_falta_dato")).toObject());
+    entrada->siSeParece = leerPorNivel(objeto.value(QLatin1String("si_se_parece")).toObject());
+    entrada->siSumaTexto = leerPorNivel(objeto.value(QLatin1String("si_suma_con_texto")).toObject());
+    entrada->siSonObjetos = leerPorNivel(objeto.value(QLatin1String("si_son_objetos")).toObject());
+    entrada->renglonSiguiente = objeto.value(QLatin1String("renglon_siguiente")).toBool();
     return true;
 }
 
@@ -76,7 +85,12 @@ QString grupo(const QRegularExpressionMatch& coincidencia, const QString& nombre
 }
 
 // Si el texto nombra un dato que el mensaje no trajo. "{operacion}" no cuenta: sin operador dice "usar".
-bool faltaDato(const QRegularExpressionMatch& coincidencia, const QString& texto) {
+bool faltaDato(const QRegularExpressionMatch& coincidencia, const QString& texto,
+               const Explicador::Agregados& agregados) {
+    for (const QString& clave : {QStringLiteral("parecido"), QStringLiteral("nodo"), QStringLiteral("guion")}) {
+        if (texto.contains(u'{' + clave + u'}') && agregados.value(clave).isEmpty())
+            return true;
+    }
     static const std::pair<QString, QString> marcadores[] = {
         {QStringLiteral("{nombre}"), QStringLiteral("nombre")}, {QStringLiteral("{base}"), QStringLiteral("base")},
         {QStringLiteral("{tipo}"), QStringLiteral("tipo")},     {QStringLiteral("{tipo2}"), QStringLiteral("tipo2")},
@@ -91,27 +105,6 @@ QString castellano(const Traductor* traductor, const QString& nombre) {
     if (!traductor)
         return {};
     return traductor->alCastellano.value(nombre);
-}
-
-// Si el mensaje que explicó la entrada nombra una variable, un nodo o un archivo.
-bool nombraAlgo(const QList<Explicador::Entrada>& entradas, const ErrorExplicado& error) {
-    for (const Explicador::Entrada& entrada : entradas) {
-        if (entrada.id != error.id)
-            continue;
-        const QRegularExpressionMatch coincidencia = entrada.patron.match(error.original);
-        if (coincidencia.hasMatch())
-            return !grupo(coincidencia, QStringLiteral("nombre")).isEmpty() ||
-                   !grupo(coincidencia, QStringLiteral("archivo")).isEmpty();
-    }
-    return false;
-}
-
-// Godot da a veces primero un mensaje general y después, en la misma línea, uno que nombra la
-// variable: ese explica mejor.
-bool masConcreto(const QList<Explicador::Entrada>& entradas, const ErrorExplicado& nuevo,
-                 const ErrorExplicado& anterior) {
-    return !nuevo.id.isEmpty() && nuevo.original != anterior.original && !nombraAlgo(entradas, anterior) &&
-           nombraAlgo(entradas, nuevo);
 }
 
 struct ErrorCrudo {
@@ -150,6 +143,280 @@ void ubicar(QStringView linea, ErrorCrudo* error) {
     error->linea = cabe ? numero : 0;
 }
 
+// ---- Lo que se sabe mirando los guiones del juego ----
+
+// Los guiones de la carpeta del juego, leídos una vez por explicación.
+class Guiones {
+public:
+    explicit Guiones(const QString& carpeta) : carpeta(carpeta) {}
+
+    bool hay() const { return !carpeta.isEmpty(); }
+
+    const QStringList& renglones(const QString& ruta) {
+        auto it = leidos.find(ruta);
+        if (it == leidos.end()) {
+            QStringList lineas;
+            QFile archivo(QDir(carpeta).filePath(ruta));
+            if (hay() && rutaSegura(ruta) && archivo.open(QIODevice::ReadOnly))
+                lineas = QString::fromUtf8(archivo.readAll()).split(u'\n');
+            it = leidos.insert(ruta, lineas);
+        }
+        return *it;
+    }
+
+    QStringList escenas() {
+        if (!hay())
+            return {};
+        QStringList rutas;
+        QDirIterator it(carpeta, {QStringLiteral("*.tscn")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            rutas << QDir(carpeta).relativeFilePath(it.next());
+        rutas.sort();
+        return rutas;
+    }
+
+private:
+    QString carpeta;
+    QHash<QString, QStringList> leidos;
+};
+
+// Un texto entre comillas que no se cerró en el renglón: el motor lo sigue en los renglones de
+// abajo y se queja de otra cosa.
+bool textoAbierto(const QString& renglon) {
+    QChar abierta;
+    for (qsizetype i = 0; i < renglon.size(); ++i) {
+        const QChar c = renglon.at(i);
+        if (!abierta.isNull()) {
+            if (c == u'\\')
+                ++i;
+            else if (c == abierta)
+                abierta = QChar();
+        } else if (c == u'#') {
+            return false;
+        } else if (c == u'"' || c == u'\'') {
+            abierta = c;
+        }
+    }
+    return !abierta.isNull();
+}
+
+// Los nombres que declara un guion ya traducido: variables, constantes, funciones, avisos,
+// datos de las funciones y variables de «por_cada».
+QStringList declaradosEnGd(const QStringList& renglones) {
+    static const QRegularExpression declaracion(QStringLiteral(R"(\b(?:var|const|func|signal|for)\s+(\w+))"));
+    static const QRegularExpression datos(QStringLiteral(R"(\bfunc\s+\w+\s*\(([^)]*)\))"));
+    QStringList nombres;
+    for (const QString& renglon : renglones) {
+        for (auto it = declaracion.globalMatch(renglon); it.hasNext();)
+            nombres << it.next().captured(1);
+        const QRegularExpressionMatch m = datos.match(renglon);
+        if (m.hasMatch()) {
+            for (const QString& dato : m.captured(1).split(u',')) {
+                const QString nombre = dato.section(u':', 0, 0).section(u'=', 0, 0).trimmed();
+                if (!nombre.isEmpty())
+                    nombres << nombre;
+            }
+        }
+    }
+    return nombres;
+}
+
+int distancia(const QString& a, const QString& b) {
+    QList<int> previa(b.size() + 1);
+    std::iota(previa.begin(), previa.end(), 0);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        QList<int> fila(b.size() + 1);
+        fila[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int cambio = previa[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+            fila[j] = std::min({previa[j] + 1, fila[j - 1] + 1, cambio});
+        }
+        previa = fila;
+    }
+    return previa.last();
+}
+
+// El nombre escrito por el chico más parecido a `nombre`, o vacío si ninguno se parece bastante.
+QString parecido(const QString& nombre, const QStringList& candidatos) {
+    const int tope = nombre.size() <= 4 ? 1 : 2;
+    QString mejor;
+    int menor = tope + 1;
+    QStringList ordenados = candidatos;
+    ordenados.sort();
+    for (const QString& candidato : std::as_const(ordenados)) {
+        if (candidato == nombre || candidato.size() < 2)
+            continue;
+        const int d = distancia(nombre.toLower(), candidato.toLower());
+        if (d < menor) {
+            menor = d;
+            mejor = candidato;
+        }
+    }
+    return mejor;
+}
+
+struct GuionPuesto {
+    QString guion;  // ruta del .gd
+    QString nodo;
+};
+
+// El guion basado en `nativo` que una escena puso en un nodo de tipo `tipoNodo`.
+GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& tipoNodo) {
+    static const QRegularExpression recurso(QStringLiteral(
+        R"x(^\[ext_resource\b(?=[^\]]*\btype="Script")(?=[^\]]*\bpath="res://([^"]+\.gd)")[^\]]*\bid="([^"]+)")x"));
+    static const QRegularExpression nodo(QStringLiteral(R"x(^\[node name="([^"]+)"(?: type="([^"]+)")?)x"));
+    static const QRegularExpression guion(QStringLiteral(R"x(^script = ExtResource\("([^"]+)"\))x"));
+    static const QRegularExpression basado(QStringLiteral(R"(^extends\s+(\w+))"));
+    for (const QString& escena : guiones.escenas()) {
+        QHash<QString, QString> rutas;
+        QString nombre;
+        QString tipo;
+        for (const QString& renglon : guiones.renglones(escena)) {
+            if (const auto r = recurso.match(renglon); r.hasMatch()) {
+                rutas.insert(r.captured(2), r.captured(1));
+            } else if (const auto n = nodo.match(renglon); n.hasMatch()) {
+                nombre = n.captured(1);
+                tipo = n.captured(2);
+            } else if (const auto g = guion.match(renglon); g.hasMatch() && tipo == tipoNodo) {
+                const QString ruta = rutas.value(g.captured(1));
+                for (const QString& deGuion : guiones.renglones(ruta)) {
+                    const auto b = basado.match(deGuion);
+                    if (b.hasMatch() && b.captured(1) == nativo)
+                        return {ruta, nombre};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+// El primer renglón de una declaración en el guion, desde 1; 0 si no está.
+int renglonDe(const QStringList& renglones, const QRegularExpression& patron) {
+    for (qsizetype i = 0; i < renglones.size(); ++i) {
+        if (patron.match(renglones.at(i)).hasMatch())
+            return int(i + 1);
+    }
+    return 0;
+}
+
+QString sinExtension(QString ruta) {
+    const qsizetype punto = ruta.lastIndexOf(u'.');
+    return punto > 0 ? ruta.left(punto) : ruta;
+}
+
+// El error explicado como si el motor hubiera dicho `mensaje`, en el mismo guion y en `linea`.
+ErrorExplicado comoOtro(const Explicador& ex, const QString& mensaje, const ErrorExplicado& dicho, int linea,
+                        Nivel nivel) {
+    ErrorExplicado explicado = ex.explicarMensaje(mensaje, nivel);
+    explicado.original = dicho.original;
+    explicado.archivo = dicho.archivo;
+    explicado.linea = linea;
+    return explicado;
+}
+
+// El motor nombra el renglón de antes del que tiene la sangría mal: el siguiente que no esté vacío.
+int renglonSiguiente(const QStringList& renglones, int linea) {
+    if (linea < 1 || linea == std::numeric_limits<int>::max())
+        return linea;
+    if (renglones.isEmpty())
+        return linea + 1;
+    int siguiente = linea + 1;
+    while (siguiente <= renglones.size() && renglones.at(siguiente - 1).trimmed().isEmpty())
+        ++siguiente;
+    return siguiente > renglones.size() ? linea : siguiente;
+}
+
+// El renglón de una «funcion» sin «:» justo arriba de `linea`; 0 si no lo hay.
+int funcionSinDosPuntos(const QStringList& renglones, int linea) {
+    static const QRegularExpression sinDosPuntos(QStringLiteral(R"(^\s*(?:static\s+)?func\b[^:#]*$)"));
+    int arriba = linea - 1;
+    while (arriba >= 1 && renglones.value(arriba - 1).trimmed().isEmpty())
+        --arriba;
+    return arriba >= 1 && sinDosPuntos.match(renglones.value(arriba - 1)).hasMatch() ? arriba : 0;
+}
+
+// El guion que no cargó y declara `nombre`, o vacío.
+QString guionRotoQueDeclara(const QString& nombre, const QString& archivo, const QStringList& rotos, Guiones& guiones) {
+    const QRegularExpression declara(QStringLiteral(R"(^\s*(?:static\s+)?(?:func|var|const|signal)\s+%1\b)")
+                                         .arg(QRegularExpression::escape(nombre)));
+    for (const QString& roto : rotos) {
+        if (roto != archivo && renglonDe(guiones.renglones(roto), declara) > 0)
+            return roto;
+    }
+    return {};
+}
+
+const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
+    for (const Explicador::Entrada& entrada : ex.entradas) {
+        if (entrada.id == id)
+            return &entrada;
+    }
+    return nullptr;
+}
+
+// Un error de la salida, explicado con lo que dicen los guiones de la carpeta del juego: el
+// renglón de las sangrías, el nombre parecido que el chico declaró, el guion y el nodo que el
+// mensaje no nombra, y la causa cuando lo que falta está en otro guion que no cargó.
+ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const QString& archivo, int linea,
+                             Nivel nivel, const QStringList& rotos, Guiones& guiones) {
+    static const QRegularExpression deEscritura(QStringLiteral("^\\s*Parse Error: "));
+    ErrorExplicado explicado = ex.explicarMensaje(mensaje, nivel);
+    explicado.archivo = archivo;
+    explicado.linea = linea;
+    const QStringList& renglones = archivo.isEmpty() ? QStringList() : guiones.renglones(archivo);
+
+    // Un texto sin cerrar se come lo que sigue: el motor se queja de un paréntesis o de otra cosa.
+    if (deEscritura.match(mensaje).hasMatch() && linea >= 1 && textoAbierto(renglones.value(linea - 1)) &&
+        explicado.id != u"texto_sin_cerrar")
+        return comoOtro(ex, QStringLiteral("Unterminated string."), explicado, linea, nivel);
+    if (explicado.id == u"sangria_afuera") {
+        if (const int funcion = funcionSinDosPuntos(renglones, linea); funcion > 0)
+            return comoOtro(ex, QStringLiteral("Expected \":\" after \"func\" declaration."), explicado, funcion,
+                            nivel);
+    }
+
+    const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
+    if (!entrada)
+        return explicado;
+    if (entrada->renglonSiguiente)
+        explicado.linea = renglonSiguiente(renglones, linea);
+
+    const QRegularExpressionMatch coincidencia = entrada->patron.match(explicado.original);
+    const QString nombreDicho = grupo(coincidencia, QStringLiteral("nombre"));
+    if (explicado.id == u"funcion_no_existe_al_jugar" || explicado.id == u"propiedad_no_existe_al_jugar") {
+        const QString roto = guionRotoQueDeclara(nombreDicho, archivo, rotos, guiones);
+        if (!roto.isEmpty()) {
+            explicado.id = QStringLiteral("otro_guion_con_error");
+            explicado.texto = ex.propio(explicado.id, nivel,
+                                        {{QStringLiteral("nombre"), ex.nombre(nombreDicho)},
+                                         {QStringLiteral("guion"), sinExtension(roto)}});
+            return explicado;
+        }
+    }
+
+    Explicador::Agregados agregados;
+    if (!entrada->siSeParece[0].isEmpty() && !nombreDicho.isEmpty() && !renglones.isEmpty()) {
+        QStringList candidatos = declaradosEnGd(renglones);
+        if (ex.traductor)
+            candidatos += ex.traductor->palabrasClave.keys();
+        agregados.insert(QStringLiteral("parecido"), parecido(ex.nombre(nombreDicho), candidatos));
+    }
+    if (explicado.id == u"guion_en_otro_nodo") {
+        static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
+        const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")),
+                                               grupo(coincidencia, QStringLiteral("tipo")));
+        if (!puesto.guion.isEmpty()) {
+            agregados.insert(QStringLiteral("nodo"), puesto.nodo);
+            agregados.insert(QStringLiteral("guion"), sinExtension(puesto.guion));
+            explicado.archivo = puesto.guion;
+            explicado.linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
+        }
+    }
+    if (!agregados.isEmpty())
+        explicado.texto = ex.explicarMensaje(explicado.original, nivel, agregados).texto;
+    return explicado;
+}
+
 }  // namespace
 
 bool Explicador::cargar(const QByteArray& json) {
@@ -182,6 +449,11 @@ bool Explicador::cargar(const QByteArray& json) {
         sinExplicacion[n] = sin[n];
     }
 
+    propios.clear();
+    const QJsonObject tablaPropios = raiz.value(QLatin1String("propios")).toObject();
+    for (auto it = tablaPropios.begin(); it != tablaPropios.end(); ++it)
+        propios.insert(it.key(), leerPorNivel(it.value().toObject()));
+
     operaciones.clear();
     const QJsonObject tablaOperaciones = raiz.value(QLatin1String("operaciones")).toObject();
     for (auto it = tablaOperaciones.begin(); it != tablaOperaciones.end(); ++it)
@@ -197,14 +469,19 @@ bool Explicador::cargarIncluida() {
     return cargar(archivo.readAll());
 }
 
-QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel) const {
+QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, const QString& carpeta) const {
+    static const QRegularExpression noCargo(
+        QStringLiteral(R"x(^Failed to load script "res://([^"]+\.gd)" with error "Parse error")x"));
     QList<ErrorCrudo> crudos;
+    QStringList rotos;  // guiones que no cargaron por un error de escritura
     bool saltar = false;
     for (QStringView linea : QStringView(salida).tokenize(u'\n')) {
         linea = linea.trimmed();
         bool esError = false;
         const QStringView mensaje = mensajeDeError(linea, &esError);
         if (esError) {
+            if (const auto m = noCargo.match(mensaje); m.hasMatch())
+                rotos << m.captured(1);
             const bool ignorado = std::any_of(ignorar.begin(), ignorar.end(), [&](const QRegularExpression& r) {
                 return r.match(mensaje).hasMatch();
             });
@@ -218,18 +495,20 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel) c
         }
     }
 
+    Guiones guiones(carpeta);
     QList<ErrorExplicado> resultado;
     QHash<QString, qsizetype> posiciones;
     for (const ErrorCrudo& crudo : std::as_const(crudos)) {
-        ErrorExplicado explicado = explicarMensaje(crudo.mensaje, nivel);
-        explicado.archivo = crudo.archivo;
-        explicado.linea = crudo.linea;
-        const QString clave = crudo.archivo + u':' + QString::number(crudo.linea);
+        ErrorExplicado explicado =
+            explicarCrudo(*this, crudo.mensaje, crudo.archivo, crudo.linea, nivel, rotos, guiones);
+        const QString clave = explicado.archivo + u':' + QString::number(explicado.linea);
         const auto previo = posiciones.constFind(clave);
-        if (crudo.linea >= 1 && previo != posiciones.constEnd()) {
+        if (explicado.linea >= 1 && previo != posiciones.constEnd()) {
             ErrorExplicado& anterior = resultado[*previo];
-            // Una línea aparece una vez; gana la primera explicación que la tabla conoce, salvo otra más concreta.
-            if (anterior.id.isEmpty() ? !explicado.id.isEmpty() : masConcreto(entradas, explicado, anterior))
+            // Una línea aparece una vez: el primer error que la tabla explica es la causa y los que
+            // siguen son consecuencias. Solo lo reemplaza uno mejor que «algo está mal armado».
+            const bool debil = anterior.id.isEmpty() || anterior.id == u"algo_inesperado";
+            if (debil && !explicado.id.isEmpty() && explicado.id != u"algo_inesperado")
                 anterior = explicado;
             continue;
         }
@@ -239,7 +518,33 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel) c
     return resultado;
 }
 
-ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel) const {
+ErrorExplicado Explicador::explicarConexion(const ConexionRota& rota, Nivel nivel) const {
+    const QString mensaje = QStringLiteral("Error calling from signal '%1' to callable: '«%2»::%3': Method not found.")
+                                .arg(rota.senal, rota.nodo, rota.metodo);
+    ErrorExplicado explicado = explicarMensaje(mensaje, nivel);
+    const QString desde = rota.emisor.isEmpty() ? rota.desde.section(u'/', -1) : rota.emisor;
+    explicado.texto = propio(QStringLiteral("conexion_rota"), nivel,
+                             {{QStringLiteral("aviso"), nombre(rota.senal)},
+                              {QStringLiteral("desde"), desde},
+                              {QStringLiteral("explicacion"), explicado.texto}});
+    explicado.archivo = rota.escena;
+    explicado.linea = rota.linea;
+    return explicado;
+}
+
+QString Explicador::propio(const QString& id, Nivel nivel, const Agregados& datos) const {
+    QString texto = propios.value(id)[indice(nivel)];
+    for (auto it = datos.cbegin(); it != datos.cend(); ++it)
+        texto.replace(u'{' + it.key() + u'}', it.value());
+    if (nivel == Nivel::PrimerCiclo)
+        return texto.toUpper();
+    if (!texto.isEmpty())
+        texto[0] = texto.at(0).toUpper();
+    return texto;
+}
+
+ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel, const Agregados& agregados) const {
+    static const QRegularExpression unoSolo(QStringLiteral(R"((?<![\d.,])1 (dato|cosa)s\b)"));
     QString m = mensaje.trimmed();
     if (m.startsWith(QLatin1String("Parse Error: ")))
         m.remove(0, 13);
@@ -256,26 +561,41 @@ ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel) 
         const QString nombreCapturado = coincidencia.captured(QStringLiteral("nombre"));
         const bool deGodot = !nombreCapturado.isEmpty() && !castellano(traductor, nombreCapturado).isEmpty();
         const QString n = grupo(coincidencia, QStringLiteral("n"));
+        const QString tipo1 = grupo(coincidencia, QStringLiteral("tipo")).trimmed();
+        const QString tipo2 = grupo(coincidencia, QStringLiteral("tipo2")).trimmed();
+        const auto esObjeto = [&](const QString& t) {
+            return !t.isEmpty() && !tipos[l].contains(t) && !tipos[l].contains(t.left(t.indexOf(u'[')));
+        };
 
         QString texto = entrada.texto[l];
-        if (deGodot && !entrada.siEsDeGodot[l].isEmpty())
+        if (!agregados.value(QStringLiteral("parecido")).isEmpty() && !entrada.siSeParece[l].isEmpty())
+            texto = entrada.siSeParece[l];
+        else if (deGodot && !entrada.siEsDeGodot[l].isEmpty())
             texto = entrada.siEsDeGodot[l];
         else if (n == u"0" && !entrada.siNEsCero[l].isEmpty())
             texto = entrada.siNEsCero[l];
+        else if (grupo(coincidencia, QStringLiteral("operador")) == u"+" &&
+                 (tipo1 == u"String" || tipo2 == u"String") && !entrada.siSumaTexto[l].isEmpty())
+            texto = entrada.siSumaTexto[l];
+        else if ((esObjeto(tipo1) || esObjeto(tipo2)) && !entrada.siSonObjetos[l].isEmpty())
+            texto = entrada.siSonObjetos[l];
         // Algunas redacciones no dicen un tipo o una cantidad: mejor un texto sin ese dato que uno roto.
-        if (!entrada.siFaltaDato[l].isEmpty() && faltaDato(coincidencia, texto))
+        if (!entrada.siFaltaDato[l].isEmpty() && faltaDato(coincidencia, texto, agregados))
             texto = entrada.siFaltaDato[l];
 
         texto.replace(QLatin1String("{nombre}"), nombre(grupo(coincidencia, QStringLiteral("nombre"))));
         texto.replace(QLatin1String("{base}"), base(grupo(coincidencia, QStringLiteral("base")), l));
-        texto.replace(QLatin1String("{tipo}"), tipo(grupo(coincidencia, QStringLiteral("tipo")), l));
-        texto.replace(QLatin1String("{tipo2}"), tipo(grupo(coincidencia, QStringLiteral("tipo2")), l));
+        texto.replace(QLatin1String("{tipo}"), tipo(tipo1, l));
+        texto.replace(QLatin1String("{tipo2}"), tipo(tipo2, l));
         texto.replace(QLatin1String("{operacion}"),
                       operaciones.value(grupo(coincidencia, QStringLiteral("operador")), QStringLiteral("usar")));
         texto.replace(QLatin1String("{n}"), n);
         texto.replace(QLatin1String("{m}"), grupo(coincidencia, QStringLiteral("m")));
         texto.replace(QLatin1String("{archivo}"),
                       grupo(coincidencia, QStringLiteral("archivo")).remove(QLatin1String("res://")));
+        for (auto it = agregados.cbegin(); it != agregados.cend(); ++it)
+            texto.replace(u'{' + it.key() + u'}', it.value());
+        texto.replace(unoSolo, QStringLiteral("1 \\1"));
         resultado.texto = texto;
         break;
     }
@@ -294,7 +614,21 @@ QString Explicador::nombre(const QString& nombre) const {
     if (limpio.endsWith(QLatin1String("()")))
         limpio.chop(2);
     const QString espanol = castellano(traductor, limpio);
-    return espanol.isEmpty() ? limpio : espanol;
+    if (!espanol.isEmpty())
+        return espanol;
+    // Las palabras del lenguaje («if», «func») no están entre los nombres del motor.
+    if (traductor) {
+        QStringList palabras;
+        for (auto it = traductor->palabrasClave.cbegin(); it != traductor->palabrasClave.cend(); ++it) {
+            if (it.value() == limpio)
+                palabras << it.key();
+        }
+        if (!palabras.isEmpty()) {
+            palabras.sort();
+            return palabras.first();
+        }
+    }
+    return limpio;
 }
 
 QString Explicador::tipo(const QString& tipo, int nivel) const {

@@ -331,7 +331,7 @@ void Motor::explicarPendiente() {
     const QString lote = std::exchange(pendiente, QString());
     if (!explicador)
         return;
-    for (const ErrorExplicado& error : explicador->explicar(lote, nivel)) {
+    for (const ErrorExplicado& error : explicador->explicar(lote, nivel, carpeta)) {
         const QString clave = error.archivo + u':' + QString::number(error.linea) + u':' + error.original;
         if (vistos.contains(clave))
             continue;

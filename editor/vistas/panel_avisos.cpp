@@ -7,12 +7,15 @@
 #include "modelo/nodo.h"
 #include "modelo/proyecto.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvo {
 
@@ -139,11 +142,25 @@ void PanelAvisos::agregarConexiones(QTreeWidgetItem* filaAviso, const AvisoDef& 
         // Si el receptor ya no está, queda a la vista su ruta tal cual.
         const Nodo* receptor = datos.raiz ? datos.raiz->buscar(c.hacia) : nullptr;
         const QString quien = receptor ? receptor->nombre : c.hacia;
-        QTreeWidgetItem* fila = nuevaFila(filaAviso, QStringLiteral("→ %1 · %2()").arg(quien, c.metodo), kConexion);
+        const auto rota = std::find_if(rotas.cbegin(), rotas.cend(), [&](const ConexionMarcada& m) {
+            return m.escena == escena->ruta && m.conexion == c;
+        });
+        const QString texto = QStringLiteral("→ %1 · %2()").arg(quien, c.metodo);
+        QTreeWidgetItem* fila =
+            nuevaFila(filaAviso, rota == rotas.cend() ? texto : QStringLiteral("⚠ ") + texto, kConexion);
         fila->setData(0, Qt::UserRole + 1, j);
         fila->setIcon(0, icono(QStringLiteral("guion")));
         fila->setToolTip(0, QStringLiteral("Doble clic: ir a la función en el código"));
+        if (rota != rotas.cend()) {
+            fila->setForeground(0, QColor(200, 40, 40));
+            fila->setToolTip(0, rota->texto + QStringLiteral("\nDoble clic: ir a la función en el código"));
+        }
     }
+}
+
+void PanelAvisos::marcarRotas(const QList<ConexionMarcada>& marcadas) {
+    rotas = marcadas;
+    rehacer();
 }
 
 void PanelAvisos::conectar() {

@@ -3,6 +3,7 @@
 #include "modelo/catalogo.h"
 #include "modelo/conexion.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,13 @@ class PanelAvisos : public QWidget {
     Q_OBJECT
 
 public:
+    // Una conexión que al preparar el juego quedó sin su función, con lo que se le explicó al chico.
+    struct ConexionMarcada {
+        QString escena;  // ruta "res://…" de la escena
+        Conexion conexion;
+        QString texto;
+    };
+
     explicit PanelAvisos(QWidget* parent = nullptr);
 
     // Para el tipo y el código de las escenas instanciadas; no es suyo.
@@ -34,6 +42,8 @@ public:
     void rehacer();
     void conectar();
     void desconectar();
+    // Las conexiones rotas de la última preparación del juego; reemplaza las anteriores.
+    void marcarRotas(const QList<ConexionMarcada>& marcadas);
 
 signals:
     void quiereConectar(const QString& desde, const tolvo::AvisoDef& aviso, const QString& hacia,
@@ -49,6 +59,7 @@ private:
     int filaActual(int tipo) const;
 
     QPointer<EscenaAbierta> escena;
+    QList<ConexionMarcada> rotas;
     QLabel* explicacion = nullptr;
     QTreeWidget* arbol = nullptr;
     QPushButton* boton = nullptr;

@@ -68,9 +68,13 @@ void ExplicadorPrueba::tablaIncluida() {
         "tipo_de_nodo_no_existe", "tipo_no_existe", "constante", "solo_lectura", "tipo_no_se_sabe",
         "conversion_imposible", "nulo_propiedad", "nulo_funcion", "clave_no_existe", "propiedad_no_existe_al_jugar",
         "funcion_no_existe_al_jugar", "lugar_de_lista", "dividir_por_cero", "nodo_no_encontrado",
-        "archivo_no_encontrado", "se_llama_sin_parar", "algo_inesperado"};
+        "archivo_no_encontrado", "se_llama_sin_parar", "espacios_en_vez_de_tab", "sangria_no_coincide",
+        "sangria_de_mas", "sangria_afuera", "falta_dos_puntos", "falta_cerrar", "asignacion_en_expresion",
+        "palabra_desconocida_afuera", "palabra_reservada", "funcion_sin_valor", "firma_distinta",
+        "propiedad_como_funcion", "recorrer_nulo", "aviso_no_existe", "ya_tiene_padre", "guion_en_otro_nodo",
+        "falta_esperar", "cuenta_sin_terminar", "algo_inesperado"};
     QCOMPARE(ids(e), esperados);
-    QCOMPARE(e.ignorar.size(), 5);
+    QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.ignorar.first().pattern(), QStringLiteral("^Failed to load script "));
     QCOMPARE(e.tipos[0].size(), 15);
     QCOMPARE(e.tipos[1].size(), 15);
@@ -78,7 +82,9 @@ void ExplicadorPrueba::tablaIncluida() {
     QCOMPARE(e.operaciones.size(), 14);
     QCOMPARE(e.operaciones.value("%"), QStringLiteral("sacar el resto de"));
     QCOMPARE(e.otroTipo[0], QStringLiteral("un nodo"));
-    QCOMPARE(e.otroTipo[1], QStringLiteral("un {clase}"));
+    QCOMPARE(e.otroTipo[1], QStringLiteral("algo del tipo «{clase}»"));
+    QVERIFY(e.propios.contains(QStringLiteral("otro_guion_con_error")));
+    QVERIFY(e.entradas[e.entradas.size() - 19].renglonSiguiente);
     QVERIFY(e.sinExplicacion[0].startsWith(QStringLiteral("algo no anduvo")));
     QVERIFY(e.entradas[0].siEsDeGodot[1].startsWith(QStringLiteral("Este tipo de nodo")));
     QVERIFY(e.entradas[6].siNEsCero[0].contains(QStringLiteral("no lleva nada adentro")));
@@ -98,8 +104,8 @@ void ExplicadorPrueba::cargaFallidaNoToca() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
     QVERIFY(!e.cargar(json));
-    QCOMPARE(e.entradas.size(), 32);
-    QCOMPARE(e.ignorar.size(), 5);
+    QCOMPARE(e.entradas.size(), 50);
+    QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.tipos[1].size(), 15);
     QCOMPARE(e.operaciones.size(), 14);
 }
@@ -211,7 +217,7 @@ void ExplicadorPrueba::mensaje_data() {
            "convertirlo.";
     QTest::newRow("solo la cantidad esperada")
         << "Invalid call to function 'saltar' in base 'Node2D'. Expected 1 argument(s)." << 1 << "faltan_datos"
-        << "«saltar» recibe 1 datos y le pasaste otra cantidad. Fijate cuántos pusiste entre los paréntesis.";
+        << "«saltar» recibe 1 dato y le pasaste otra cantidad. Fijate cuántos pusiste entre los paréntesis.";
     QTest::newRow("no espera ninguno, primer ciclo")
         << "Invalid call to function 'saltar' in base 'Node2D'. Expected 0 arguments." << 0 << "sobran_datos"
         << "«SALTAR» NO LLEVA NADA ADENTRO. SACALE LO QUE PUSISTE.";
@@ -220,8 +226,7 @@ void ExplicadorPrueba::mensaje_data() {
         << "«saltar» no recibe ningún dato. Dejá los paréntesis vacíos.";
     QTest::newRow("operador de asignación")
         << "Invalid operands \"String\" and \"int\" for assignment operator." << 1 << "operacion_imposible"
-        << "No se puede usar un texto y un número entero. Si querés juntar un texto con un número, convertí el "
-           "número con a_texto().";
+        << "No se puede usar un texto y un número entero. Revisá qué guarda cada lado: para hacer cuentas los dos tienen que ser números (a_entero o a_decimal convierten un texto en número).";
     QTest::newRow("operador del analizador")
         << "Invalid operands \"String\" and \"int\" for \"+\" operator." << 0 << "operacion_imposible"
         << "NO SE PUEDE SUMAR UN TEXTO CON UN NÚMERO.";
@@ -301,10 +306,10 @@ void ExplicadorPrueba::palabras_data() {
     QTest::newRow("tipo conocido") << "tipo" << " float " << 1 << "un número con coma";
     QTest::newRow("tipo conocido, primer ciclo") << "tipo" << "float" << 0 << "un número";
     QTest::newRow("lista tipada") << "tipo" << "Array[Node]" << 1 << "una lista";
-    QTest::newRow("clase del motor") << "tipo" << "Sprite2D" << 1 << "un Imagen2D";
-    QTest::newRow("clase sin castellano") << "tipo" << "MiClase" << 1 << "un MiClase";
+    QTest::newRow("clase del motor") << "tipo" << "Sprite2D" << 1 << "algo del tipo «Imagen2D»";
+    QTest::newRow("clase sin castellano") << "tipo" << "MiClase" << 1 << "algo del tipo «MiClase»";
     QTest::newRow("clase, primer ciclo") << "tipo" << "Sprite2D" << 0 << "un nodo";
-    QTest::newRow("clase con corchetes") << "tipo" << "Foo[int]" << 1 << "un Foo[int]";
+    QTest::newRow("clase con corchetes") << "tipo" << "Foo[int]" << 1 << "algo del tipo «Foo[int]»";
     QTest::newRow("base self") << "base" << " self" << 0 << "este nodo";
     QTest::newRow("base de tipo") << "base" << "Dictionary" << 1 << "un DatoClave";
     QTest::newRow("base clase") << "base" << "CharacterBody2D" << 1 << "Personaje2D";
@@ -326,7 +331,7 @@ void ExplicadorPrueba::sinTraductor() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
     QCOMPARE(e.nombre(QStringLiteral("queue_free()")), QStringLiteral("queue_free"));
-    QCOMPARE(e.tipo(QStringLiteral("Sprite2D"), 1), QStringLiteral("un Sprite2D"));
+    QCOMPARE(e.tipo(QStringLiteral("Sprite2D"), 1), QStringLiteral("algo del tipo «Sprite2D»"));
     const ErrorExplicado r =
         e.explicarMensaje(QStringLiteral("Identifier \"velocity\" not declared in the current scope."), Nivel::PrimerCiclo);
     QCOMPARE(r.texto, QStringLiteral("NO CONOZCO «VELOCITY». FIJATE SI ESTÁ BIEN ESCRITO O SI FALTA CREARLO."));

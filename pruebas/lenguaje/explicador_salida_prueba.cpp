@@ -133,13 +133,12 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "received 0.",
                  "          at: GDScript::reload (res://torreta.gd:11)"})
         << "torreta.gd:11 faltan_datos" << "A «MIRAR_HACIA» LE FALTAN COSAS: LLEVA 1 Y LE PUSISTE 0."
-        << "«mirar_hacia» necesita al menos 1 datos y le pasaste 0. Completá los que faltan.";
+        << "«mirar_hacia» necesita al menos 1 dato y le pasaste 0. Completá los que faltan.";
     QTest::newRow("operacion_imposible")
         << unir({"SCRIPT ERROR: Parse Error: Invalid operands to operator *, Vector2 and bool.",
                  "          at: GDScript::reload (res://jugador.gd:30)"})
         << "jugador.gd:30 operacion_imposible" << "NO SE PUEDE MULTIPLICAR DOS NÚMEROS (X, Y) CON VERDADERO O FALSO."
-        << "No se puede multiplicar un Par (x, y) y un verdadero o falso. Si querés juntar un texto con un número, "
-           "convertí el número con a_texto().";
+        << "No se puede multiplicar un Par (x, y) y un verdadero o falso. Revisá qué guarda cada lado: para hacer cuentas los dos tienen que ser números (a_entero o a_decimal convierten un texto en número).";
     QTest::newRow("operacion_imposible_al_jugar")
         << unir({"SCRIPT ERROR: Invalid operands 'String' and 'int' in operator '+'.",
                  "          at: _on_timer_timeout (res://marcador.gd:15)",
@@ -152,14 +151,12 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
         << unir({"SCRIPT ERROR: Invalid operands 'Nil' and 'bool' in operator 'and'.",
                  "          at: _process (res://puerta.gd:4)"})
         << "puerta.gd:4 operacion_imposible_al_jugar" << "NO SE PUEDE JUNTAR CON Y_ADEMAS NADA CON VERDADERO O FALSO."
-        << "No se puede juntar con y_ademas nada (nulo) y un verdadero o falso. Si querés juntar un texto con un "
-           "número, convertí el número con a_texto().";
+        << "No se puede juntar con y_ademas nada (nulo) y un verdadero o falso. Revisá qué guarda cada lado: para hacer cuentas los dos tienen que ser números (a_entero o a_decimal convierten un texto en número).";
     QTest::newRow("operador que la tabla no tiene")
         << unir({"SCRIPT ERROR: Invalid operands 'int' and 'Array[int]' in operator 'in'.",
                  "          at: _ready (res://puerta.gd:7)"})
         << "puerta.gd:7 operacion_imposible_al_jugar" << "NO SE PUEDE USAR UN NÚMERO CON UNA LISTA."
-        << "No se puede usar un número entero y una lista. Si querés juntar un texto con un número, convertí el "
-           "número con a_texto().";
+        << "No se puede usar un número entero y una lista. Revisá qué guarda cada lado: para hacer cuentas los dos tienen que ser números (a_entero o a_decimal convierten un texto en número).";
     QTest::newRow("nombre_repetido")
         << unir({"SCRIPT ERROR: Parse Error: Variable \"vidas\" has the same name as a previously declared variable.",
                  "          at: GDScript::reload (res://jugador.gd:18)"})
@@ -168,8 +165,10 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
     QTest::newRow("bloque_vacio")
         << unir({"SCRIPT ERROR: Parse Error: Expected indented block after \"if\" block.",
                  "          at: GDScript::reload (res://jugador.gd:22)"})
-        << "jugador.gd:22 bloque_vacio" << "ESTE BLOQUE ESTÁ VACÍO. PONÉ ALGO ADENTRO."
-        << "Este bloque necesita al menos una instrucción adentro. Si todavía no sabés qué poner, usá «pendiente».";
+        << "jugador.gd:22 bloque_vacio"
+        << "LO QUE VA ADENTRO DE «IF» TIENE QUE IR MÁS A LA DERECHA: PONÉ UNA TABULACIÓN AL PRINCIPIO DEL RENGLÓN."
+        << "Lo que va adentro de «if» tiene que estar más a la derecha, con una tabulación (tecla Tab) al principio de "
+           "cada renglón. Si todavía no sabés qué poner adentro, escribí «pendiente».";
     QTest::newRow("texto_sin_cerrar")
         << unir({"SCRIPT ERROR: Parse Error: Unterminated string.",
                  "          at: GDScript::reload (res://cartel.gd:3)"})
@@ -223,7 +222,7 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
         << unir({"SCRIPT ERROR: Invalid cast. Cannot convert from \"Sprite2D\" to \"Array[Node]\".",
                  "          at: _ready (res://jugador.gd:44)"})
         << "jugador.gd:44 conversion_imposible" << "UN NODO NO SE PUEDE CONVERTIR EN UNA LISTA."
-        << "No se puede convertir un Imagen2D en una lista.";
+        << "No se puede convertir algo del tipo «Imagen2D» en una lista.";
     QTest::newRow("nulo_propiedad")
         << unir({"SCRIPT ERROR: Invalid access to property or key 'position' on a base object of type 'null "
                  "instance'.",
@@ -434,13 +433,13 @@ void ExplicadorSalidaPrueba::salidaDelMotor_data() {
                  "SCRIPT ERROR: Parse Error: Expected end of statement after expression.",
                  "   at: GDScript::reload (res://cartel.gd:3)"})
         << QStringList{"cartel.gd:3 texto_sin_cerrar"};
-    QTest::newRow("misma línea, el que nombra la variable gana al general")
+    QTest::newRow("misma línea, el primero es la causa")
         << unir({"SCRIPT ERROR: Parse Error: Cannot assign a value of type \"String\" as \"int\".",
                  "          at: GDScript::reload (res://jugador.gd:3)",
                  "SCRIPT ERROR: Parse Error: Cannot assign a value of type String to variable \"vidas\" with specified "
                  "type int.",
                  "          at: GDScript::reload (res://jugador.gd:3)"})
-        << QStringList{"jugador.gd:3 tipo_en_variable"};
+        << QStringList{"jugador.gd:3 tipo_en_asignacion"};
     QTest::newRow("misma línea, los dos nombran algo: queda el primero")
         << unir({"ERROR: Node not found: \"Jugador\" (relative to \"/root/Escenario\").",
                  "   at: get_node (scene/main/node.cpp:1907)", "   GDScript backtrace (most recent call first):",
@@ -535,11 +534,11 @@ void ExplicadorSalidaPrueba::consolaDeGodot_data() {
     QTest::addColumn<QStringList>("esperado");
     const QString enemigo = QStringLiteral("enemigos/enemigo.gd:");
     QTest::newRow("analizador al cargar") << "carga_jugador.txt"
-        << QStringList{"jugador.gd:3 tipo_en_variable",   "jugador.gd:5 tipo_no_se_sabe",     "jugador.gd:12 nombre_repetido",
+        << QStringList{"jugador.gd:3 tipo_en_asignacion", "jugador.gd:5 tipo_no_se_sabe",     "jugador.gd:12 nombre_repetido",
                        "jugador.gd:15 nombre_repetido",   "jugador.gd:18 tipo_en_asignacion", "jugador.gd:20 operacion_imposible",
                        "jugador.gd:21 operacion_imposible", "jugador.gd:24 funcion_no_existe", "jugador.gd:26 funcion_no_existe",
                        "jugador.gd:27 miembro_no_existe", "jugador.gd:28 nombre_no_existe",   "jugador.gd:30 nulo_propiedad",
-                       "jugador.gd:34 tipo_en_asignacion", "jugador.gd:36 tipo_en_argumento"};
+                       "jugador.gd:34 tipo_en_asignacion", "jugador.gd:36 tipo_en_asignacion"};
     QTest::newRow("analizador, guion en carpeta") << "carga_enemigo.txt"
         << QStringList{enemigo + "2 nombre_repetido",      enemigo + "3 tipo_en_variable",   enemigo + "4 archivo_no_encontrado",
                        enemigo + "9 tipo_en_argumento",    enemigo + "10 tipo_en_argumento", enemigo + "11 sobran_datos",
@@ -547,7 +546,7 @@ void ExplicadorSalidaPrueba::consolaDeGodot_data() {
                        enemigo + "17 conversion_imposible", enemigo + "19 tipo_en_asignacion", enemigo + "21 tipo_en_argumento",
                        enemigo + "23 nombre_repetido"};
     QTest::newRow("sintaxis, el primer error de cada guion") << "carga_sintaxis.txt"
-        << QStringList{"puerta.gd:8 algo_inesperado", "llave.gd:5 algo_inesperado", "cofre.gd:11 algo_inesperado",
+        << QStringList{"puerta.gd:9 sangria_no_coincide", "llave.gd:5 asignacion_en_expresion", "cofre.gd:12 espacios_en_vez_de_tab",
                        "reloj.gd:14 bloque_vacio"};
     QTest::newRow("nulos, cada cuadro y el cierre") << "juego_nulos.txt"
         << QStringList{"jugador.gd:22 nulo_funcion", "jugador.gd:31 nodo_no_encontrado", "moneda.gd:9 nulo_funcion",

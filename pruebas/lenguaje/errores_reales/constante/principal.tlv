@@ -1,0 +1,6 @@
+basado_en Nodo2D
+
+constante MAXIMO := 3
+
+funcion _al_iniciar():
+	MAXIMO = 4

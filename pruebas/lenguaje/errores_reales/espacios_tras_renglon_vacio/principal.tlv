@@ -1,0 +1,6 @@
+basado_en Nodo2D
+
+funcion _al_iniciar():
+	escribir_mensajes("uno")
+
+    escribir_mensajes("dos")

@@ -1,0 +1,5 @@
+basado_en Nodo2D
+
+funcion _al_iniciar():
+	variable s = eliminar()
+	escribir_mensajes(s)

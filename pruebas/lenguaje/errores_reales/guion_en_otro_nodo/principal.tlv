@@ -1,0 +1,4 @@
+basado_en Personaje2D
+
+funcion _al_iniciar():
+	pendiente

@@ -1,0 +1,7 @@
+basado_en Nodo2D
+
+variable puntos := 0
+
+funcion _al_iniciar():
+	mientras puntos < 3
+		puntos += 1

@@ -1,0 +1,7 @@
+basado_en Nodo2D
+
+funcion _al_iniciar():
+	si verdadero:
+		escribir_mensajes("uno")
+	escribir_mensajes("dos")
+	 escribir_mensajes("tres")

@@ -1,0 +1,5 @@
+basado_en Nodo2D
+
+funcion _al_iniciar():
+	escribir_mensajes("hola)
+	escribir_mensajes("chau")

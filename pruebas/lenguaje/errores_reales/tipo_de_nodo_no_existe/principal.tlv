@@ -1,0 +1,4 @@
+basado_en Nodo2d
+
+funcion _al_iniciar():
+	pendiente

@@ -1,0 +1,6 @@
+basado_en Nodo2D
+
+variable puntos: Entero = "cero"
+
+funcion _al_iniciar():
+	escribir_mensajes(puntos)
