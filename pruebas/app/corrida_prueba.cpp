@@ -128,15 +128,23 @@ void CorridaPrueba::errorDeUnaPieza_data() {
     QTest::addColumn<bool>("conCodigo");
     QTest::addColumn<QString>("archivo");
     QTest::addColumn<int>("linea");
-    QTest::addColumn<QString>("prefijo");
+    QTest::addColumn<QString>("dicho");
     QTest::addColumn<int>("marcada");  // 0: no se marca nada
-    QTest::newRow("bloques, 4°") << 4 << false << "pieza_1.gd" << 7 << "En «Personaje»: " << 0;
-    QTest::newRow("bloques, 2°") << 2 << false << "pieza_1.gd" << 7 << "EN «PERSONAJE»: " << 0;
-    QTest::newRow("código, 2°") << 2 << true << "pieza_1.gd" << 7 << "En «Personaje», línea 7: " << 7;
-    QTest::newRow("código, 6°") << 6 << true << "sub/pieza_1.gd" << 3 << "En «Personaje», línea 3: " << 3;
-    QTest::newRow("código sin línea") << 6 << true << "pieza_1.gd" << 0 << "En «Personaje»: " << 0;
-    QTest::newRow("el escenario") << 6 << false << "escenario.gd" << 4 << "" << 0;
-    QTest::newRow("sin archivo") << 6 << false << "" << 0 << "" << 0;
+    const QString falta = QStringLiteral("Falta algo.");
+    // Sin la pestaña del código, ni la línea ni la explicación sirven: se dice a quién preguntarle.
+    const QString aMano = QStringLiteral("En «Personaje» hay un problema en su código escrito a mano. Que lo "
+                                         "mire un chico más grande o tu maestra.");
+    QTest::newRow("bloques, 4°") << 4 << false << "pieza_1.gd" << 7 << "En «Personaje»: " + falta << 0;
+    QTest::newRow("bloques, 2°") << 2 << false << "pieza_1.gd" << 7 << "EN «PERSONAJE»: " + falta << 0;
+    QTest::newRow("código, 2°") << 2 << true << "pieza_1.gd" << 7
+                                << aMano.toUpper().replace(QStringLiteral("PERSONAJE"), QStringLiteral("Personaje"))
+                                << 7;
+    QTest::newRow("código, 4°") << 4 << true << "pieza_1.gd" << 7 << aMano << 7;
+    QTest::newRow("código, 5°") << 5 << true << "pieza_1.gd" << 7 << "En «Personaje», línea 7: " + falta << 7;
+    QTest::newRow("código, 6°") << 6 << true << "sub/pieza_1.gd" << 3 << "En «Personaje», línea 3: " + falta << 3;
+    QTest::newRow("código sin línea") << 6 << true << "pieza_1.gd" << 0 << "En «Personaje»: " + falta << 0;
+    QTest::newRow("el escenario") << 6 << false << "escenario.gd" << 4 << falta << 0;
+    QTest::newRow("sin archivo") << 6 << false << "" << 0 << falta << 0;
 }
 
 void CorridaPrueba::errorDeUnaPieza() {
@@ -144,7 +152,7 @@ void CorridaPrueba::errorDeUnaPieza() {
     QFETCH(bool, conCodigo);
     QFETCH(QString, archivo);
     QFETCH(int, linea);
-    QFETCH(QString, prefijo);
+    QFETCH(QString, dicho);
     QFETCH(int, marcada);
     Pieza& p = *obra.pieza(personaje);
     QCOMPARE(p.id, QStringLiteral("pieza_1"));
@@ -155,7 +163,7 @@ void CorridaPrueba::errorDeUnaPieza() {
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
     QSignalSpy marcas(corrida.get(), &Corrida::errorEnPieza);
     emit motor->error(errorEn(archivo, linea));
-    QCOMPARE(ultimo(dichos).texto, prefijo + QStringLiteral("Falta algo."));
+    QCOMPARE(ultimo(dichos).texto, dicho);
     QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
     QCOMPARE(marcas.count(), marcada ? 1 : 0);
     if (marcada)

@@ -10,7 +10,6 @@
 #include "app/estilo.h"
 #include "app/guion.h"
 #include "app/pestana_codigo.h"
-#include "app/preguntas.h"
 #include "conexion/puente.h"
 #include "app/codigo.h"
 #include "lenguaje/motor.h"
