@@ -46,7 +46,8 @@ public:
     QWidget* vista = nullptr;
 
     // La vista también cambia de alto sin que cambie la columna (las fichas de arriba aparecen o
-    // se van al cambiar de grado): entonces se vuelve a medir.
+    // se van al cambiar de grado): entonces se vuelve a medir, después de que la vista terminó de
+    // acomodar lo de adentro.
     void seguirA(QWidget* laVista) {
         vista = laVista;
         vista->installEventFilter(this);
@@ -55,7 +56,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (objeto == vista && evento->type() == QEvent::Resize)
-            acomodar();
+            QMetaObject::invokeMethod(this, [this] { acomodar(); }, Qt::QueuedConnection);
         return QWidget::eventFilter(objeto, evento);
     }
     void resizeEvent(QResizeEvent* evento) override {

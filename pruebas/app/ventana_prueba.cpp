@@ -115,6 +115,19 @@ void elegirConTeclas(const QStringList& camino) {
     }
 }
 
+// El escenario entero llena la vista: sin franjas arriba o abajo ni partes cortadas (el encaje deja
+// dos puntos de margen).
+bool llenaLaVista(Ventana& v) {
+    QGraphicsView* g = v.vista->vista;
+    const QRect dibujado = g->mapFromScene(v.vista->escena->sceneRect()).boundingRect();
+    const QRect lugar = g->viewport()->rect();
+    const bool llena = std::abs(dibujado.top() - lugar.top()) <= 5 && std::abs(dibujado.bottom() - lugar.bottom()) <= 5
+        && std::abs(dibujado.left() - lugar.left()) <= 5 && std::abs(dibujado.right() - lugar.right()) <= 5;
+    if (!llena)
+        qWarning() << "escenario en" << dibujado << "dentro de" << lugar;
+    return llena;
+}
+
 // Cuántos puntos de la imagen se distinguen del color que más se repite (el fondo): las letras.
 int puntosQueSeDistinguen(const QImage& imagen) {
     QHash<QRgb, int> veces;
@@ -172,6 +185,7 @@ private slots:
     void listasQueSeLeen_data();
     void listasQueSeLeen();
     void nivelDesdeElMenu();
+    void nivelAlArrancar();
     void reordenar_data();
     void reordenar();
     void columnaAncha();
@@ -861,6 +875,18 @@ void VentanaPrueba::nivelDesdeElMenu() {
     QCOMPARE(v.size(), antes);
     QVERIFY2(std::abs(v.vista->height() - v.vista->width() * 9 / 16) <= 1,
              qPrintable(QStringLiteral("%1×%2").arg(v.vista->width()).arg(v.vista->height())));
+    QVERIFY(llenaLaVista(v));
+}
+
+// Con el grado puesto antes de mostrar la ventana (la línea de órdenes), el escenario también llena
+// su lugar desde el primer momento.
+void VentanaPrueba::nivelAlArrancar() {
+    Ventana& v = *ventana;
+    v.setNivelDeUso(QStringLiteral("grado:6"), false);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTest::qWait(200);
+    QVERIFY(llenaLaVista(v));
 }
 
 // La lista pide mover una pieza junto a otra: la ventana mueve, rearma y elige la movida; lo que
