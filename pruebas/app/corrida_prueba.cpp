@@ -56,6 +56,9 @@ private slots:
     void salidaDelJuego();
     void avisosDeCambio_data();
     void avisosDeCambio();
+    void alTerminarSeVaElPedidoDeParar_data();
+    void alTerminarSeVaElPedidoDeParar();
+    void elAvisoNoTapaUnError();
     void noSePuedeEscribir_data();
     void noSePuedeEscribir();
     void motorQueNoArranca_data();
@@ -228,6 +231,61 @@ void CorridaPrueba::avisosDeCambio() {
     revisar(codigo);
     corrida->cambioOrden();
     revisar(orden);
+}
+
+// Los tres avisos de cambio piden «Parar»; cuando el juego ya terminó, eso deja de pedirse. Lo que el
+// juego escribió después del pedido no lo cambia.
+void CorridaPrueba::alTerminarSeVaElPedidoDeParar_data() {
+    QTest::addColumn<int>("cambio");
+    QTest::addColumn<QString>("salida");
+    QTest::newRow("guion") << 0 << "";
+    QTest::newRow("código") << 1 << "";
+    QTest::newRow("orden, con salida después") << 2 << "hola\n";
+}
+
+void CorridaPrueba::alTerminarSeVaElPedidoDeParar() {
+    QFETCH(int, cambio);
+    QFETCH(QString, salida);
+    corrida->ensayando = true;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    if (cambio == 0)
+        corrida->cambioGuion(QString());
+    else if (cambio == 1)
+        corrida->cambioCodigo();
+    else
+        corrida->cambioOrden();
+    QVERIFY(ultimo(dichos).texto.startsWith(QStringLiteral("Cambiaste el")));
+    if (!salida.isEmpty())
+        emit motor->salida(salida);
+    emit motor->termino();
+    QVERIFY(!corrida->ensayando);
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("El ensayo terminó: tocá «Ensayar» para ver tus cambios."));
+    QVERIFY(!ultimo(dichos).color.isValid());
+
+    // otro ensayo que termina sin cambios no lo repite
+    dichos.clear();
+    corrida->ensayando = true;
+    emit motor->termino();
+    QCOMPARE(dichos.count(), 0);
+}
+
+// Mientras se lee el aviso, lo que escribe el juego espera; un error, en cambio, sale enseguida.
+void CorridaPrueba::elAvisoNoTapaUnError() {
+    obra.gravedad = false;  // «Caer con la gravedad» sin gravedad: un aviso
+    corrida->ensayando = true;
+    corrida->grado = 5;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    QVERIFY(corrida->avisarCuidados());
+    const QString aviso = ultimo(dichos).texto;
+    emit motor->salida(QStringLiteral("hola\n"));
+    QCOMPARE(ultimo(dichos).texto, aviso);
+    emit motor->error(errorEn(QStringLiteral("pieza_1.gd"), 0));
+    QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
+    // con el error ya no se espera: lo nuevo sale enseguida, y lo que esperaba no sale nunca
+    emit motor->salida(QStringLiteral("chau\n"));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("chau"));
+    for (const QList<QVariant>& dicho : std::as_const(dichos))
+        QVERIFY(dicho.at(0).toString() != u"hola");
 }
 
 void CorridaPrueba::noSePuedeEscribir_data() {
