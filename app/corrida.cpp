@@ -22,7 +22,8 @@ QString enLaTemporal(const QString& cual) {
         .filePath(QStringLiteral("mi-quimbal/") + cual);
 }
 
-// Lo que tarda un chico en leer un aviso: en el primer ciclo, una palabra por segundo.
+// Lo que tarda un chico en leer un aviso: en el primer ciclo, una palabra por segundo; después, un
+// poco menos. Un aviso corto igual se deja unos segundos.
 int msParaLeer(const QString& texto, int grado) {
     const qsizetype palabras = std::max<qsizetype>(5, texto.split(u' ', Qt::SkipEmptyParts).size());
     return int(palabras * (grado < 4 ? 1000 : 600));

@@ -349,6 +349,7 @@ void Ventana::refrescar(bool completo) {
     ponerTitulos(p);
     guion->mostrar(elegida);
     acciones->mostrarPara(p ? p->modelo : QString(), codigoEscondido(p));
+    mostrarCodigoAMano(p);  // con el nombre nuevo, si lo cambiaron
 }
 
 bool Ventana::codigoEscondido(const Pieza* p) const {
