@@ -80,6 +80,8 @@ void PaletaBloques::paintEvent(QPaintEvent*) {
     QString mensaje;
     if (sinPieza)
         mensaje = QStringLiteral("Elegí algo del escenario para ver qué puede hacer.");
+    else if (conCodigo && !codigoALaVista)
+        mensaje = QStringLiteral("Esta pieza tiene código escrito a mano: sus bloques no andan.");
     else if (conCodigo)
         mensaje = QStringLiteral("Esta pieza se programa con código: lo que hace está en la pestaña "
                                  "«Código Mi Tolvo» del Guion.");

@@ -26,6 +26,8 @@ public:
     QList<QRectF> cajas;
     bool sinPieza = true;
     bool conCodigo = false;
+    // En los grados sin la pestaña del código, el mensaje no manda a buscarla.
+    bool codigoALaVista = true;
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;

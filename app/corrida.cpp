@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quimbal {
 
@@ -19,9 +22,29 @@ QString enLaTemporal(const QString& cual) {
         .filePath(QStringLiteral("mi-quimbal/") + cual);
 }
 
+// Lo que tarda un chico en leer un aviso: en el primer ciclo, una palabra por segundo; después, un
+// poco menos. Un aviso corto igual se deja unos segundos.
+int msParaLeer(const QString& texto, int grado) {
+    const qsizetype palabras = std::max<qsizetype>(5, texto.split(u' ', Qt::SkipEmptyParts).size());
+    return int(palabras * (grado < 4 ? 1000 : 600));
+}
+
+// El error de una pieza con código escrito a mano, en un grado sin la pestaña del código. El
+// nombre va como está escrito, que es como lo va a buscar el que mire el código.
+QString codigoAMano(const QString& nombre, int grado) {
+    QString texto = QStringLiteral("En «%1» hay un problema en su código escrito a mano. Que lo mire "
+                                   "un chico más grande o tu maestra.");
+    if (grado < 4)
+        texto = texto.toUpper();
+    return texto.arg(nombre);
+}
+
 }  // namespace
 
 Corrida::Corrida(Motor* motor, const Obra* obra, QObject* parent) : QObject(parent), motor(motor), obra(obra) {
+    lectura = new QTimer(this);
+    lectura->setSingleShot(true);
+    connect(lectura, &QTimer::timeout, this, &Corrida::yaSeLeyo);
     connect(motor, &Motor::termino, this, &Corrida::finDelJuego);
     connect(motor, &Motor::error, this, &Corrida::errorDelJuego);
     connect(motor, &Motor::salida, this, &Corrida::salidaDelJuego);
@@ -48,9 +71,9 @@ bool Corrida::escribir(const QString& carpeta, const QString& carpetaRecursos) {
 void Corrida::ensayar(const QString& carpetaRecursos, const std::function<QWidget*()>& abrirPagina) {
     if (ensayando)
         return;
-    emit dijo(QStringLiteral("Ensayando…"), QColor());
+    decir(QStringLiteral("Ensayando…"), QColor());
     if (!escribir(carpetaDeEnsayo(), carpetaRecursos)) {
-        emit dijo(QStringLiteral("No se pudo preparar el ensayo."), estilo::kAlgoNoFunciona);
+        decir(QStringLiteral("No se pudo preparar el ensayo."), estilo::kAlgoNoFunciona);
         return;
     }
     // Una presentación que sigue corriendo termina antes de entrar en el ensayo, no adentro.
@@ -67,10 +90,10 @@ void Corrida::ensayar(const QString& carpetaRecursos, const std::function<QWidge
 void Corrida::presentar(const QString& carpetaRecursos) {
     motor->detener();
     if (!escribir(carpetaDePresentacion(), carpetaRecursos)) {
-        emit dijo(QStringLiteral("No se pudo preparar la presentación."), estilo::kAlgoNoFunciona);
+        decir(QStringLiteral("No se pudo preparar la presentación."), estilo::kAlgoNoFunciona);
         return;
     }
-    emit dijo(QStringLiteral("Presentación en vivo: el juego se abrió en su propia ventana."), QColor());
+    decir(QStringLiteral("Presentación en vivo: el juego se abrió en su propia ventana."), QColor());
     sinMotor = false;
     arrancando = true;
     motor->presentar(960, 540);
@@ -84,8 +107,36 @@ void Corrida::finDelJuego() {
     emit termino();
     if (sinMotor) {
         sinMotor = false;
-        emit dijo(QStringLiteral("No encuentro el motor: el juego no se va a poder ensayar."), estilo::kCuidado);
+        decir(QStringLiteral("No encuentro el motor: el juego no se va a poder ensayar."), estilo::kCuidado);
+    } else if (cambioSinVer) {
+        // «Parar» ya no hace falta: queda lo que sí.
+        decir(QStringLiteral("El ensayo terminó: tocá «Ensayar» para ver tus cambios."), QColor());
     }
+}
+
+void Corrida::decir(const QString& texto, const QColor& color) {
+    lectura->stop();
+    retenida.clear();
+    cambioSinVer = false;
+    emit dijo(texto, color);
+}
+
+void Corrida::avisarCambio(const QString& texto) {
+    decir(texto, estilo::kCuidado);
+    cambioSinVer = true;
+    dejarLeer(texto);
+}
+
+void Corrida::dejarLeer(const QString& aviso) {
+    lectura->start(msParaLeer(aviso, grado));
+}
+
+void Corrida::yaSeLeyo() {
+    if (retenida.isEmpty())
+        return;
+    const QString dicho = retenida;
+    retenida.clear();
+    emit dijo(dicho, QColor());
 }
 
 bool Corrida::avisarCuidados() {
@@ -97,12 +148,22 @@ bool Corrida::avisarCuidados() {
         texto += QStringLiteral(" (y %1 más)").arg(avisos.size() - 1);
     if (grado < 4)
         texto = texto.toUpper();
-    emit dijo(texto, estilo::kCuidado);
+    decir(texto, estilo::kCuidado);
+    // Con el juego andando, lo que escriba no tapa el aviso antes de que el chico lo lea.
+    if (ensayando)
+        dejarLeer(texto);
     return true;
 }
 
 void Corrida::errorDelJuego(const ErrorExplicado& error) {
     const Pieza* pieza = obra->pieza(QFileInfo(error.archivo).completeBaseName());
+    if (pieza && !pieza->codigo.isEmpty() && grado < 5) {
+        // Sin la pestaña del código, la línea y la explicación hablan de algo que el chico no ve.
+        if (error.linea > 0)
+            emit errorEnPieza(pieza->id, error.linea);
+        decir(codigoAMano(pieza->nombre, grado), estilo::kAlgoNoFunciona);
+        return;
+    }
     QString prefijo;
     if (pieza && !pieza->codigo.isEmpty() && error.linea > 0) {
         prefijo = QStringLiteral("En «%1», línea %2: ").arg(pieza->nombre).arg(error.linea);
@@ -111,39 +172,40 @@ void Corrida::errorDelJuego(const ErrorExplicado& error) {
         prefijo = grado < 4 ? QStringLiteral("EN «%1»: ").arg(pieza->nombre.toUpper())
                             : QStringLiteral("En «%1»: ").arg(pieza->nombre);
     }
-    emit dijo(prefijo + error.texto, estilo::kAlgoNoFunciona);
+    decir(prefijo + error.texto, estilo::kAlgoNoFunciona);
 }
 
 void Corrida::salidaDelJuego(const QString& texto) {
     for (const QString& linea : texto.split(u'\n')) {
         const QString dicho = motor->paraElChico(linea);
-        if (!dicho.isEmpty())
+        if (dicho.isEmpty())
+            continue;
+        if (lectura->isActive())
+            retenida = dicho;  // sale cuando el aviso ya se leyó; la última es la que queda
+        else
             emit dijo(dicho, QColor());
     }
 }
 
 void Corrida::cambioGuion(const QString& dicho) {
     if (ensayando) {
-        emit dijo(QStringLiteral("Cambiaste el guion: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."),
-                  estilo::kCuidado);
+        avisarCambio(QStringLiteral("Cambiaste el guion: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."));
         return;
     }
     if (avisarCuidados())
         return;
     if (dicho.startsWith(QLatin1String("Cuidado")) || dicho.startsWith(QLatin1String("CUIDADO")))
-        emit dijo(QStringLiteral("Listo, ya no hay nada para revisar."), QColor());
+        decir(QStringLiteral("Listo, ya no hay nada para revisar."), QColor());
 }
 
 void Corrida::cambioCodigo() {
     if (ensayando)
-        emit dijo(QStringLiteral("Cambiaste el código: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."),
-                  estilo::kCuidado);
+        avisarCambio(QStringLiteral("Cambiaste el código: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."));
 }
 
 void Corrida::cambioOrden() {
     if (ensayando)
-        emit dijo(QStringLiteral("Cambiaste el orden: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."),
-                  estilo::kCuidado);
+        avisarCambio(QStringLiteral("Cambiaste el orden: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."));
 }
 
 }  // namespace quimbal

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWidget;
 
 namespace quimbal {
@@ -49,6 +50,11 @@ signals:
     void errorEnPieza(const QString& id, int linea);
 
 private:
+    // Todo lo que dice la corrida pasa por acá: lo nuevo reemplaza al aviso que se estaba leyendo.
+    void decir(const QString& texto, const QColor& color);
+    void avisarCambio(const QString& texto);
+    void dejarLeer(const QString& aviso);
+    void yaSeLeyo();
     void finDelJuego();
     void errorDelJuego(const ErrorExplicado& error);
     void salidaDelJuego(const QString& texto);
@@ -59,6 +65,11 @@ private:
     // Mientras se arranca un juego, el final que llega es el del juego que se reemplaza.
     bool arrancando = false;
     bool sinMotor = false;
+    // Mientras el chico lee el aviso del ensayo, lo que escribe el juego espera acá.
+    QTimer* lectura = nullptr;
+    QString retenida;
+    // La línea de estado pide «Parar» y «Ensayar» por un cambio que el juego no tomó.
+    bool cambioSinVer = false;
 };
 
 }  // namespace quimbal

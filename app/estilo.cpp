@@ -66,7 +66,11 @@ QString hojaDeEstilo() {
         "QTabBar::tab:selected { background: #FFFFFF; color: %3; font-weight: 700; }\n"
         "QSplitter::handle { background: transparent; }\n"
         "QLineEdit, QSpinBox, QComboBox { border: 1px solid %4; border-radius: 5px;"
-        " padding: 3px 6px; background: #FFFFFF; }\n");
+        " padding: 3px 6px; background: #FFFFFF; }\n"
+        // El fondo blanco de la caja llega también a la entrada marcada de la lista abierta, y sus
+        // letras blancas desaparecen: la marca va en los colores de las otras listas.
+        "QComboBox QAbstractItemView { background: #FFFFFF; color: %2; border: 1px solid %4;"
+        " selection-background-color: %5; selection-color: %3; outline: none; }\n");
     return plantilla.arg(kCrema.name(), kCarbon.name(), kBanda.name(), kBorde.name(),
                          kBandaClara.name(), kMarca.name());
 }

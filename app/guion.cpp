@@ -4,6 +4,7 @@
 #include "app/dibujo_bloques.h"
 #include "app/obra.h"
 #include "app/opciones.h"
+#include "app/preguntas.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -209,6 +210,10 @@ void LienzoGuion::buscarDestino() {
 void LienzoGuion::soltar(std::optional<QPoint> global) {
     Pieza* p = pieza();
     const bool encimaDeAcciones = global && acciones && acciones->contiene(*global);
+    if (p && encimaDeAcciones && levantados && contarBloques(arrastre) > kPocosBloques) {
+        tirarOGuardar();
+        return;
+    }
     if (p && !encimaDeAcciones) {
         QList<Bloque>* lista = listaDe(*p, destino.pila, destino.ruta);
         if (!lista) {
@@ -233,6 +238,20 @@ void LienzoGuion::soltar(std::optional<QPoint> global) {
     avisar();
 }
 
+void LienzoGuion::tirarOGuardar() {
+    const Pila suelta = pilaSuelta();
+    const int cuantos = contarBloques(arrastre);
+    olvidarArrastre();
+    medir();
+    // Con un «no», los bloques se quedan como una pila suelta; el diálogo dejó correr eventos.
+    if (!preguntarSiTirarBloques(this, cuantos)) {
+        if (Pieza* p = pieza())
+            p->guion.append(suelta);
+    }
+    medir();
+    avisar();
+}
+
 const Caja* LienzoGuion::cajaEn(const QPointF& punto) const {
     for (qsizetype i = cajas.size() - 1; i >= 0; --i)
         if (cajas.at(i).rect.contains(punto))
@@ -245,6 +264,16 @@ void LienzoGuion::borrar(const Caja& caja) {
     QList<Bloque>* lista = p ? listaDe(*p, caja.pila, caja.ruta) : nullptr;
     if (!lista)
         return;
+    const int cuantos = contarBloques({lista->at(caja.ruta.last())});
+    if (cuantos > kPocosBloques) {
+        if (!preguntarSiTirarBloques(this, cuantos))
+            return;
+        // el diálogo dejó correr eventos: la pieza y la lista se buscan otra vez
+        p = pieza();
+        lista = p ? listaDe(*p, caja.pila, caja.ruta) : nullptr;
+        if (!lista)
+            return;
+    }
     lista->removeAt(caja.ruta.last());
     if (caja.ruta.size() == 1 && lista->isEmpty())
         p->guion.removeAt(caja.pila);

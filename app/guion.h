@@ -87,6 +87,8 @@ private:
     const Caja* cajaEn(const QPointF& punto) const;
     void borrar(const Caja& caja);
     void levantar(const Caja& caja);
+    // Una pila grande soltada sobre las acciones se tira solo si el chico dice que sí.
+    void tirarOGuardar();
     void elegirDeLista(const Caja& caja, int n, const QPoint& global);
     void guardarValor(int pila, const QList<int>& ruta, const QString& idBloque, int n, const QString& valor);
     // Lo que ocupa en pantalla lo arrastrado con su sombra: lo que se repinta al mover.

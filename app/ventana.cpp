@@ -10,6 +10,7 @@
 #include "app/nivel_de_uso.h"
 #include "app/opciones.h"
 #include "app/pestana_codigo.h"
+#include "app/preguntas.h"
 #include "app/ventana_sensores.h"
 #include "conexion/puente.h"
 #include "lenguaje/motor.h"
@@ -44,7 +45,20 @@ public:
     QWidget* panel = nullptr;
     QWidget* vista = nullptr;
 
+    // La vista también cambia de alto sin que cambie la columna (las fichas de arriba aparecen o
+    // se van al cambiar de grado): entonces se vuelve a medir, después de que la vista terminó de
+    // acomodar lo de adentro.
+    void seguirA(QWidget* laVista) {
+        vista = laVista;
+        vista->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == vista && evento->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, [this] { acomodar(); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(objeto, evento);
+    }
     void resizeEvent(QResizeEvent* evento) override {
         QWidget::resizeEvent(evento);
         acomodar();
@@ -195,7 +209,7 @@ QWidget* Ventana::armarColumnaEscenario() {
     capaColumna->addWidget(estado, 0);
     capaColumna->addWidget(estilo::panel(QStringLiteral("Cómo es"), comoEs, &tituloComoEs), 1);
     columna->panel = panelEscenario;
-    columna->vista = vista;
+    columna->seguirA(vista);
     return columna;
 }
 
@@ -209,8 +223,15 @@ QWidget* Ventana::armarAreaGuion() {
     paginas = new QStackedWidget(area);
     guion = new Guion(&obra, acciones);
     codigo = new PanelCodigo(&obra, &traductor);
+    aMano = new QLabel;
+    aMano->setObjectName(QStringLiteral("codigoAMano"));
+    aMano->setWordWrap(true);
+    aMano->setAlignment(Qt::AlignCenter);
+    aMano->setMargin(24);
+    aMano->setStyleSheet(QStringLiteral("QLabel{color:#5A4E5D;font-size:14px;background:#FBF8FC;}"));
     paginas->addWidget(guion);
     paginas->addWidget(codigo);
+    paginas->addWidget(aMano);
     capa->addWidget(pestanasCodigo, 0);
     capa->addWidget(paginas, 1);
     return estilo::panel(QStringLiteral("Guion"), area, &tituloGuion);
@@ -228,6 +249,7 @@ void Ventana::armarCentro() {
     QFrame* panelEnEscena = estilo::panel(QStringLiteral("En escena"), enEscena);
     QWidget* columna = armarColumnaEscenario();
     acciones = new Acciones;
+    acciones->paleta->codigoALaVista = false;  // la ventana arranca en 1° grado
     QFrame* panelAcciones = estilo::panel(QStringLiteral("Acciones"), acciones);
     QWidget* panelGuion = armarAreaGuion();
 
@@ -286,10 +308,11 @@ void Ventana::elegir(const QString& id) {
     guion->mostrar(elegida);
 
     const bool conCodigo = p && !p->codigo.isEmpty() && grado >= 5;
-    acciones->mostrarPara(p ? p->modelo : QString(), conCodigo);
+    acciones->mostrarPara(p ? p->modelo : QString(), conCodigo || codigoEscondido(p));
     pestanasCodigo->setTabEnabled(0, !conCodigo);
     if (conCodigo)
         pestanasCodigo->setCurrentIndex(1);
+    mostrarCodigoAMano(p);
     if (paginas->currentWidget() == codigo)
         codigo->mostrar(elegida, puedeEditarCodigo());
     comoEs->mostrar(elegida);
@@ -325,7 +348,24 @@ void Ventana::refrescar(bool completo) {
     const Pieza* p = obra.pieza(elegida);
     ponerTitulos(p);
     guion->mostrar(elegida);
-    acciones->mostrarPara(p ? p->modelo : QString(), false);
+    acciones->mostrarPara(p ? p->modelo : QString(), codigoEscondido(p));
+    mostrarCodigoAMano(p);  // con el nombre nuevo, si lo cambiaron
+}
+
+bool Ventana::codigoEscondido(const Pieza* p) const {
+    return p && !p->codigo.isEmpty() && grado < 5;
+}
+
+// Sin la pestaña del código, una pieza escrita a mano no ofrece sus bloques viejos: no andan.
+void Ventana::mostrarCodigoAMano(const Pieza* p) {
+    if (codigoEscondido(p)) {
+        aMano->setText(QStringLiteral("«%1» tiene código escrito a mano: el juego hace lo que dice ese código, "
+                                      "no sus bloques. Que lo mire un chico más grande o tu maestra.")
+                           .arg(p->nombre));
+        paginas->setCurrentWidget(aMano);
+    } else if (paginas->currentWidget() == aMano) {
+        paginas->setCurrentIndex(pestanasCodigo->currentIndex());
+    }
 }
 
 void Ventana::refrescarFichas() {
@@ -437,6 +477,14 @@ void Ventana::sacarDelEscenario() {
 }
 
 void Ventana::borrarPieza(const QString& id) {
+    const Pieza* p = obra.pieza(id);
+    if (!p)
+        return;
+    int bloques = 0;
+    for (const Pila& pila : p->guion)
+        bloques += contarBloques(pila.bloques);
+    if (bloques > 0 && !preguntarSiSacarPieza(this, p->nombre, bloques))
+        return;
     obra.quitar(id);
     modificada = true;
     elegir(QString());
@@ -510,6 +558,7 @@ void Ventana::setGrado(int nuevo) {
         vista->enfocar(QString());
     refrescarFichas();
     pestanasCodigo->setVisible(grado >= 5);
+    acciones->paleta->codigoALaVista = grado >= 5;
     if (grado < 5)
         pestanasCodigo->setCurrentIndex(0);
     elegir(elegida);

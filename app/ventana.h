@@ -99,6 +99,8 @@ public:
     PanelCodigo* codigo = nullptr;
     QTabBar* pestanasCodigo = nullptr;
     QStackedWidget* paginas = nullptr;
+    // La página del guion de una pieza con código escrito a mano, en los grados sin código.
+    QLabel* aMano = nullptr;
 
 protected:
     // Con cambios sin guardar pregunta antes de cerrar.
@@ -114,6 +116,8 @@ private:
     void saludar(const QString& rutaDelMotor);
 
     void ponerTitulos(const Pieza* p);
+    bool codigoEscondido(const Pieza* p) const;
+    void mostrarCodigoAMano(const Pieza* p);
     void fichaElegida(int indice);
     void pestanaDeCodigo(int indice);
     void agregarPieza(const QString& modelo);

@@ -56,6 +56,9 @@ private slots:
     void salidaDelJuego();
     void avisosDeCambio_data();
     void avisosDeCambio();
+    void alTerminarSeVaElPedidoDeParar_data();
+    void alTerminarSeVaElPedidoDeParar();
+    void elAvisoNoTapaUnError();
     void noSePuedeEscribir_data();
     void noSePuedeEscribir();
     void motorQueNoArranca_data();
@@ -128,15 +131,23 @@ void CorridaPrueba::errorDeUnaPieza_data() {
     QTest::addColumn<bool>("conCodigo");
     QTest::addColumn<QString>("archivo");
     QTest::addColumn<int>("linea");
-    QTest::addColumn<QString>("prefijo");
+    QTest::addColumn<QString>("dicho");
     QTest::addColumn<int>("marcada");  // 0: no se marca nada
-    QTest::newRow("bloques, 4°") << 4 << false << "pieza_1.gd" << 7 << "En «Personaje»: " << 0;
-    QTest::newRow("bloques, 2°") << 2 << false << "pieza_1.gd" << 7 << "EN «PERSONAJE»: " << 0;
-    QTest::newRow("código, 2°") << 2 << true << "pieza_1.gd" << 7 << "En «Personaje», línea 7: " << 7;
-    QTest::newRow("código, 6°") << 6 << true << "sub/pieza_1.gd" << 3 << "En «Personaje», línea 3: " << 3;
-    QTest::newRow("código sin línea") << 6 << true << "pieza_1.gd" << 0 << "En «Personaje»: " << 0;
-    QTest::newRow("el escenario") << 6 << false << "escenario.gd" << 4 << "" << 0;
-    QTest::newRow("sin archivo") << 6 << false << "" << 0 << "" << 0;
+    const QString falta = QStringLiteral("Falta algo.");
+    // Sin la pestaña del código, ni la línea ni la explicación sirven: se dice a quién preguntarle.
+    const QString aMano = QStringLiteral("En «Personaje» hay un problema en su código escrito a mano. Que lo "
+                                         "mire un chico más grande o tu maestra.");
+    QTest::newRow("bloques, 4°") << 4 << false << "pieza_1.gd" << 7 << "En «Personaje»: " + falta << 0;
+    QTest::newRow("bloques, 2°") << 2 << false << "pieza_1.gd" << 7 << "EN «PERSONAJE»: " + falta << 0;
+    QTest::newRow("código, 2°") << 2 << true << "pieza_1.gd" << 7
+                                << aMano.toUpper().replace(QStringLiteral("PERSONAJE"), QStringLiteral("Personaje"))
+                                << 7;
+    QTest::newRow("código, 4°") << 4 << true << "pieza_1.gd" << 7 << aMano << 7;
+    QTest::newRow("código, 5°") << 5 << true << "pieza_1.gd" << 7 << "En «Personaje», línea 7: " + falta << 7;
+    QTest::newRow("código, 6°") << 6 << true << "sub/pieza_1.gd" << 3 << "En «Personaje», línea 3: " + falta << 3;
+    QTest::newRow("código sin línea") << 6 << true << "pieza_1.gd" << 0 << "En «Personaje»: " + falta << 0;
+    QTest::newRow("el escenario") << 6 << false << "escenario.gd" << 4 << falta << 0;
+    QTest::newRow("sin archivo") << 6 << false << "" << 0 << falta << 0;
 }
 
 void CorridaPrueba::errorDeUnaPieza() {
@@ -144,7 +155,7 @@ void CorridaPrueba::errorDeUnaPieza() {
     QFETCH(bool, conCodigo);
     QFETCH(QString, archivo);
     QFETCH(int, linea);
-    QFETCH(QString, prefijo);
+    QFETCH(QString, dicho);
     QFETCH(int, marcada);
     Pieza& p = *obra.pieza(personaje);
     QCOMPARE(p.id, QStringLiteral("pieza_1"));
@@ -155,7 +166,7 @@ void CorridaPrueba::errorDeUnaPieza() {
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
     QSignalSpy marcas(corrida.get(), &Corrida::errorEnPieza);
     emit motor->error(errorEn(archivo, linea));
-    QCOMPARE(ultimo(dichos).texto, prefijo + QStringLiteral("Falta algo."));
+    QCOMPARE(ultimo(dichos).texto, dicho);
     QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
     QCOMPARE(marcas.count(), marcada ? 1 : 0);
     if (marcada)
@@ -220,6 +231,61 @@ void CorridaPrueba::avisosDeCambio() {
     revisar(codigo);
     corrida->cambioOrden();
     revisar(orden);
+}
+
+// Los tres avisos de cambio piden «Parar»; cuando el juego ya terminó, eso deja de pedirse. Lo que el
+// juego escribió después del pedido no lo cambia.
+void CorridaPrueba::alTerminarSeVaElPedidoDeParar_data() {
+    QTest::addColumn<int>("cambio");
+    QTest::addColumn<QString>("salida");
+    QTest::newRow("guion") << 0 << "";
+    QTest::newRow("código") << 1 << "";
+    QTest::newRow("orden, con salida después") << 2 << "hola\n";
+}
+
+void CorridaPrueba::alTerminarSeVaElPedidoDeParar() {
+    QFETCH(int, cambio);
+    QFETCH(QString, salida);
+    corrida->ensayando = true;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    if (cambio == 0)
+        corrida->cambioGuion(QString());
+    else if (cambio == 1)
+        corrida->cambioCodigo();
+    else
+        corrida->cambioOrden();
+    QVERIFY(ultimo(dichos).texto.startsWith(QStringLiteral("Cambiaste el")));
+    if (!salida.isEmpty())
+        emit motor->salida(salida);
+    emit motor->termino();
+    QVERIFY(!corrida->ensayando);
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("El ensayo terminó: tocá «Ensayar» para ver tus cambios."));
+    QVERIFY(!ultimo(dichos).color.isValid());
+
+    // otro ensayo que termina sin cambios no lo repite
+    dichos.clear();
+    corrida->ensayando = true;
+    emit motor->termino();
+    QCOMPARE(dichos.count(), 0);
+}
+
+// Mientras se lee el aviso, lo que escribe el juego espera; un error, en cambio, sale enseguida.
+void CorridaPrueba::elAvisoNoTapaUnError() {
+    obra.gravedad = false;  // «Caer con la gravedad» sin gravedad: un aviso
+    corrida->ensayando = true;
+    corrida->grado = 5;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    QVERIFY(corrida->avisarCuidados());
+    const QString aviso = ultimo(dichos).texto;
+    emit motor->salida(QStringLiteral("hola\n"));
+    QCOMPARE(ultimo(dichos).texto, aviso);
+    emit motor->error(errorEn(QStringLiteral("pieza_1.gd"), 0));
+    QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
+    // con el error ya no se espera: lo nuevo sale enseguida, y lo que esperaba no sale nunca
+    emit motor->salida(QStringLiteral("chau\n"));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("chau"));
+    for (const QList<QVariant>& dicho : std::as_const(dichos))
+        QVERIFY(dicho.at(0).toString() != u"hola");
 }
 
 void CorridaPrueba::noSePuedeEscribir_data() {

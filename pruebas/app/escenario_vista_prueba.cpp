@@ -88,6 +88,8 @@ private slots:
     void dibujoDeLasPiezas();
     void tamanoDeLetra();
     void imagenes();
+    void dibujosSvgYWebp_data();
+    void dibujosSvgYWebp();
     void areaDelItem();
     void paginaDeEnsayo();
     void pixelesDelDispositivo_data();
@@ -318,6 +320,42 @@ void EscenarioVistaPrueba::tamanoDeLetra() {
     QCOMPARE(imagenes.at(2), imagenes.at(3));
     QVERIFY(imagenes.at(3) != imagenes.at(4));
     QVERIFY(imagenes.at(1) != imagenes.at(3));
+}
+
+// Lo que «Traer» acepta se ve en el escenario como el dibujo que es, no como un cuadrado de su
+// color: hacen falta los complementos de imágenes de Qt.
+void EscenarioVistaPrueba::dibujosSvgYWebp_data() {
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("svg") << "dibujo.svg";
+    QTest::newRow("webp") << "dibujo.webp";
+}
+
+void EscenarioVistaPrueba::dibujosSvgYWebp() {
+    QFETCH(QString, archivo);
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(archivo);
+    const QColor violeta(120, 40, 200);
+    if (archivo.endsWith(u".svg")) {
+        QVERIFY(pruebas::escribirArchivo(ruta, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                                               "<rect width=\"40\" height=\"40\" fill=\"#7828C8\"/></svg>\n"));
+    } else {
+        QImage lleno(40, 40, QImage::Format_RGB32);
+        lleno.fill(violeta);
+        QVERIFY2(lleno.save(ruta, "WEBP", 100), "no hay complemento para escribir WebP");
+    }
+    Obra obra;
+    obra.piso = false;
+    obra.recursos << Recurso{QStringLiteral("dibujo"), TipoRecurso::Imagen, archivo};
+    Pieza& pieza = obra.agregar(QStringLiteral("personaje"), QPointF(200, 200));
+    pieza.imagen = QStringLiteral("dibujo");
+    pieza.color = QColor(0, 160, 0);
+    EscenarioVista vista;
+    vista.carpeta = carpeta.path();
+    vista.mostrar(obra);
+    const QColor visto = enElCentro(itemDe(vista, pieza.id));
+    QVERIFY2(std::abs(visto.red() - violeta.red()) < 8 && std::abs(visto.green() - violeta.green()) < 8
+                 && std::abs(visto.blue() - violeta.blue()) < 8,
+             qPrintable(visto.name()));
 }
 
 void EscenarioVistaPrueba::imagenes() {

@@ -5,6 +5,7 @@
 #include "app/obra.h"
 #include "app/opciones.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
@@ -176,6 +178,8 @@ private slots:
     void soltarSobreLasAcciones();
     void borrarConElMenu_data();
     void borrarConElMenu();
+    void tirarMuchosPregunta_data();
+    void tirarMuchosPregunta();
     void huecoDeNumero();
     void huecoQuePierdeElFoco();
     void huecoSinValor();
@@ -506,6 +510,48 @@ void GuionPrueba::borrarConElMenu() {
     QTEST(escritas(banco.pieza()), "esperadas");
     QCOMPARE(cambios.size(), elegir ? 1 : 0);
     QVERIFY(banco.lienzo()->arrastre.isEmpty());
+}
+
+// Más de unos pocos bloques no se tiran sin preguntar, ni con el menú ni soltándolos sobre las
+// acciones; con un «no» se quedan en la pieza.
+void GuionPrueba::tirarMuchosPregunta_data() {
+    QTest::addColumn<QList<Pila>>("pilas");
+    QTest::addColumn<bool>("conElMenu");
+    QTest::addColumn<bool>("tirar");
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<QStringList>("esperadas");
+    const QList<Pila> cuatro{pila(50, 50, {b("mostrar"), b("esconder"), b("girar"), b("copia")})};
+    const QList<Pila> tres{pila(50, 50, {b("mostrar"), b("esconder"), b("girar")})};
+    const QList<Pila> lleno{pila(50, 50, {b("repetir", {b("mostrar"), b("esconder"), b("girar")}), b("copia")})};
+    const QString deCuatro = QStringLiteral("¿Tirás estos 4 bloques? No se pueden recuperar.");
+    QTest::newRow("cuatro a las acciones, no") << cuatro << false << false << deCuatro
+                                               << QStringList{"mostrar,esconder,girar,copia"};
+    QTest::newRow("cuatro a las acciones, sí") << cuatro << false << true << deCuatro << QStringList{};
+    QTest::newRow("tres a las acciones") << tres << false << false << QString() << QStringList{};
+    QTest::newRow("contenedor lleno, no") << lleno << true << false << deCuatro
+                                          << QStringList{"repetir(mostrar,esconder,girar),copia"};
+    QTest::newRow("contenedor lleno, sí") << lleno << true << true << deCuatro << QStringList{"copia"};
+}
+
+void GuionPrueba::tirarMuchosPregunta() {
+    QFETCH(QList<Pila>, pilas);
+    QFETCH(bool, conElMenu);
+    QFETCH(bool, tirar);
+    Banco banco(pilas);
+    banco.mostrarVentana();
+    LienzoGuion* lienzo = banco.lienzo();
+    pruebas::ContestarPreguntas contestar(tirar ? QMessageBox::DestructiveRole : QMessageBox::RejectRole);
+    if (conElMenu) {
+        ::conElMenu([](QMenu* menu) { elegirEnMenu(menu, QString()); });
+        QTest::mousePress(lienzo, Qt::RightButton, {}, QPoint(60, 60));
+    } else {
+        QTest::mousePress(lienzo, Qt::LeftButton, {}, QPoint(60, 60));
+        const QPoint sobreAcciones = banco.acciones->mapToGlobal(banco.acciones->rect().center());
+        soltarEn(lienzo, lienzo->mapFromGlobal(sobreAcciones), sobreAcciones);
+    }
+    QTEST(contestar.preguntas.join(u'|'), "pregunta");
+    QTEST(escritas(banco.pieza()), "esperadas");
+    QVERIFY(lienzo->arrastre.isEmpty());
 }
 
 void GuionPrueba::huecoDeNumero() {

@@ -4,6 +4,8 @@
 #include "app/ventana.h"
 
 #include "app/codigo.h"
+#include "app/en_escena.h"
+#include "app/guion.h"
 #include "app/corrida.h"
 #include "app/escenario_vista.h"
 #include "app/pestana_codigo.h"
@@ -13,6 +15,9 @@
 #include "comun/prueba.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -59,6 +64,29 @@ void tocar(Ventana& v, const QString& texto) {
     QTest::mouseClick(boton, Qt::LeftButton);
 }
 
+// Hace clic en la fila de la pieza en la lista «En escena».
+void tocarEnLaLista(Ventana& v, const QString& id) {
+    QTreeWidget* arbol = v.enEscena->arbol;
+    for (QTreeWidgetItemIterator it(arbol); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == id) {
+            QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, arbol->visualItemRect(*it).center());
+            return;
+        }
+    }
+    QFAIL("la pieza no está en la lista");
+}
+
+// Botón derecho sobre un bloque del guion y «Borrar este bloque».
+void borrarConElMenu(Ventana& v, const QPoint& donde) {
+    QTimer::singleShot(100, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mousePress(v.guion->lienzo, Qt::RightButton, {}, donde);
+}
+
 const QByteArray kErrorEnLaTres =
     "error SCRIPT ERROR: Parse Error: Identifier \"puntos\" not declared in the current scope.\n"
     "error           at: GDScript::reload (res://pieza_1.gd:3)\n";
@@ -77,6 +105,8 @@ private slots:
     void errorEnUnaPieza();
     void juegoQueInunda();
     void presentarYDespuesEnsayar();
+    void avisoQueSeDejaLeer();
+    void cambioDuranteElEnsayo();
 
 private:
     void guion(const QByteArray& texto);
@@ -157,6 +187,11 @@ void VentanaEnsayoPrueba::errorEnUnaPieza_data() {
     QTest::newRow("bloques, 3° grado")
         << 3 << false << "EN «PERSONAJE»: "
         << "NO CONOZCO «PUNTOS». FIJATE SI ESTÁ BIEN ESCRITO O SI FALTA CREARLO.";
+    // Sin la pestaña del código no se habla de líneas que el chico no ve; el nombre, como en el código.
+    QTest::newRow("código, 3° grado")
+        << 3 << true << ""
+        << "EN «Personaje» HAY UN PROBLEMA EN SU CÓDIGO ESCRITO A MANO. QUE LO MIRE UN CHICO MÁS GRANDE O TU "
+           "MAESTRA.";
     QTest::newRow("código, 6° grado") << 6 << true << "En «Personaje», línea 3: "
                                       << "«puntos» todavía no existe en esta parte del programa. Revisá que esté "
                                          "bien escrito, o creá la variable antes de usarla.";
@@ -179,7 +214,7 @@ void VentanaEnsayoPrueba::errorEnUnaPieza() {
     tocar(v, QStringLiteral("▶  Ensayar"));
     esperarEnsayo(v);
     QTRY_COMPARE_WITH_TIMEOUT(v.estado->text(), prefijo + explicacion, 10000);
-    if (conCodigo) {
+    if (conCodigo && grado >= 5) {
         QCOMPARE(v.paginas->currentWidget(), v.codigo);
         QCOMPARE(v.codigo->editor->lineaDeError, 3);
         QCOMPARE(v.codigo->editor->textCursor().blockNumber(), 2);
@@ -231,6 +266,43 @@ void VentanaEnsayoPrueba::presentarYDespuesEnsayar() {
     QVERIFY(v.accionEnsayar->isEnabled());
     QTRY_COMPARE(v.motor->proceso.state(), QProcess::Running);
     v.parar();
+}
+
+// El aviso que abre el ensayo se queda hasta que el chico lo puede leer; lo que el juego escribe
+// mientras tanto sale después.
+void VentanaEnsayoPrueba::avisoQueSeDejaLeer() {
+    Ventana& v = *ventana;
+    v.obra.tipo = TipoDeJuego::DesdeArriba;  // el personaje tiene «Saltar»: hay un aviso
+    v.setNivelDeUso(QStringLiteral("grado:6"), false);
+    guion("linea ¡Hola desde el juego!\nesperar\n");
+    tocar(v, QStringLiteral("▶  Ensayar"));
+    esperarEnsayo(v);
+    const QString aviso = v.estado->text();
+    QVERIFY2(aviso.startsWith(QStringLiteral("Cuidado: «Personaje» tiene «Saltar»")), qPrintable(aviso));
+    QTest::qWait(3000);
+    QCOMPARE(v.estado->text(), aviso);
+    QTRY_COMPARE_WITH_TIMEOUT(v.estado->text(), QStringLiteral("¡Hola desde el juego!"), 20000);
+    tocar(v, QStringLiteral("■  Parar"));
+    QTRY_VERIFY(!v.corrida->ensayando);
+}
+
+// Lo que se cambia durante el ensayo pide «Parar»; cuando el ensayo terminó, eso ya no se pide.
+void VentanaEnsayoPrueba::cambioDuranteElEnsayo() {
+    Ventana& v = *ventana;
+    guion("esperar\n");
+    const QString id = v.obra.piezas.first().id;
+    tocarEnLaLista(v, id);
+    QCOMPARE(v.elegida, id);
+    tocar(v, QStringLiteral("▶  Ensayar"));
+    esperarEnsayo(v);
+    const int antes = v.obra.pieza(id)->guion.first().bloques.size();
+    borrarConElMenu(v, v.guion->lienzo->cajas.first().rect.center().toPoint());
+    QCOMPARE(v.obra.pieza(id)->guion.first().bloques.size(), antes - 1);
+    QCOMPARE(v.estado->text(),
+             QStringLiteral("Cambiaste el guion: tocá «Parar» y «Ensayar» de nuevo para ver el cambio."));
+    tocar(v, QStringLiteral("■  Parar"));
+    QTRY_VERIFY(!v.corrida->ensayando);
+    QCOMPARE(v.estado->text(), QStringLiteral("El ensayo terminó: tocá «Ensayar» para ver tus cambios."));
 }
 
 MI_TOLVO_PRUEBA(VentanaEnsayoPrueba)

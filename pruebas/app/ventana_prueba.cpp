@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QInputDialog>
@@ -84,6 +86,65 @@ bool traerDeLaPaleta(QWidget* lienzo, const QString& id, const QPoint& donde) {
     return entra.isAccepted() && suelta.isAccepted();
 }
 
+// Hace clic en la fila de la pieza en la lista «En escena», como el chico.
+void tocarEnLaLista(Ventana& v, const QString& id) {
+    QTreeWidget* arbol = v.enEscena->arbol;
+    for (QTreeWidgetItemIterator it(arbol); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == id) {
+            arbol->scrollToItem(*it);
+            QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, arbol->visualItemRect(*it).center());
+            return;
+        }
+    }
+    QFAIL("la pieza no está en la lista");
+}
+
+// Recorre los menús con las flechas y Enter: cada paso es el comienzo del texto de una entrada del
+// menú abierto.
+void elegirConTeclas(const QStringList& camino) {
+    for (qsizetype i = 0; i < camino.size(); ++i) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, qPrintable(camino.at(i)));
+        const auto enLaEntrada = [&] {
+            return menu->activeAction() && menu->activeAction()->text().startsWith(camino.at(i));
+        };
+        for (int vueltas = 0; vueltas < 30 && !enLaEntrada(); ++vueltas)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY2(enLaEntrada(), qPrintable(camino.at(i)));
+        QTest::keyClick(menu, i + 1 < camino.size() ? Qt::Key_Right : Qt::Key_Return);
+    }
+}
+
+// El escenario entero llena la vista: sin franjas arriba o abajo ni partes cortadas (el encaje deja
+// dos puntos de margen).
+bool llenaLaVista(Ventana& v) {
+    QGraphicsView* g = v.vista->vista;
+    const QRect dibujado = g->mapFromScene(v.vista->escena->sceneRect()).boundingRect();
+    const QRect lugar = g->viewport()->rect();
+    const bool llena = std::abs(dibujado.top() - lugar.top()) <= 5 && std::abs(dibujado.bottom() - lugar.bottom()) <= 5
+        && std::abs(dibujado.left() - lugar.left()) <= 5 && std::abs(dibujado.right() - lugar.right()) <= 5;
+    if (!llena)
+        qWarning() << "escenario en" << dibujado << "dentro de" << lugar;
+    return llena;
+}
+
+// Cuántos puntos de la imagen se distinguen del color que más se repite (el fondo): las letras.
+int puntosQueSeDistinguen(const QImage& imagen) {
+    QHash<QRgb, int> veces;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            ++veces[imagen.pixel(x, y)];
+    QRgb fondo = 0;
+    for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+        if (it.value() > veces.value(fondo))
+            fondo = it.key();
+    int distintos = 0;
+    for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+        if (std::abs(qGray(it.key()) - qGray(fondo)) > 96)
+            distintos += it.value();
+    return distintos;
+}
+
 }  // namespace
 
 class VentanaPrueba : public QObject {
@@ -117,6 +178,14 @@ private slots:
     void codigoEnQuinto();
     void piezaConCodigo();
     void sacarDelEscenario();
+    void suprPregunta_data();
+    void suprPregunta();
+    void codigoAManoSinPestana_data();
+    void codigoAManoSinPestana();
+    void listasQueSeLeen_data();
+    void listasQueSeLeen();
+    void nivelDesdeElMenu();
+    void nivelAlArrancar();
     void reordenar_data();
     void reordenar();
     void columnaAncha();
@@ -325,7 +394,10 @@ void VentanaPrueba::cerrarPregunta() {
 void VentanaPrueba::nuevoYAbrirPreguntan() {
     Ventana& v = *ventana;
     QVERIFY(v.guardar());
-    emit v.comoEs->borrar(v.obra.piezas.first().id);
+    {
+        pruebas::ContestarPreguntas si(QMessageBox::DestructiveRole);
+        emit v.comoEs->borrar(v.obra.piezas.first().id);
+    }
     QVERIFY(v.modificada);
 
     responder(QMessageBox::Cancel);
@@ -612,7 +684,7 @@ void VentanaPrueba::codigoEnQuinto() {
     v.setGrado(4);
     QVERIFY(!v.puedeEditarCodigo());
     QCOMPARE(v.pestanasCodigo->currentIndex(), 0);
-    QCOMPARE(v.paginas->currentWidget(), v.guion);
+    QCOMPARE(v.paginas->currentWidget(), v.aMano);
 }
 
 void VentanaPrueba::piezaConCodigo() {
@@ -646,6 +718,7 @@ void VentanaPrueba::piezaConCodigo() {
 
 void VentanaPrueba::sacarDelEscenario() {
     Ventana& v = *ventana;
+    pruebas::ContestarPreguntas si(QMessageBox::DestructiveRole);
     QAction* sacar = accion(&v, QStringLiteral("Sacar del escenario"));
     sacar->trigger();
     QCOMPARE(v.obra.piezas.size(), 4);
@@ -662,6 +735,158 @@ void VentanaPrueba::sacarDelEscenario() {
     sacar->trigger();
     QCOMPARE(v.obra.piezas.size(), 2);
     QVERIFY(v.modificada);
+}
+
+// «Supr» con una pieza elegida en la lista: si tiene bloques pregunta antes, y el «no» la deja.
+void VentanaPrueba::suprPregunta_data() {
+    QTest::addColumn<int>("cual");
+    QTest::addColumn<bool>("sacar");
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<int>("quedan");
+    QTest::newRow("con bloques, no") << 0 << false
+                                     << "¿Sacás «%1» del escenario? También se van sus 10 bloques, y no se "
+                                        "pueden recuperar."
+                                     << 4;
+    QTest::newRow("con bloques, sí") << 2 << true
+                                     << "¿Sacás «%1» del escenario? También se van sus 4 bloques, y no se "
+                                        "pueden recuperar."
+                                     << 3;
+    QTest::newRow("sin bloques") << 1 << false << QString() << 3;
+}
+
+void VentanaPrueba::suprPregunta() {
+    QFETCH(int, cual);
+    QFETCH(bool, sacar);
+    QFETCH(QString, pregunta);
+    QFETCH(int, quedan);
+    Ventana& v = *ventana;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    const Pieza pieza = v.obra.piezas.at(cual);
+    tocarEnLaLista(v, pieza.id);
+    QCOMPARE(v.elegida, pieza.id);
+    pruebas::ContestarPreguntas contestar(sacar ? QMessageBox::DestructiveRole : QMessageBox::RejectRole);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(contestar.preguntas.join(u'|'), pregunta.isEmpty() ? QString() : pregunta.arg(pieza.nombre));
+    QCOMPARE(v.obra.piezas.size(), quedan);
+    QCOMPARE(v.obra.pieza(pieza.id) != nullptr, quedan == 4);
+}
+
+// En 1° a 4° grado no hay pestaña de código: una pieza escrita a mano dice quién tiene que mirarla y
+// no ofrece sus bloques, que no andan.
+void VentanaPrueba::codigoAManoSinPestana_data() {
+    QTest::addColumn<QString>("nivel");
+    QTest::addColumn<bool>("conPestana");
+    QTest::newRow("1° grado") << "grado:1" << false;
+    QTest::newRow("4° grado") << "grado:4" << false;
+    QTest::newRow("6° grado") << "grado:6" << true;
+}
+
+void VentanaPrueba::codigoAManoSinPestana() {
+    QFETCH(QString, nivel);
+    QFETCH(bool, conPestana);
+    Ventana& v = *ventana;
+    Pieza& escrita = v.obra.piezas[0];
+    escrita.codigo = QStringLiteral("basado_en Personaje2D\n\nfunc _ready():\n\tmostrar()\n");
+    const QString id = escrita.id;
+    v.setNivelDeUso(nivel, false);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    tocarEnLaLista(v, id);
+    QCOMPARE(v.elegida, id);
+    QVERIFY(v.acciones->paleta->bloques.isEmpty());
+    if (conPestana) {
+        QCOMPARE(v.paginas->currentWidget(), v.codigo);
+        return;
+    }
+    QCOMPARE(v.paginas->currentWidget(), v.aMano);
+    QCOMPARE(v.aMano->text(), QStringLiteral("«%1» tiene código escrito a mano: el juego hace lo que dice ese "
+                                             "código, no sus bloques. Que lo mire un chico más grande o tu maestra.")
+                                  .arg(v.obra.pieza(id)->nombre));
+    // otra pieza vuelve a mostrar su guion
+    tocarEnLaLista(v, v.obra.piezas.at(2).id);
+    QCOMPARE(v.paginas->currentWidget(), v.guion);
+    QVERIFY(!v.acciones->paleta->bloques.isEmpty());
+}
+
+// La entrada marcada de las listas desplegables se lee: sus letras se distinguen de su fondo.
+void VentanaPrueba::listasQueSeLeen_data() {
+    QTest::addColumn<bool>("delEscenario");
+    QTest::addColumn<QString>("primera");
+    QTest::newRow("escenas") << true << "Escena 1";
+    QTest::newRow("imagen de fondo") << true << "Solo el color";
+    QTest::newRow("disfraces") << false << "＋  Sumar un disfraz…";
+}
+
+void VentanaPrueba::listasQueSeLeen() {
+    QFETCH(bool, delEscenario);
+    QFETCH(QString, primera);
+    Ventana& v = *ventana;
+    v.obra.agregarEscena();
+    v.obra.recursos << Recurso{QStringLiteral("nube"), TipoRecurso::Imagen, QStringLiteral("nube.png")}
+                    << Recurso{QStringLiteral("sol"), TipoRecurso::Imagen, QStringLiteral("sol.png")}
+                    << Recurso{QStringLiteral("luna"), TipoRecurso::Imagen, QStringLiteral("luna.png")};
+    v.obra.piezas[0].imagen = QStringLiteral("nube");
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.refrescar(true);
+    v.comoEs->mostrar(QString());
+    if (!delEscenario)
+        tocarEnLaLista(v, v.obra.piezas.at(0).id);
+    QTest::qWait(50);  // el panel se rearma en una llamada en cola
+    QComboBox* lista = nullptr;
+    QStringList hay;
+    for (QComboBox* c : v.comoEs->findChildren<QComboBox*>()) {
+        hay << c->itemText(0);
+        if (c->isVisible() && c->itemText(0) == primera)
+            lista = c;
+    }
+    QVERIFY2(lista, qPrintable(hay.join(u'|')));
+    QTest::mouseClick(lista, Qt::LeftButton);
+    QTRY_VERIFY(lista->view()->isVisible());
+    QTest::keyClick(lista->view(), Qt::Key_Down);
+    const QModelIndex marcada = lista->view()->currentIndex();
+    QCOMPARE(marcada.row(), 1);
+    QTest::qWait(50);
+    // sin el dibujito de la izquierda, que se ve siempre
+    const QRect renglon = lista->view()->visualRect(marcada).adjusted(30, 0, 0, 0);
+    const QImage entrada = lista->view()->viewport()->grab(renglon).toImage();
+    const int letras = puntosQueSeDistinguen(entrada);
+    if (letras < 20)
+        lista->view()->window()->grab().save(QStringLiteral("lista_%1.png").arg(QTest::currentDataTag()));
+    QVERIFY2(letras >= 20, qPrintable(QString::number(letras)));
+    QTest::keyClick(lista->view(), Qt::Key_Escape);
+}
+
+// Cambiar de grado con el menú pone las fichas sobre el escenario: la vista sigue en 16:9 enseguida,
+// sin esperar a que cambie el tamaño de la ventana.
+void VentanaPrueba::nivelDesdeElMenu() {
+    Ventana& v = *ventana;
+    v.setNivelDeUso(QStringLiteral("grado:1"), false);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    const QSize antes = v.size();
+    QTRY_COMPARE(v.vista->height(), v.vista->width() * 9 / 16);
+    QTest::keyClick(&v, Qt::Key_P, Qt::AltModifier);
+    elegirConTeclas({QStringLiteral("Nivel"), QStringLiteral("Primaria, por grado"), QStringLiteral("5° grado")});
+    QCOMPARE(v.grado, 5);
+    QVERIFY(!v.fichas->isHidden());
+    QTest::qWait(100);
+    QCOMPARE(v.size(), antes);
+    QVERIFY2(std::abs(v.vista->height() - v.vista->width() * 9 / 16) <= 1,
+             qPrintable(QStringLiteral("%1×%2").arg(v.vista->width()).arg(v.vista->height())));
+    QVERIFY(llenaLaVista(v));
+}
+
+// Con el grado puesto antes de mostrar la ventana (la línea de órdenes), el escenario también llena
+// su lugar desde el primer momento.
+void VentanaPrueba::nivelAlArrancar() {
+    Ventana& v = *ventana;
+    v.setNivelDeUso(QStringLiteral("grado:6"), false);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTest::qWait(200);
+    QVERIFY(llenaLaVista(v));
 }
 
 // La lista pide mover una pieza junto a otra: la ventana mueve, rearma y elige la movida; lo que

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
@@ -30,6 +32,34 @@ void cuandoHaya(std::function<void(T*)> contestar) {
     });
     reloj->start();
 }
+
+// Mientras vive, contesta con el botón de ese papel cada caja de pregunta que aparezca, y guarda
+// su texto. Al irse deja de mirar, así no contesta la pregunta de otra prueba.
+class ContestarPreguntas {
+public:
+    explicit ContestarPreguntas(QMessageBox::ButtonRole papel) {
+        reloj.setInterval(10);
+        QObject::connect(&reloj, &QTimer::timeout, [this, papel] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || !caja->isVisible())
+                return;
+            preguntas << caja->text();
+            for (QAbstractButton* boton : caja->buttons()) {
+                if (caja->buttonRole(boton) == papel) {
+                    boton->click();
+                    return;
+                }
+            }
+            caja->reject();
+        });
+        reloj.start();
+    }
+
+    QStringList preguntas;
+
+private:
+    QTimer reloj;
+};
 
 // Elige esas rutas en el diálogo de archivos que se abra; sin rutas, lo cancela. Se escriben
 // en el campo del nombre, como haría el chico (selectFile no lo toca si tiene el foco).
