@@ -159,6 +159,7 @@ private:
     bool cambioEnElDisco(const EscenaAbierta* abierta) const;
     bool guardarEnDisco(EscenaAbierta* abierta);
     void quitarEscena(EscenaAbierta* abierta);
+    void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo);
     // Menús (ventana_tolvo_menus.cpp).
     void elegirEscenaParaAbrir();
     void guardarEscenaComo();
