@@ -20,6 +20,7 @@ class QButtonGroup;
 class QCloseEvent;
 class QProcess;
 class QStackedWidget;
+class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QTimer;
@@ -208,6 +209,9 @@ public:
     // el reloj del autoguardado y la huella de cada escena en el disco.
     QButtonGroup* herramientas = nullptr;
     QToolButton* botonZoom = nullptr;
+    // Las notas pasajeras (autoguardado, nada para deshacer): en la barra de arriba, en el lugar
+    // que ya hay entre los botones, para que ir y venir no corra los paneles.
+    QStatusBar* notas = nullptr;
     QTimer* relojAutoguardado = nullptr;
     // Los bytes de cada escena abierta tal como se leyeron o escribieron: si el
     // archivo cambió afuera, guardar no lo pisa sin preguntar.

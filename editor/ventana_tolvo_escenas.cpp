@@ -262,7 +262,7 @@ bool VentanaTolvo::autoguardar() {
     actualizarTitulo();
 
     if (pendiente.isEmpty()) {
-        statusBar()->showMessage(
+        notas->showMessage(
             QStringLiteral("Guardado automático · ") + QTime::currentTime().toString(QStringLiteral("HH:mm")), 5000);
         errorAutoguardado.clear();
         return true;
