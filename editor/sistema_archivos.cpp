@@ -333,6 +333,9 @@ void SistemaArchivos::traer() {
         copiarSobre(origen, destino);
     }
     refrescar();
+    // Rearmar el árbol vuelve a poner el vigilante y se come el aviso de la copia: se da acá,
+    // para que el inspector ofrezca en el acto lo que se trajo.
+    if (!elegidos.isEmpty()) emit discoCambio();
 }
 
 }  // namespace tolvo
