@@ -13,7 +13,8 @@ paquetes=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-l10n-tools q
 # Sin los elementos básicos de GStreamer, el reproductor de Qt Multimedia se cae al escuchar un sonido.
 paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # «Traer» acepta SVG y WebP: sin estos complementos de Qt el escenario y la vista 2D no los dibujan.
-paquetes+=(qt6-svg-plugins qt6-image-formats-plugins)
+# En Debian 12 el de SVG viene en libqt6svg6.
+paquetes+=(libqt6svg6 qt6-image-formats-plugins)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
 paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                  gcc-avr avr-libc libsimavr-dev)
