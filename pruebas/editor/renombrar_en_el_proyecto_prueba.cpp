@@ -8,10 +8,12 @@
 #include "editor/escena_abierta.h"
 #include "editor/seguir_rutas.h"
 #include "editor/sistema_archivos.h"
+#include "editor/vistas/inspector.h"
 #include "editor/vistas/vista2d.h"
 #include "ventana_ayudas.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -156,6 +158,11 @@ private slots:
         QVERIFY(ventana->codigo->editorActual()->toPlainText().contains(res));
         QVERIFY(!ventana->codigo->hayCambios());
         QCOMPARE(ventana->proyecto.tipoDe(estrella), QStringLiteral("Sprite2D"));
+        // El inspector muestra la instancia con su archivo nuevo.
+        bool nombraLaNueva = false;
+        for (QLabel* l : ventana->inspector->findChildren<QLabel*>())
+            nombraLaNueva = nombraLaNueva || l->text().contains(QStringLiteral("«%1»").arg(nueva));
+        QVERIFY(nombraLaNueva);
 
         // Un cambio y Ctrl+S: sale con la ruta nueva, sin preguntar si se pisa lo de afuera.
         estrella->propiedades.insert(QStringLiteral("position"), QPointF(30, 40));
