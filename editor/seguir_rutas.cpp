@@ -47,8 +47,9 @@ QStringList seguirRutasEnDisco(const Proyecto& proyecto, const QString& viejo, c
         if (!kConRutas.contains(QFileInfo(relativa).suffix().toLower()))
             continue;
         const QString enDisco = proyecto.enDisco(relativa);
+        // Un enlace puede llevar afuera del proyecto, y reescribirlo lo cambiaría por una copia.
         QFile archivo(enDisco);
-        if (enDisco.isEmpty() || !archivo.open(QIODevice::ReadOnly))
+        if (enDisco.isEmpty() || QFileInfo(enDisco).isSymLink() || !archivo.open(QIODevice::ReadOnly))
             continue;
         const QString texto = QString::fromUtf8(archivo.readAll());
         archivo.close();
