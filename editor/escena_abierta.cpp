@@ -65,6 +65,28 @@ void EscenaAbierta::guardada() {
     emit estadoCambio();
 }
 
+bool EscenaAbierta::seguirRutas(const std::function<QString(const QString&)>& cambiar) {
+    for (QString& texto : paraDeshacer)
+        texto = cambiar(texto);
+    for (QString& texto : paraRehacer)
+        texto = cambiar(texto);
+    actual = cambiar(actual);
+    const QString antes = escena->escribir();
+    const QString despues = cambiar(antes);
+    std::unique_ptr<Escena> nueva = despues == antes ? nullptr : Escena::leer(despues, nullptr);
+    if (!nueva)
+        return false;
+    const QString rutaElegido = elegido ? elegido->rutaDesdeRaiz() : QStringLiteral(".");
+    elegido = nullptr;
+    escena = std::move(nueva);
+    Nodo* raiz = escena->raiz.get();
+    Nodo* encontrado = raiz ? raiz->buscar(rutaElegido) : nullptr;
+    elegido = encontrado ? encontrado : raiz;
+    emit arbolCambio();
+    emit eligio(elegido);
+    return true;
+}
+
 void EscenaAbierta::registrar(QObject* quien, Nodo* nodo, bool fusionar) {
     const QString texto = escena->escribir();
     if (texto == actual)

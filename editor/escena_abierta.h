@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tolvo {
@@ -40,6 +41,9 @@ public:
     void deshacer();
     void rehacer();
     void guardada();
+    // Otro archivo cambió de ruta: el árbol y su historia lo nombran por la nueva. No cuenta
+    // como un cambio de la escena ni como un paso para deshacer; verdadero si algo cambió.
+    bool seguirRutas(const std::function<QString(const QString&)>& cambiar);
 
 signals:
     void eligio(tolvo::Nodo* nodo);

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace tolvo::paraWindows {
@@ -12,6 +15,10 @@ namespace {
 const QString kIconoPng = QStringLiteral("icono_mi_tolvo.png");
 const QString kIconoIco = QStringLiteral("icono_mi_tolvo.ico");
 constexpr qint64 kTamanoMinimo = 999999;
+constexpr int kMsVersion = 20000;
+const QString kPlantillaAlLado = QStringLiteral("plantilla_windows.exe");
+const QString kPlantillaDeGodot = QStringLiteral("windows_release_x86_64.exe");
+const QString kRegistro = QStringLiteral("exportar.txt");
 
 bool escribir(const QString& ruta, const QString& texto) {
     QFile archivo(ruta);
@@ -67,18 +74,107 @@ QString presets(const QString& plantilla, const QString& icono, const QString& n
              conIconos ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString plantillaWindows(const QString& rutaMotor) {
-    const QString alLado = QFileInfo(rutaMotor).dir().filePath(QStringLiteral("plantilla_windows.exe"));
+QString versionDeTexto(const QString& respuesta) {
+    // "4.6.3.stable.official.abc" o "4.6.3.stable.debian…": hasta el estado, que no es un número.
+    static const QRegularExpression version(QStringLiteral("^(\\d+(?:\\.\\d+)+\\.[a-z][a-z0-9_]*)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = version.match(respuesta.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString versionDelMotor(const QString& rutaMotor) {
+    if (rutaMotor.isEmpty())
+        return {};
+    QProcess motor;
+    motor.setProcessChannelMode(QProcess::MergedChannels);
+    motor.start(rutaMotor, {QStringLiteral("--headless"), QStringLiteral("--version")});
+    if (!motor.waitForFinished(kMsVersion)) {
+        motor.kill();
+        motor.waitForFinished(1000);
+        return {};
+    }
+    QString respuesta;
+    // La última línea con una versión: el lanzador puede escribir algo antes.
+    for (const QString& linea : QString::fromUtf8(motor.readAll()).split(u'\n'))
+        if (const QString v = versionDeTexto(linea); !v.isEmpty())
+            respuesta = v;
+    return respuesta;
+}
+
+QString carpetaDePlantillas(const QString& version) {
+    if (version.isEmpty())
+        return {};
+#if defined(Q_OS_WIN)
+    const QString base = QDir(qEnvironmentVariable("APPDATA")).filePath(QStringLiteral("Godot"));
+#elif defined(Q_OS_MACOS)
+    const QString base = QDir::home().filePath(QStringLiteral("Library/Application Support/Godot"));
+#else
+    QString datos = qEnvironmentVariable("XDG_DATA_HOME");
+    if (datos.isEmpty())
+        datos = QDir::home().filePath(QStringLiteral(".local/share"));
+    const QString base = QDir(datos).filePath(QStringLiteral("godot"));
+#endif
+    return QDir(base).filePath(QStringLiteral("export_templates/") + version);
+}
+
+QString plantillaWindows(const QString& rutaMotor, const QString& version) {
+    const QString alLado = QFileInfo(rutaMotor).dir().filePath(kPlantillaAlLado);
     if (QFileInfo::exists(alLado))
         return alLado;
+    if (version.isEmpty())
+        return {};
+    QStringList carpetas{carpetaDePlantillas(version)};
     const QString datos = qEnvironmentVariable("APPDATA");
-    if (!datos.isEmpty()) {
-        const QString deGodot =
-            QDir(datos).filePath(QStringLiteral("Godot/export_templates/4.6.3.stable/windows_release_x86_64.exe"));
+    if (!datos.isEmpty())
+        carpetas << QDir(datos).filePath(QStringLiteral("Godot/export_templates/") + version);
+    for (const QString& carpeta : carpetas) {
+        const QString deGodot = QDir(carpeta).filePath(kPlantillaDeGodot);
         if (QFileInfo::exists(deGodot))
             return deGodot;
     }
     return {};
+}
+
+QString faltaLaPlantilla(const QString& rutaMotor, const QString& version) {
+    const QString alLado = QDir::toNativeSeparators(QFileInfo(rutaMotor).dir().filePath(kPlantillaAlLado));
+    if (version.isEmpty())
+        return QStringLiteral("falta la plantilla de Windows del motor: copiá «%1» de las plantillas de exportación "
+                              "de Godot a «%2».")
+            .arg(kPlantillaDeGodot, alLado);
+    return QStringLiteral("falta la plantilla de Windows del motor: poné «%1» de las plantillas de exportación de "
+                          "Godot %2 en la carpeta «%3» (o copiala a «%4»).")
+        .arg(kPlantillaDeGodot, version, QDir::toNativeSeparators(carpetaDePlantillas(version)), alLado);
+}
+
+QString sinColores(QString salida) {
+    static const QRegularExpression colores(QStringLiteral("\x1b\\[[0-9;?]*[A-Za-z]"));
+    return salida.remove(colores);
+}
+
+QString razonDelMotor(const QString& salida) {
+    const QStringList lineas = sinColores(salida).split(u'\n');
+    QStringList dichas;  // las que el exportador le dice al usuario
+    QStringList otras;
+    for (int i = 0; i < lineas.size(); ++i) {
+        const QString linea = lineas[i].trimmed();
+        if (!linea.startsWith(QLatin1String("ERROR: ")))
+            continue;
+        const QString texto = linea.mid(7).trimmed();
+        const QString donde = i + 1 < lineas.size() ? lineas[i + 1].trimmed() : QString();
+        // Lo que no explica nada: el aviso general del final y las condiciones internas del motor.
+        if (texto.startsWith(QLatin1String("Project export for preset"))
+            || texto.startsWith(QLatin1String("Condition \"")))
+            continue;
+        (donde.contains(QLatin1String("add_message")) ? dichas : otras) << texto;
+    }
+    dichas.removeDuplicates();
+    otras.removeDuplicates();
+    return (dichas.isEmpty() ? otras : dichas).join(u' ');
+}
+
+void limpiarAlLado(const QString& destino) {
+    const QFileInfo info(destino);
+    QFile::remove(info.dir().filePath(info.completeBaseName() + QStringLiteral(".tmp")));
 }
 
 bool ponerIconos(const QString& carpeta) {
@@ -114,8 +210,12 @@ QString textoDeListo(const QString& destino) {
         .arg(QFileInfo(destino).size() / 1000000);
 }
 
-void guardarSalida(const QString& carpeta, const QString& salida) {
-    escribir(QDir(carpeta).filePath(QStringLiteral("exportar.txt")), salida);
+QString guardarSalida(const QString& carpeta, const QString& salida) {
+    const QString limpia = sinColores(salida);
+    escribir(QDir(carpeta).filePath(kRegistro), limpia);
+    const QString datos = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString queDura = QDir(datos).filePath(kRegistro);
+    return QDir().mkpath(datos) && escribir(queDura, limpia) ? queDura : QString();
 }
 
 bool Anterior::apartar(const QString& destino) {

@@ -14,9 +14,30 @@ QString entreComillas(QString texto);
 // El texto entero de export_presets.cfg con el único preset "Windows".
 QString presets(const QString& plantilla, const QString& icono, const QString& nombre, bool conIconos);
 
-// La plantilla de Windows del motor: al lado del ejecutable del motor o en las de Godot bajo
-// APPDATA; vacía cuando no está ninguna.
-QString plantillaWindows(const QString& rutaMotor);
+// La versión del motor como la escribe Godot en sus carpetas de plantillas ("4.6.3.stable"),
+// sacada de lo que contesta a --version; vacía si no contesta.
+QString versionDelMotor(const QString& rutaMotor);
+QString versionDeTexto(const QString& respuesta);
+
+// Donde Godot guarda sus plantillas de exportación en este sistema (…/export_templates/<version>):
+// ~/.local/share/godot en Linux, %APPDATA%/Godot en Windows; vacía sin versión.
+QString carpetaDePlantillas(const QString& version);
+
+// La plantilla de Windows del motor: al lado del ejecutable del motor, o entre las plantillas de
+// Godot de esa versión (las de este sistema y las de APPDATA); vacía cuando no está ninguna.
+QString plantillaWindows(const QString& rutaMotor, const QString& version = {});
+
+// Qué falta y dónde ponerlo, para decírselo al chico o al docente.
+QString faltaLaPlantilla(const QString& rutaMotor, const QString& version);
+
+// La salida del motor sin los códigos de color de la terminal.
+QString sinColores(QString salida);
+
+// Lo que el motor dijo para explicar por qué no exportó (sus ERROR:, sin los internos); vacío si nada.
+QString razonDelMotor(const QString& salida);
+
+// Lo que el motor deja al lado del destino mientras escribe (juego.tmp para juego.exe).
+void limpiarAlLado(const QString& destino);
 
 // Copia los íconos del juego a la carpeta (borrando antes los que haya); true si copió los dos.
 bool ponerIconos(const QString& carpeta);
@@ -31,8 +52,10 @@ bool salioBien(int codigo, const QString& destino);
 // "✔ Listo: …" con el destino y su tamaño en MB.
 QString textoDeListo(const QString& destino);
 
-// Guarda lo que dijo el motor en exportar.txt de la carpeta del juego.
-void guardarSalida(const QString& carpeta, const QString& salida);
+// Guarda lo que dijo el motor, sin colores, en exportar.txt de la carpeta del juego y en uno que
+// dura (la carpeta de datos del programa), donde el docente lo puede buscar; devuelve la ruta
+// de ese, vacía si no se pudo escribir.
+QString guardarSalida(const QString& carpeta, const QString& salida);
 
 // El ejecutable de una exportación anterior se aparta mientras se hace el nuevo: si el nuevo
 // sale bien se descarta, y si sale mal vuelve a su lugar.

@@ -2,6 +2,8 @@
 
 #include "editor/tema.h"
 
+#include <QStyledItemDelegate>
+
 namespace tolvo {
 
 namespace {
@@ -9,6 +11,24 @@ namespace {
 // Sobre los fondos claros (error, advertencia) va letra oscura.
 constexpr int kLuzDeFondoClaro = 160;
 const QColor kLetraSobreClaro = QColor::fromString("#1a1f1a");
+
+// La regla :hover del tema pone su fondo oscuro debajo de la letra oscura de un error o
+// un consejo: justo cuando el chico va a tocarlo no se lee. Un renglón con fondo propio
+// se marca con ese mismo fondo, un poco más hondo.
+class PintorDeMensajes : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        const QVariant fondo = indice.data(Qt::BackgroundRole);
+        if (!fondo.canConvert<QBrush>() || !(opcion->state & QStyle::State_MouseOver))
+            return;
+        opcion->state &= ~QStyle::State_MouseOver;
+        opcion->backgroundBrush = QBrush(fondo.value<QBrush>().color().darker(112));
+    }
+};
 
 }  // namespace
 
@@ -18,6 +38,7 @@ ListaMensajes::ListaMensajes(QWidget* parent) : QListWidget(parent) {
     // evita rearmar la lista entera con cada uno.
     setLayoutMode(QListView::Batched);
     setStyleSheet(QStringLiteral("QListWidget{font-family:Consolas;font-size:10pt;}"));
+    setItemDelegate(new PintorDeMensajes(this));
     connect(this, &QListWidget::itemClicked, this, &ListaMensajes::tocar);
 }
 

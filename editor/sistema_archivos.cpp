@@ -1,6 +1,7 @@
 #include "editor/sistema_archivos.h"
 
 #include "editor/iconos.h"
+#include "editor/seguir_rutas.h"
 #include "modelo/proyecto.h"
 
 #include <QApplication>
@@ -263,11 +264,12 @@ void SistemaArchivos::renombrar(const QString& enDisco, bool esCarpeta) {
     if (enDisco.isEmpty()) return;
     const QFileInfo info(enDisco);
     bool bien = false;
-    const QString nuevo =
+    QString nuevo =
         QInputDialog::getText(this, QStringLiteral("Renombrar"), QStringLiteral("Nuevo nombre:"),
                               QLineEdit::Normal, info.fileName(), &bien)
             .trimmed();
     if (!bien || nuevo.isEmpty()) return;
+    if (!esCarpeta) nuevo = conExtensionDe(nuevo, info.fileName());
     const QString destino = info.dir().filePath(nuevo);
     const bool hecho = nombreSeguro(nuevo) && cambiarNombre(enDisco, destino, esCarpeta);
     if (hecho && proyecto) emit renombro(proyecto->comoRes(enDisco), proyecto->comoRes(destino));
@@ -331,6 +333,9 @@ void SistemaArchivos::traer() {
         copiarSobre(origen, destino);
     }
     refrescar();
+    // Rearmar el árbol vuelve a poner el vigilante y se come el aviso de la copia: se da acá,
+    // para que el inspector ofrezca en el acto lo que se trajo.
+    if (!elegidos.isEmpty()) emit discoCambio();
 }
 
 }  // namespace tolvo

@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -94,6 +96,16 @@ QToolButton* botonDeIcono(const QString& icono, const QString& ayuda, QWidget* p
     boton->setIconSize(QSize(18, 18));
     boton->setToolTip(ayuda);
     return boton;
+}
+
+// Un panel de abajo dentro de un área que se desplaza: lo que no entra se corre adentro, en vez
+// de pedirle a la ventana un ancho que les quita a la columna de la escena y al inspector.
+QScrollArea* desplazable(QWidget* panel, QWidget* padre) {
+    auto* area = new QScrollArea(padre);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(panel);
+    return area;
 }
 
 QTabWidget* pestanaSola(QWidget* contenido, const QString& titulo, QWidget* padre) {
@@ -174,7 +186,11 @@ QWidget* VentanaTolvo::armarBarraDeArriba() {
         corto->setContext(Qt::WindowShortcut);
         connect(corto, &QShortcut::activated, this, [this, id] { irA(Espacio(id)); });
     }
-    fila->addStretch(1);
+    notas = new QStatusBar(barra);
+    notas->setSizeGripEnabled(false);
+    notas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notas->setStyleSheet(QStringLiteral("QStatusBar{background:transparent;border:none;}"));
+    fila->addWidget(notas, 1);
 
     botonEjecutar = botonDeIcono(QStringLiteral("ejecutar"),
                                  QStringLiteral("Ejecutar proyecto (F5): arranca desde la escena principal"), barra);
@@ -326,10 +342,10 @@ QWidget* VentanaTolvo::armarColumnaDelMedio() {
     baldosas = new PanelBaldosas(this);
     animaciones = new PanelAnimaciones(this);
     audio = new PanelAudio(this);
-    pestanasAbajo->addTab(animaciones, QStringLiteral("Animaciones"));
-    pestanasAbajo->addTab(audio, QStringLiteral("Audio"));
-    pestanasAbajo->addTab(cuadros, QStringLiteral("Cuadros"));
-    pestanasAbajo->addTab(baldosas, QStringLiteral("Baldosas"));
+    pestanasAbajo->addTab(desplazable(animaciones, this), QStringLiteral("Animaciones"));
+    pestanasAbajo->addTab(desplazable(audio, this), QStringLiteral("Audio"));
+    pestanasAbajo->addTab(desplazable(cuadros, this), QStringLiteral("Cuadros"));
+    pestanasAbajo->addTab(desplazable(baldosas, this), QStringLiteral("Baldosas"));
 
     auto* medio = new QSplitter(Qt::Vertical, this);
     medio->addWidget(central);
@@ -466,12 +482,18 @@ void VentanaTolvo::ponerPincel(bool prendido) {
 void VentanaTolvo::seguirElegido(Nodo* nodo) {
     if (!nodo)
         return;
+    // Cada panel de abajo va dentro de su área desplazable: se busca la pestaña que lo tiene.
+    const auto mostrarAbajo = [this](QWidget* panel) {
+        for (int i = 0; i < pestanasAbajo->count(); ++i)
+            if (pestanasAbajo->widget(i)->isAncestorOf(panel))
+                pestanasAbajo->setCurrentIndex(i);
+    };
     if (nodo->tipo == QLatin1String("AnimatedSprite2D"))
-        pestanasAbajo->setCurrentWidget(cuadros);
+        mostrarAbajo(cuadros);
     else if (nodo->tipo == QLatin1String("TileMapLayer"))
-        pestanasAbajo->setCurrentWidget(baldosas);
+        mostrarAbajo(baldosas);
     else if (nodo->tipo == QLatin1String("AnimationPlayer"))
-        pestanasAbajo->setCurrentWidget(animaciones);
+        mostrarAbajo(animaciones);
 }
 
 void VentanaTolvo::cambioDeEstado(Qt::ApplicationState estado) {

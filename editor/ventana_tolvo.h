@@ -20,6 +20,7 @@ class QButtonGroup;
 class QCloseEvent;
 class QProcess;
 class QStackedWidget;
+class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QTimer;
@@ -161,6 +162,7 @@ private:
     bool cambioEnElDisco(const EscenaAbierta* abierta) const;
     bool guardarEnDisco(EscenaAbierta* abierta);
     void quitarEscena(EscenaAbierta* abierta);
+    void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo);
     // Menús (ventana_tolvo_menus.cpp).
     void elegirEscenaParaAbrir();
     void guardarEscenaComo();
@@ -209,6 +211,9 @@ public:
     // el reloj del autoguardado y la huella de cada escena en el disco.
     QButtonGroup* herramientas = nullptr;
     QToolButton* botonZoom = nullptr;
+    // Las notas pasajeras (autoguardado, nada para deshacer): en la barra de arriba, en el lugar
+    // que ya hay entre los botones, para que ir y venir no corra los paneles.
+    QStatusBar* notas = nullptr;
     QTimer* relojAutoguardado = nullptr;
     // Los bytes de cada escena abierta tal como se leyeron o escribieron: si el
     // archivo cambió afuera, guardar no lo pisa sin preguntar.

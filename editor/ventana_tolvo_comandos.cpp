@@ -51,6 +51,13 @@ QString nombreDesdeArchivo(const QString& base, const QString& siNoQuedaNada) {
     return limpio.isEmpty() ? siNoQuedaNada : limpio;
 }
 
+// Como en Godot, el nodo de una escena instanciada se llama como la raíz de esa escena.
+QString nombreDeInstancia(const Proyecto& proyecto, const QString& ruta) {
+    const std::unique_ptr<Escena> escena = proyecto.leerEscena(ruta);
+    const QString raiz = escena && escena->raiz ? escena->raiz->nombre : QString();
+    return nombreDesdeArchivo(raiz.isEmpty() ? QFileInfo(ruta).completeBaseName() : raiz, QStringLiteral("Escena"));
+}
+
 QString parametros(const AvisoDef& aviso) {
     QStringList lista;
     for (const auto& [nombre, tipo] : aviso.args)
@@ -119,7 +126,7 @@ Nodo* VentanaTolvo::instanciarEn(const QString& ruta, Nodo* padre) {
     if (!escenaActual || proyecto.contieneA(ruta, escenaActual->ruta, 0))
         return nullptr;
     auto* nodo = new Nodo;
-    nodo->nombre = padre->nombreLibre(nombreDesdeArchivo(QFileInfo(ruta).completeBaseName(), QStringLiteral("Escena")));
+    nodo->nombre = padre->nombreLibre(nombreDeInstancia(proyecto, ruta));
     nodo->instancia = ruta;
     if (!padre->padre && es2DOControl(proyecto.tipoDeEscena(ruta)))
         nodo->propiedades.insert(QStringLiteral("position"), QPointF(proyecto.ancho * 0.5, proyecto.alto * 0.5));
@@ -169,7 +176,8 @@ void VentanaTolvo::soltaron(const QString& ruta, const QPointF& enLaEscena) {
         return;
     }
     const QString siNoQuedaNada = nodo->tipo.isEmpty() ? QStringLiteral("Escena") : Catalogo::el().nombre(nodo->tipo);
-    nodo->nombre = padre->nombreLibre(nombreDesdeArchivo(base, siNoQuedaNada));
+    nodo->nombre = padre->nombreLibre(nodo->instancia.isEmpty() ? nombreDesdeArchivo(base, siNoQuedaNada)
+                                                                : nombreDeInstancia(proyecto, ruta));
     const QPointF local = global(padre).inverted().map(enLaEscena);
     nodo->propiedades.insert(QStringLiteral("position"), QPointF(std::round(local.x()), std::round(local.y())));
     padre->agregar(nodo, -1);

@@ -2,6 +2,7 @@
 
 #include "editor/codigo/panel_codigo.h"
 #include "editor/escena_abierta.h"
+#include "editor/seguir_rutas.h"
 #include "editor/iconos.h"
 #include "editor/lista_mensajes.h"
 #include "editor/paneles/panel_animaciones.h"
@@ -261,7 +262,7 @@ bool VentanaTolvo::autoguardar() {
     actualizarTitulo();
 
     if (pendiente.isEmpty()) {
-        statusBar()->showMessage(
+        notas->showMessage(
             QStringLiteral("Guardado automático · ") + QTime::currentTime().toString(QStringLiteral("HH:mm")), 5000);
         errorAutoguardado.clear();
         return true;
@@ -374,7 +375,28 @@ void VentanaTolvo::seguirRenombre(const QString& viejo, const QString& nuevo) {
             continue;
         pestanas->setTabToolTip(i, abierta->ruta);
     }
+    seguirRutasDelProyecto(viejo, nuevo);
+    codigo->seguirRenombre(viejo, nuevo);
     actualizarTitulo();
+}
+
+// Como hace Godot al renombrar o mover en su panel de archivos: lo que nombraba la ruta vieja
+// en el disco y en lo abierto pasa a la nueva, o la instancia desaparece y el juego no arranca.
+void VentanaTolvo::seguirRutasDelProyecto(const QString& viejo, const QString& nuevo) {
+    // Una escena que nadie cambió afuera sigue al día con su archivo reescrito acá.
+    QList<EscenaAbierta*> alDia;
+    for (EscenaAbierta* abierta : escenas)
+        if (!cambioEnElDisco(abierta))
+            alDia << abierta;
+    const QStringList reescritos = seguirRutasEnDisco(proyecto, viejo, nuevo);
+    for (EscenaAbierta* abierta : escenas) {
+        abierta->seguirRutas([&](const QString& texto) { return cambiarRutas(texto, viejo, nuevo); });
+        QFile archivo(proyecto.enDisco(abierta->ruta));
+        if (alDia.contains(abierta) && reescritos.contains(abierta->ruta) && archivo.open(QIODevice::ReadOnly))
+            huellas.insert(abierta, huella(archivo.readAll()));
+    }
+    if (seguirEscenaPrincipal(proyecto, viejo, nuevo))
+        proyecto.guardar();
 }
 
 void VentanaTolvo::cerrarEliminadas(const QString& ruta) {

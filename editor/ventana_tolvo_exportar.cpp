@@ -63,10 +63,14 @@ void VentanaTolvo::exportarA(const QString& destino) {
         return;
     // La importación que espera usaría la misma carpeta del juego.
     cancelarImportacion();
-    const QString plantilla = paraWindows::plantillaWindows(rutaMotor);
-    if (plantilla.isEmpty())
-        return fallarExportacion(destino, QStringLiteral("falta la plantilla de Windows del motor "
-                                                         "(motor/plantilla_windows.exe). Volvé a instalar Mi Tolvo."));
+    // La versión se le pregunta al motor solo si no hay plantilla al lado: es la de sus carpetas.
+    QString plantilla = paraWindows::plantillaWindows(rutaMotor);
+    if (plantilla.isEmpty()) {
+        const QString version = paraWindows::versionDelMotor(rutaMotor);
+        plantilla = paraWindows::plantillaWindows(rutaMotor, version);
+        if (plantilla.isEmpty())
+            return fallarExportacion(destino, paraWindows::faltaLaPlantilla(rutaMotor, version));
+    }
     if (!guardarTodo())
         return fallarExportacion(destino, QStringLiteral("no se pudo guardar el proyecto."));
     detener();
@@ -112,6 +116,7 @@ void VentanaTolvo::terminoExportacion(int codigo, const QString& destino, const 
     exportacion->deleteLater();
     exportacion = nullptr;
     ponerBotonesDeEjecutar(true);
+    paraWindows::limpiarAlLado(QFileInfo(destino).absoluteFilePath());
     if (paraWindows::salioBien(codigo, destino)) {
         exeAnterior.descartar();
         mensaje(paraWindows::textoDeListo(destino), tema::kPanelActivo);
@@ -119,10 +124,15 @@ void VentanaTolvo::terminoExportacion(int codigo, const QString& destino, const 
         return;
     }
     exeAnterior.devolver();
-    paraWindows::guardarSalida(carpeta, salida);
-    mensaje(QStringLiteral("✖ No se pudo exportar el juego. Probá ejecutarlo (▶) primero: si tiene un error, "
-                           "aparece explicado acá."),
-            tema::kError);
+    const QString registro = paraWindows::guardarSalida(carpeta, salida);
+    const QString razon = paraWindows::razonDelMotor(salida);
+    QString texto = razon.isEmpty()
+                        ? QStringLiteral("✖ No se pudo exportar el juego. Probá ejecutarlo (▶) primero: si tiene un "
+                                         "error, aparece explicado acá.")
+                        : QStringLiteral("✖ No se pudo exportar el juego. El motor dijo: «%1»").arg(razon);
+    if (!registro.isEmpty())
+        texto += QStringLiteral(" Todo lo que dijo el motor quedó en «%1».").arg(QDir::toNativeSeparators(registro));
+    mensaje(texto, tema::kError);
     emit exporto(false, destino);
 }
 

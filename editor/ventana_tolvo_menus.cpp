@@ -95,7 +95,7 @@ void VentanaTolvo::armarMenus(QWidget* barra) {
 }
 
 void VentanaTolvo::avisarEnLaBarra(const QString& texto) {
-    statusBar()->showMessage(texto, kNotaMs);
+    notas->showMessage(texto, kNotaMs);
 }
 
 void VentanaTolvo::deshacer() {

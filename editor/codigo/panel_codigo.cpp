@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editor/codigo/editor_tolvo.h"
+#include "editor/seguir_rutas.h"
 #include "modelo/proyecto.h"
 
 namespace tolvo {
@@ -194,6 +195,44 @@ void PanelCodigo::setProyecto(const Proyecto* nuevo) {
 void PanelCodigo::cerrarTodo() {
     quitarTodas();
     actualizarBarra();
+}
+
+void PanelCodigo::seguirRenombre(const QString& viejo, const QString& nuevo) {
+    for (int i = 0; i < pestanas->count(); ++i) {
+        EditorTolvo* editor = editorEn(i);
+        if (!editor)
+            continue;
+        if (editor->ruta == viejo || editor->ruta.startsWith(viejo + QLatin1Char('/'))) {
+            // Sin esto, el próximo Ctrl+S vuelve a escribir el archivo con el nombre viejo.
+            editor->ruta = nuevo + editor->ruta.mid(viejo.size());
+            pestanas->setTabToolTip(i, editor->ruta);
+            actualizarTitulo(editor);
+        }
+        seguirRutasEnElTexto(editor, viejo, nuevo);
+    }
+    actualizarBarra();
+}
+
+// Lo que no tenía cambios se vuelve a leer (el archivo ya se reescribió con las rutas nuevas);
+// lo que sí, se cambia en un solo paso que se puede deshacer.
+void PanelCodigo::seguirRutasEnElTexto(EditorTolvo* editor, const QString& viejo, const QString& nuevo) {
+    const QString texto = editor->toPlainText();
+    const QString cambiado = cambiarRutas(texto, viejo, nuevo);
+    if (cambiado == texto)
+        return;
+    QString enDisco;
+    if (!editor->document()->isModified() && proyecto && leer(proyecto->enDisco(editor->ruta), &enDisco)) {
+        ponerTexto(editor, enDisco);
+        return;
+    }
+    const int posicion = editor->textCursor().position();
+    QTextCursor cursor(editor->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(cambiado);
+    cursor.endEditBlock();
+    cursor.setPosition(qMin(posicion, int(cambiado.size())));
+    editor->setTextCursor(cursor);
 }
 
 void PanelCodigo::quitarTodas() {

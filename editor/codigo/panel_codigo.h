@@ -38,6 +38,9 @@ public:
     void rehacer();
     void cerrar(int indice);
     void cerrarTodo();
+    // El panel de archivos renombró o movió algo (rutas res://): las pestañas de lo que estaba
+    // ahí pasan a la ruta nueva, y las rutas que nombraban lo viejo en los guiones abiertos también.
+    void seguirRenombre(const QString& viejo, const QString& nuevo);
     EditorTolvo* editorActual() const;
     QString actual() const;
 
@@ -57,6 +60,7 @@ private:
     void buscar();
     void irAFuncion(int indice);
     void quitarTodas();
+    void seguirRutasEnElTexto(EditorTolvo* editor, const QString& viejo, const QString& nuevo);
 
     const quimbal::Traductor* traductor = nullptr;
     const Proyecto* proyecto = nullptr;

@@ -24,25 +24,43 @@ bool esFilaDeTipo(const QTreeWidgetItem* fila) {
     return !fila->data(0, Qt::UserRole).toString().isEmpty();
 }
 
-bool coincide(const QTreeWidgetItem* fila, const QString& texto) {
+// Qué tan bien coincide una fila con lo buscado; menos es mejor, -1 es que no coincide.
+// El nombre antes que la clase de Godot y la clase antes que la descripción: buscar «forma»
+// tiene que dar FormaColision2D y no un nodo cuya descripción dice «información».
+int coincidencia(const QTreeWidgetItem* fila, const QString& texto) {
     if (texto.isEmpty())
-        return true;
-    if (fila->text(0).contains(texto, Qt::CaseInsensitive))
-        return true;
+        return 0;
+    const QString nombre = fila->text(0);
+    if (nombre.compare(texto, Qt::CaseInsensitive) == 0)
+        return 0;
+    if (nombre.startsWith(texto, Qt::CaseInsensitive))
+        return 1;
+    if (nombre.contains(texto, Qt::CaseInsensitive))
+        return 2;
     if (!esFilaDeTipo(fila))
-        return false;
-    return fila->data(0, Qt::UserRole).toString().contains(texto, Qt::CaseInsensitive)
-        || fila->data(0, kRolDescripcion).toString().contains(texto, Qt::CaseInsensitive);
+        return -1;
+    if (fila->data(0, Qt::UserRole).toString().contains(texto, Qt::CaseInsensitive))
+        return 3;
+    if (fila->data(0, kRolDescripcion).toString().contains(texto, Qt::CaseInsensitive))
+        return 4;
+    return -1;
 }
 
+struct Mejor {
+    QTreeWidgetItem* fila = nullptr;
+    int puntaje = 0;
+};
+
 // Recorre todas las filas (cada una antes que las de abajo); devuelve si la fila quedó a la vista.
-bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, QTreeWidgetItem** primera) {
-    const bool esta = coincide(fila, texto);
-    if (esta && !texto.isEmpty() && !*primera && esFilaDeTipo(fila))
-        *primera = fila;
+// La mejor fila de tipo queda en `mejor`; entre dos igual de buenas, la primera.
+bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, Mejor* mejor) {
+    const int puntaje = coincidencia(fila, texto);
+    const bool esta = puntaje >= 0;
+    if (esta && !texto.isEmpty() && esFilaDeTipo(fila) && (!mejor->fila || puntaje < mejor->puntaje))
+        *mejor = {fila, puntaje};
     bool algunHijo = false;
     for (int i = 0; i < fila->childCount(); ++i)
-        algunHijo = filtrarFila(fila->child(i), texto, primera) || algunHijo;
+        algunHijo = filtrarFila(fila->child(i), texto, mejor) || algunHijo;
     const bool seVe = esta || algunHijo;
     fila->setHidden(!seVe);
     return seVe;
@@ -158,11 +176,11 @@ void AgregarNodo::cambioLaFila(QTreeWidgetItem* actual) {
 
 void AgregarNodo::filtrar() {
     const QString texto = buscador->text().trimmed();
-    QTreeWidgetItem* primera = nullptr;
+    Mejor mejor;
     for (int i = 0; i < arbol->topLevelItemCount(); ++i)
-        filtrarFila(arbol->topLevelItem(i), texto, &primera);
-    if (primera)
-        arbol->setCurrentItem(primera);
+        filtrarFila(arbol->topLevelItem(i), texto, &mejor);
+    if (mejor.fila)
+        arbol->setCurrentItem(mejor.fila);
 }
 
 }  // namespace tolvo

@@ -96,20 +96,25 @@ QWidget* Inspector::editor(Nodo* nodo, const PropiedadDef& def) {
         if (clave == QLatin1String("text") && (suyo == QLatin1String("Label") || suyo == QLatin1String("RichTextLabel")))
             return editorDeParrafo(nodo, def);
         if (clave == QLatin1String("bus") && proyecto)
-            return elegidorDeNombre(nodo, def, nombresDeCanales());
+            return elegidorDeNombre(nodo, def, [canales = nombresDeCanales()] { return canales; });
         if (suyo == QLatin1String("AnimatedSprite2D")
             && (clave == QLatin1String("animation") || clave == QLatin1String("autoplay"))) {
-            QStringList nombres{QString()};
-            for (const AnimacionDeCuadros& a : leerCuadros(nodo->propiedades.value(QStringLiteral("sprite_frames"))))
-                nombres << a.nombre;
-            return elegidorDeNombre(nodo, def, nombres);
+            // Los nombres se leen en cada refresco: el panel «Cuadros» agrega animaciones.
+            return elegidorDeNombre(nodo, def, [nodo] {
+                QStringList nombres{QString()};
+                for (const AnimacionDeCuadros& a : leerCuadros(nodo->propiedades.value(QStringLiteral("sprite_frames"))))
+                    nombres << a.nombre;
+                return nombres;
+            });
         }
         if (suyo == QLatin1String("AnimationPlayer")
             && (clave == QLatin1String("autoplay") || clave == QLatin1String("current_animation"))) {
-            QStringList nombres{QString()};
-            for (const Animacion& a : leerAnimaciones(nodo))
-                nombres << a.nombre;
-            return elegidorDeNombre(nodo, def, nombres);
+            return elegidorDeNombre(nodo, def, [nodo] {
+                QStringList nombres{QString()};
+                for (const Animacion& a : leerAnimaciones(nodo))
+                    nombres << a.nombre;
+                return nombres;
+            });
         }
         return editorDeLinea(nodo, def);
     }
@@ -336,6 +341,8 @@ QWidget* Inspector::soloLectura(const Nodo* nodo, const PropiedadDef& def) {
     auto* etiqueta = new QLabel(textoDeSoloLectura(nodo, def));
     etiqueta->setObjectName(QStringLiteral("secundario"));
     etiqueta->setToolTip(QStringLiteral("Todavía no se puede cambiar desde el Inspector de Mi Tolvo."));
+    // Otro panel puede cambiarlo (el conjunto de baldosas, por ejemplo): se muestra como está.
+    refrescos.append([nodo, def, etiqueta] { etiqueta->setText(textoDeSoloLectura(nodo, def)); });
     return etiqueta;
 }
 

@@ -120,13 +120,21 @@ QStringList Inspector::nombresDeCanales() const {
     return nombres;
 }
 
-QWidget* Inspector::elegidorDeNombre(Nodo* nodo, const PropiedadDef& def, const QStringList& nombres) {
+QWidget* Inspector::elegidorDeNombre(Nodo* nodo, const PropiedadDef& def,
+                                     const std::function<QStringList()>& nombres) {
     auto* lista = inspector::listaAngosta();
-    for (const QString& nombre : nombres)
-        lista->addItem(nombre.isEmpty() ? QStringLiteral("(ninguna)") : nombre, nombre);
-
-    auto refrescar = [nodo, def, lista] {
+    auto refrescar = [nodo, def, lista, nombres] {
         const QSignalBlocker b(lista);
+        const QStringList ahora = nombres();
+        // Un nombre marcado «(no está)» que ahora sí está también obliga a rearmar la lista.
+        bool igual = lista->count() == ahora.size();
+        for (int i = 0; igual && i < lista->count(); ++i)
+            igual = lista->itemData(i).toString() == ahora[i] && !lista->itemText(i).endsWith(kNoEsta);
+        if (!igual) {
+            lista->clear();
+            for (const QString& nombre : ahora)
+                lista->addItem(nombre.isEmpty() ? QStringLiteral("(ninguna)") : nombre, nombre);
+        }
         const QString actual = inspector::textoDe(inspector::valorDe(nodo, def));
         elegirOAgregar(lista, actual, actual);
     };

@@ -58,7 +58,8 @@ private:
     QWidget* editorDeForma(Nodo* nodo, const PropiedadDef& def);
     QWidget* soloLectura(const Nodo* nodo, const PropiedadDef& def);
     QWidget* elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def);
-    QWidget* elegidorDeNombre(Nodo* nodo, const PropiedadDef& def, const QStringList& nombres);
+    // Los nombres se vuelven a pedir en cada refresco: otro panel puede haber agregado uno.
+    QWidget* elegidorDeNombre(Nodo* nodo, const PropiedadDef& def, const std::function<QStringList()>& nombres);
     QStringList nombresDeCanales() const;
 
     // Un valor igual al de fábrica saca la clave; después siempre avisa.

@@ -115,20 +115,19 @@ void ArranquePrueba::ejecutar() {
 
 void ArranquePrueba::exportar_data() {
     QTest::addColumn<bool>("conMotor");
-    QTest::addColumn<bool>("plantillaEnAppData");
+    QTest::addColumn<bool>("plantillaAlLado");
     QTest::newRow("con el motor") << true << false;
     QTest::newRow("sin motor ni plantilla") << false << false;
-    QTest::newRow("sin motor, con la plantilla de Godot") << false << true;
+    QTest::newRow("sin motor, con la plantilla al lado") << false << true;
 }
 
 void ArranquePrueba::exportar() {
     QFETCH(bool, conMotor);
-    QFETCH(bool, plantillaEnAppData);
-    const QString deGodot = QDir(qEnvironmentVariable("APPDATA"))
-                                .filePath(QStringLiteral("Godot/export_templates/4.6.3.stable/windows_release_x86_64.exe"));
-    QFile::remove(deGodot);
-    if (plantillaEnAppData)
-        QVERIFY(pruebas::escribirArchivo(deGodot, "MZ"));
+    QFETCH(bool, plantillaAlLado);
+    const QString alLado = raiz.filePath(QStringLiteral("no_hay/plantilla_windows.exe"));
+    QFile::remove(alLado);
+    if (plantillaAlLado)
+        QVERIFY(pruebas::escribirArchivo(alLado, "MZ"));
     const QString destino = raiz.filePath(QStringLiteral("salida.exe"));
     QFile::remove(destino);
     const QString rutaMotor = conMotor ? motor : raiz.filePath(QStringLiteral("no_hay/motor"));
@@ -137,18 +136,20 @@ void ArranquePrueba::exportar() {
         QCOMPARE(c.salida, QByteArray("exportado\n"));
         QCOMPARE(c.codigo, 0);
         QVERIFY(QFileInfo(destino).size() > 999999);
-    } else if (plantillaEnAppData) {
+    } else if (plantillaAlLado) {
         // El motor no arranca: no hay «finished», y aun así termina con su razón.
         QCOMPARE(QString::fromUtf8(c.salida),
                  QStringLiteral("Exportando el juego para Windows… (tarda unos segundos) | ✖ No se pudo exportar el "
                                 "juego: no se encontró o no se puede abrir el motor de juegos «%1».\n")
                      .arg(QDir::toNativeSeparators(rutaMotor)));
         QCOMPARE(c.codigo, 1);
-        QFile::remove(deGodot);
+        QFile::remove(alLado);
     } else {
+        // Sin motor no hay versión, y sin versión no se sabe qué carpeta de Godot mirar: se dice dónde ponerla.
         QCOMPARE(QString::fromUtf8(c.salida),
-                 QStringLiteral("✖ No se pudo exportar el juego: falta la plantilla de Windows del motor "
-                                "(motor/plantilla_windows.exe). Volvé a instalar Mi Tolvo.\n"));
+                 QStringLiteral("✖ No se pudo exportar el juego: falta la plantilla de Windows del motor: copiá "
+                                "«windows_release_x86_64.exe» de las plantillas de exportación de Godot a «%1».\n")
+                     .arg(QDir::toNativeSeparators(alLado)));
         QCOMPARE(c.codigo, 1);
         QVERIFY(!QFile::exists(destino));
     }

@@ -21,6 +21,10 @@ private slots:
     void comillas();
     void presets();
     void plantilla();
+    void version_data();
+    void version();
+    void razon_data();
+    void razon();
     void iconos();
     void lineaDeIcono();
     void resultado_data();
@@ -70,14 +74,69 @@ void ExportacionPrueba::plantilla() {
     QTemporaryDir datos;
     qputenv("APPDATA", datos.path().toLocal8Bit());
     const QString rutaMotor = motor.filePath(QStringLiteral("motor.exe"));
-    QCOMPARE(ex::plantillaWindows(rutaMotor), QString());
-    const QString deGodot = datos.filePath(QStringLiteral("Godot/export_templates/4.6.3.stable/windows_release_x86_64.exe"));
+    QTemporaryDir propios;
+    qputenv("XDG_DATA_HOME", propios.path().toLocal8Bit());
+    const QString version = QStringLiteral("4.7.1.stable");
+    QCOMPARE(ex::plantillaWindows(rutaMotor, version), QString());
+    const QString deGodot =
+        datos.filePath(QStringLiteral("Godot/export_templates/4.7.1.stable/windows_release_x86_64.exe"));
     QVERIFY(pruebas::escribirArchivo(deGodot, "p"));
-    QCOMPARE(ex::plantillaWindows(rutaMotor), deGodot);
+    QCOMPARE(ex::plantillaWindows(rutaMotor, version), deGodot);
+    QCOMPARE(ex::plantillaWindows(rutaMotor), QString());  // sin versión no se sabe qué carpeta mirar
+#ifndef Q_OS_WIN
+    // Donde la guarda Godot en Linux, con la versión del motor que se usa.
+    const QString deLinux = propios.filePath(QStringLiteral("godot/export_templates/4.7.1.stable/windows_release_x86_64.exe"));
+    QVERIFY(pruebas::escribirArchivo(deLinux, "p"));
+    QCOMPARE(ex::plantillaWindows(rutaMotor, version), deLinux);
+    QVERIFY(ex::faltaLaPlantilla(rutaMotor, version).contains(QFileInfo(deLinux).absolutePath()));
+#endif
     const QString alLado = motor.filePath(QStringLiteral("plantilla_windows.exe"));
     QVERIFY(pruebas::escribirArchivo(alLado, "p"));
+    QCOMPARE(ex::plantillaWindows(rutaMotor, version), alLado);
     QCOMPARE(ex::plantillaWindows(rutaMotor), alLado);
     qunsetenv("APPDATA");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void ExportacionPrueba::version_data() {
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("oficial") << "4.6.3.stable.official.a1b2c3d4e" << "4.6.3.stable";
+    QTest::newRow("de Debian") << "4.6.3.stable.debian4.6.3+ds-3\n" << "4.6.3.stable";
+    QTest::newRow("sin parche") << "4.7.stable.official.0a1b2c" << "4.7.stable";
+    QTest::newRow("beta") << "4.7.beta2.official.0a1b2c" << "4.7.beta2";
+    QTest::newRow("otra cosa") << "Unknown command line argument: --version" << "";
+}
+
+void ExportacionPrueba::version() {
+    QFETCH(QString, respuesta);
+    QFETCH(QString, version);
+    QCOMPARE(ex::versionDeTexto(respuesta), version);
+}
+
+void ExportacionPrueba::razon_data() {
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("razon");
+    // Lo que escribe de verdad el motor 4.6.3 con una plantilla sin sección "pck".
+    QTest::newRow("sin sección pck")
+        << "\x1b[92m[ DONE ]\x1b[39m \x1b[1mfirst_scan_filesystem\x1b[22m\n\x1b[0m\n"
+           "ERROR: Condition \"section_entries[resource_index].name != \".rsrc\"\" is true. Returning: ERR_CANT_OPEN\n"
+           "   at: _modify_template (platform/windows/export/template_modifier.cpp:640)\n"
+           "ERROR: PCK Embedding: Executable \"pck\" section not found.\n"
+           "   at: add_message (./editor/export/editor_export_platform.h:255)\n"
+           "ERROR: Project export for preset \"Windows\" failed.\n"
+           "   at: _fs_changed (editor/editor_node.cpp:1348)\n"
+        << "PCK Embedding: Executable \"pck\" section not found.";
+    QTest::newRow("otra razón") << "ERROR: Cannot open file: juego.exe\n   at: save_pack (x.cpp:1)\n"
+                                << "Cannot open file: juego.exe";
+    QTest::newRow("nada") << "ERROR: Project export for preset \"Windows\" failed.\n" << "";
+}
+
+void ExportacionPrueba::razon() {
+    QFETCH(QString, salida);
+    QFETCH(QString, razon);
+    QCOMPARE(ex::razonDelMotor(salida), razon);
+    QVERIFY(!ex::sinColores(salida).contains(u'\x1b'));
 }
 
 // Los íconos vienen de los recursos: se pisan los de antes aunque hayan quedado de solo lectura.

@@ -19,7 +19,29 @@ private slots:
     void salidaFiltrada();
     void salidaBajaAlFinal();
     void toque();
+    void errorBajoElPunteroSeLee();
 };
+
+// Antes la regla :hover del tema ponía un fondo oscuro bajo la letra oscura del error.
+void ListaMensajesPrueba::errorBajoElPunteroSeLee() {
+    tolvo::tema::aplicar(*qApp);
+    ListaMensajes lista;
+    lista.resize(400, 200);
+    lista.agregar(QStringLiteral("✖ Error en jugador.tlv, renglón 3"), tolvo::tema::kError,
+                  QStringLiteral("res://jugador.tlv"), 3);
+    lista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lista));
+    const QRect fila = lista.visualItemRect(lista.item(0));
+    const QPoint punto(fila.right() - 4, fila.center().y());  // lejos del texto
+    QTest::mouseMove(lista.viewport(), punto);
+    QHoverEvent encima(QEvent::HoverMove, punto, lista.viewport()->mapToGlobal(punto), QPointF(-1, -1));
+    QApplication::sendEvent(lista.viewport(), &encima);
+    QTest::qWait(50);
+    const QImage foto = lista.viewport()->grab().toImage();
+    const QColor fondo = foto.pixelColor(punto);
+    // La letra es "#1a1f1a" (luz 29): el fondo tiene que seguir claro para que se lea.
+    QVERIFY2(fondo.lightness() > 160, qPrintable(fondo.name()));
+}
 
 void ListaMensajesPrueba::colores_data() {
     QTest::addColumn<QColor>("fondo");

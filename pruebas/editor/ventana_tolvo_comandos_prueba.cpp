@@ -182,7 +182,7 @@ void VentanaTolvoComandosPrueba::soltar_data() {
                                                        << "Sprite2D" << QPointF();
     QTest::newRow("nombre que no deja nada") << "res://@.png" << "" << QPointF() << "." << "Imagen2D"
                                              << "Sprite2D" << QPointF();
-    QTest::newRow("escena") << "res://moneda.tscn" << "" << QPointF(5, 5) << "." << "moneda" << "" << QPointF(5, 5);
+    QTest::newRow("escena") << "res://moneda.tscn" << "" << QPointF(5, 5) << "." << "Moneda2" << "" << QPointF(5, 5);
     QTest::newRow("guion no") << "res://jugador.tlv" << "" << QPointF() << "" << "" << "" << QPointF();
     QTest::newRow("texto no") << "res://notas.txt" << "" << QPointF() << "" << "" << "" << QPointF();
     QTest::newRow("escena que la contiene") << "res://contenedora.tscn" << "" << QPointF() << "" << "" << ""
@@ -229,12 +229,13 @@ void VentanaTolvoComandosPrueba::instanciarEn() {
     QVERIFY(!ventana->instanciarEn(QStringLiteral("res://principal.tscn"), raiz()));
     Nodo* moneda = ventana->instanciarEn(QStringLiteral("res://moneda.tscn"), raiz());
     QVERIFY(moneda);
-    QCOMPARE(moneda->nombre, QStringLiteral("moneda"));
+    // Como en Godot, el nombre de la raíz de la escena; ya hay una «Moneda» arriba.
+    QCOMPARE(moneda->nombre, QStringLiteral("Moneda2"));
     QCOMPARE(moneda->propiedades.value(QStringLiteral("position")).toPointF(), QPointF(576, 324));
     Nodo* reloj = ventana->instanciarEn(QStringLiteral("res://reloj.tscn"), raiz());
     QVERIFY(!reloj->propiedades.contains(QStringLiteral("position")));
     Nodo* adentro = ventana->instanciarEn(QStringLiteral("res://moneda.tscn"), raiz()->buscar("Imagen"));
-    QCOMPARE(adentro->nombre, QStringLiteral("moneda"));
+    QCOMPARE(adentro->nombre, QStringLiteral("Moneda"));
     QVERIFY(!adentro->propiedades.contains(QStringLiteral("position")));
 }
 
@@ -319,7 +320,7 @@ void VentanaTolvoComandosPrueba::codigoDeUnaEscenaSinCodigo() {
     Nodo* moneda = ventana->instanciarEn(QStringLiteral("res://moneda.tscn"), raiz());
     ventana->codigoDe(moneda);
     QCOMPARE(ventana->textoDeMensajes().last(),
-             QStringLiteral("«moneda» es la escena moneda.tscn: para darle código, abrila y adjuntáselo a su nodo de "
+             QStringLiteral("«Moneda2» es la escena moneda.tscn: para darle código, abrila y adjuntáselo a su nodo de "
                             "arriba."));
     QCOMPARE(ventana->escenaActual->ruta, QStringLiteral("res://moneda.tscn"));
     QVERIFY(moneda->guion.isEmpty());

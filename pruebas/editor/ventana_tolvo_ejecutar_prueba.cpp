@@ -409,9 +409,10 @@ void VentanaTolvoEjecutarPrueba::exportacionQueFalla() {
     QCOMPARE(pruebas::leerArchivo(destino), QByteArray("viejo"));
     QVERIFY(!QFile::exists(destino + QStringLiteral(".anterior")));
     QVERIFY(pruebas::leerArchivo(juego + QStringLiteral("/exportar.txt")).contains("ERROR: Project export for preset \"Windows\""));
-    QCOMPARE(ventana->textoDeMensajes().last(),
-             QStringLiteral("✖ No se pudo exportar el juego. Probá ejecutarlo (▶) primero: si tiene un error, "
-                            "aparece explicado acá."));
+    // Sin una razón del motor que explique algo, la de siempre, y dónde quedó lo que dijo.
+    QVERIFY(ventana->textoDeMensajes().last().startsWith(
+        QStringLiteral("✖ No se pudo exportar el juego. Probá ejecutarlo (▶) primero: si tiene un error, "
+                       "aparece explicado acá. Todo lo que dijo el motor quedó en «")));
     QVERIFY(ventana->botonEjecutar->isEnabled());
 }
 

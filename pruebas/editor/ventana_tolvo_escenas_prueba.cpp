@@ -284,13 +284,13 @@ void VentanaEscenasPrueba::autoguardado() {
     // Sin cambios no escribe nada ni dice nada.
     QVERIFY(ventana->autoguardar());
     QCOMPARE(p->de(QStringLiteral("principal.tscn")), antes);
-    QVERIFY(ventana->statusBar()->currentMessage().isEmpty());
+    QVERIFY(ventana->notas->currentMessage().isEmpty());
 
     cambiar();
     ventana->relojAutoguardado->setInterval(20);
     QTRY_VERIFY(!actual()->modificada);
     QCOMPARE(enDisco(QStringLiteral("principal.tscn")), actual()->escena->escribir());
-    QVERIFY(ventana->statusBar()->currentMessage().startsWith(QStringLiteral("Guardado automático · ")));
+    QVERIFY(ventana->notas->currentMessage().startsWith(QStringLiteral("Guardado automático · ")));
     QCOMPARE(ventana->pestanas->tabText(0), QStringLiteral("principal.tscn"));
 }
 

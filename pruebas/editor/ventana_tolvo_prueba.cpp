@@ -312,11 +312,11 @@ void VentanaTolvoPrueba::deshacerSegunElEspacio() {
 
 void VentanaTolvoPrueba::nadaParaDeshacer() {
     tocar(*ventana, "Edición", "Deshacer");
-    QCOMPARE(ventana->statusBar()->currentMessage(), QStringLiteral("No hay nada para deshacer."));
+    QCOMPARE(ventana->notas->currentMessage(), QStringLiteral("No hay nada para deshacer."));
     QVERIFY(ventana->abrirProyecto(p->carpeta));
     tocar(*ventana, "Edición", "Rehacer");
-    QCOMPARE(ventana->statusBar()->currentMessage(), QStringLiteral("No hay nada para rehacer."));
-    QTRY_VERIFY_WITH_TIMEOUT(ventana->statusBar()->currentMessage().isEmpty(), 4000);
+    QCOMPARE(ventana->notas->currentMessage(), QStringLiteral("No hay nada para rehacer."));
+    QTRY_VERIFY_WITH_TIMEOUT(ventana->notas->currentMessage().isEmpty(), 4000);
 }
 
 void VentanaTolvoPrueba::guardarComo_data() {

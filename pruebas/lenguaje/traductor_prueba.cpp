@@ -83,6 +83,9 @@ void TraductorPrueba::cantidades_data() {
     QTest::newRow("nombres al castellano") << int(t.alCastellano.size()) << 769;
     QTest::newRow("raíces de la jerarquía") << int(std::count(t.jerarquia.begin(), t.jerarquia.end(), QString()))
                                             << 39;
+    // Leídas del motor 4.6.3 (herramientas/clases_del_motor): antes faltaban 42 clases y 290 conjuntos.
+    QTest::newRow("jerarquía") << int(t.jerarquia.size()) << 1061;
+    QTest::newRow("conjuntos de miembros") << int(t.miembros.size()) << 388;
 }
 
 void TraductorPrueba::cantidades() {
@@ -144,8 +147,8 @@ void TraductorPrueba::miembrosSonCandidatos() {
             QVERIFY2(candidatos.contains(nombre), qPrintable(it.key() + u": "_s + nombre));
         enAlgunConjunto.unite(*it);
     }
-    // "separation" es solo un elemento de tema en la referencia: no lo declara ninguna clase.
-    QCOMPARE(candidatos - enAlgunConjunto, QSet<QString>{u"separation"_s});
+    // Cada candidato lo declara alguna clase del motor ("separation", TileSetAtlasSource).
+    QCOMPARE(candidatos - enAlgunConjunto, QSet<QString>{});
 }
 
 void TraductorPrueba::filasReveladoras() {
@@ -182,6 +185,20 @@ void TraductorPrueba::filasReveladoras() {
     QCOMPARE(t.miembros.value(u"Input"_s).size(), 16);
     QCOMPARE(t.miembros.value(u"Node"_s).size(), 30);
     QCOMPARE(t.miembros.value(u"Control"_s).size(), 25);
+    QCOMPARE(t.miembros.value(u"Camera2D"_s).size(), 26);
+    QCOMPARE(t.miembros.value(u"Vector2"_s).size(), 30);
+    // Lo que cambió en el motor 4.6: padres nuevos y miembros de clases que antes no los tenían.
+    QCOMPARE(t.jerarquia.value(u"StreamPeerTCP"_s), u"StreamPeerSocket"_s);
+    QVERIFY(t.miembros.value(u"RichTextLabel"_s).contains(u"horizontal_alignment"_s));
+    QVERIFY(t.miembros.value(u"RichTextLabel"_s).contains(u"vertical_alignment"_s));
+    int hondura = 0;
+    for (auto it = t.jerarquia.begin(); it != t.jerarquia.end(); ++it) {
+        int n = 0;
+        for (QString c = it.key(); !c.isEmpty() && n < 50; c = t.jerarquia.value(c))
+            ++n;
+        hondura = std::max(hondura, n);
+    }
+    QCOMPARE(hondura, 9);
 }
 
 void TraductorPrueba::palabras_data() {

@@ -88,6 +88,8 @@ private slots:
     void buscar_data();
     void buscar();
     void mayusculasDaLoMismo();
+    void buscarYEnterCreaElMejor_data();
+    void buscarYEnterCreaElMejor();
     void buscarNadaYLimpiar();
     void catalogoVacio();
     void tipoSinFichaEnLaGuia();
@@ -241,6 +243,28 @@ void AgregarNodoPrueba::buscar() {
     QCOMPARE(arbolDe(d)->currentItem()->text(0), actual);
     QCOMPARE(d.elegido, arbolDe(d)->currentItem()->data(0, Qt::UserRole).toString());
     QVERIFY(crearDe(d)->isEnabled());
+}
+
+void AgregarNodoPrueba::buscarYEnterCreaElMejor_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("clase");
+    // Antes quedaba elegido Control, que dice «forma» en su descripción, y Enter lo agregaba.
+    QTest::newRow("forma") << "forma" << "CollisionShape2D";
+    QTest::newRow("el nombre entero") << "imagen2d" << "Sprite2D";
+    QTest::newRow("el principio del nombre") << "tempo" << "Timer";
+}
+
+// Como el chico: teclea en la búsqueda y aprieta Enter.
+void AgregarNodoPrueba::buscarYEnterCreaElMejor() {
+    QFETCH(QString, texto);
+    QFETCH(QString, clase);
+    AgregarNodo d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::keyClicks(buscadorDe(d), texto);
+    QTest::keyClick(buscadorDe(d), Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.elegido, clase);
 }
 
 void AgregarNodoPrueba::mayusculasDaLoMismo() {
