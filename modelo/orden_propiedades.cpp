@@ -87,16 +87,23 @@ QStringList ordenDeEscritura(const Nodo& nodo) {
 QStringList ordenDeEscritura(const QString& clase, const QMap<QString, QVariant>& propiedades, const QStringList& orden,
                              bool conGuion) {
     const auto tiene = [&](const QString& k) { return propiedades.contains(k) || (k == kGuion && conGuion); };
+    const bool guionAparte = conGuion && !propiedades.contains(kGuion);
+    const int total = int(propiedades.size()) + (guionAparte ? 1 : 0);
+    // Lo común: un nodo leído al que nadie le agregó ni le sacó nada. El lector
+    // no repite claves en el orden, así que contar alcanza.
+    int presentes = 0;
+    for (const QString& k : orden)
+        presentes += tiene(k) ? 1 : 0;
+    if (presentes == total && presentes == orden.size())
+        return orden;
     QStringList claves;
-    claves.reserve(propiedades.size() + 1);
+    claves.reserve(total);
     QSet<QString> puestas;
     for (const QString& k : orden)
         if (tiene(k) && !puestas.contains(k)) {
             claves.append(k);
             puestas.insert(k);
         }
-    const bool guionAparte = conGuion && !propiedades.contains(kGuion);
-    const int total = int(propiedades.size()) + (guionAparte ? 1 : 0);
     if (claves.size() == total)
         return claves;
     QList<std::pair<int, QString>> nuevas;

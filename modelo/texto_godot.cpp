@@ -475,7 +475,9 @@ bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas&
     else
         escena.raiz = std::move(nodo);
     for (auto& [clave, valor] : tablas.propiedades(texto, i)) {
-        n->orden.append(clave);
+        // Una clave repetida queda en su primer lugar, con el último valor, como en el motor.
+        if (!n->propiedades.contains(clave) && (clave != u"script" || n->guion.isEmpty()))
+            n->orden.append(clave);
         if (clave == u"script" && valor.metaType() == QMetaType::fromType<Recurso>())
             n->guion = valor.value<Recurso>().ruta;
         else
@@ -624,27 +626,46 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
 
     // Un control con la posición y la medida que se leyeron escribe los offsets leídos.
     const Nodo::MedidaLeida& leida = nodo.medidaLeida;
-    const bool conOffsets = !leida.offsets.isEmpty() &&
-                            nodo.propiedades.value(QStringLiteral("position")) == leida.posicion &&
-                            nodo.propiedades.value(QStringLiteral("size")) == leida.tamano;
-    QMap<QString, QVariant> cambiadas;
+    const QString posicion = QStringLiteral("position"), tamano = QStringLiteral("size");
+    const bool conOffsets = !leida.offsets.isEmpty() && nodo.propiedades.value(posicion) == leida.posicion &&
+                            nodo.propiedades.value(tamano) == leida.tamano;
+    const auto offset = [&](const QString& k) -> const QVariant* {
+        for (const auto& par : leida.offsets)
+            if (par.first == k)
+                return &par.second;
+        return nullptr;
+    };
+    QStringList claves;
     if (conOffsets) {
-        cambiadas = nodo.propiedades;
-        cambiadas.remove(QStringLiteral("position"));
-        cambiadas.remove(QStringLiteral("size"));
-        for (const auto& [clave, valor] : leida.offsets)
-            cambiadas.insert(clave, valor);
+        // Sin copiar las propiedades, si lo del archivo alcanza: los offsets están en el orden leído.
+        const bool guionAparte = !nodo.guion.isEmpty() && !nodo.propiedades.contains(QStringLiteral("script"));
+        for (const QString& k : nodo.orden)
+            if ((k != posicion && k != tamano && nodo.propiedades.contains(k)) || offset(k) ||
+                (k == u"script" && guionAparte))
+                claves.append(k);
+        const int total = int(nodo.propiedades.size()) - int(nodo.propiedades.contains(posicion)) -
+                          int(nodo.propiedades.contains(tamano)) + int(leida.offsets.size()) + int(guionAparte);
+        if (claves.size() != total) {
+            QMap<QString, QVariant> cambiadas = nodo.propiedades;
+            cambiadas.remove(posicion);
+            cambiadas.remove(tamano);
+            for (const auto& [clave, valor] : leida.offsets)
+                cambiadas.insert(clave, valor);
+            claves = ordenDeEscritura(nodo.tipo, cambiadas, nodo.orden, !nodo.guion.isEmpty());
+        }
+    } else {
+        claves = ordenDeEscritura(nodo);
     }
-    const QMap<QString, QVariant>& propiedades = conOffsets ? cambiadas : nodo.propiedades;
-    for (const QString& clave : ordenDeEscritura(nodo.tipo, propiedades, nodo.orden, !nodo.guion.isEmpty())) {
-        if (clave == u"script" && !propiedades.contains(clave)) {
+    for (const QString& clave : claves) {
+        const QVariant* deOffset = conOffsets ? offset(clave) : nullptr;
+        if (!deOffset && clave == u"script" && !nodo.propiedades.contains(clave)) {
             s += QLatin1String("script = ExtResource(") +
                  comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
             continue;
         }
         s += clave;
         s += u" = ";
-        escribirValorEn(s, propiedades.value(clave), registro.alRecurso, false, true);
+        escribirValorEn(s, deOffset ? *deOffset : nodo.propiedades.value(clave), registro.alRecurso, false, true);
         s += u'\n';
     }
     s += QLatin1Char('\n');
