@@ -28,6 +28,9 @@ int numeroEn(char* b, double x) {
         return int(std::strlen(std::strcpy(b, "nan")));
     if (std::isinf(x))
         return int(std::strlen(std::strcpy(b, x > 0 ? "inf" : "inf_neg")));
+    // Menos cero lleva su punto también en un constructor: "-0" se leería como el entero 0.
+    if (x == 0 && std::signbit(x))
+        return int(std::strlen(std::strcpy(b, "-0.0")));
     // Como %g: sin exponente entre 1e-4 y 1e16, que es como se lee más fácil.
     const double m = std::fabs(x);
     const bool fijo = m == 0 || (m >= 1e-4 && m < 1e16);

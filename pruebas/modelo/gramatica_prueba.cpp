@@ -156,7 +156,8 @@ void GramaticaPrueba::especiales() {
     // Un real entero lleva ".0" arriba y en arreglos, no en un constructor.
     QCOMPARE(valorATexto(3.0), QStringLiteral("3.0"));
     QCOMPARE(valorATexto(QVariantList{3.0f}), QStringLiteral("[3.0]"));
-    QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", {3.0, -0.0}})), QStringLiteral("PackedFloat32Array(3, -0)"));
+    QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", {3.0, -0.0}})), QStringLiteral("PackedFloat32Array(3, -0.0)"));
+    QCOMPARE(valorATexto(textoAValor(QStringLiteral("o(-0.)"))), QStringLiteral("o(-0.0)"));
     QCOMPARE(valorATexto(QVariantList{1e-07}), QStringLiteral("[1e-07]"));
     QCOMPARE(valorATexto(int(5)), QStringLiteral("5"));
 }
@@ -211,7 +212,7 @@ void GramaticaPrueba::numero_data() {
     QTest::newRow("sin ceros de más") << 2.5 << "2.5";
     QTest::newRow("entero grande") << 100000.0 << "100000";
     QTest::newRow("muy chico") << 1e-7 << "1e-07";
-    QTest::newRow("menos cero") << -0.0 << "-0";
+    QTest::newRow("menos cero") << -0.0 << "-0.0";
     QTest::newRow("casi menos cero") << -1e-7 << "-1e-07";
     QTest::newRow("un décimo") << 0.1 << "0.1";
     QTest::newRow("float de un color") << double(0.5882353f) << "0.5882353186607361";

@@ -55,6 +55,8 @@ private slots:
     void ordenDePropiedades();
     void gruposYConexiones();
     void subrecursosIgualesAparte();
+    void nodosAdentroDeUnaInstancia();
+    void bindsConBlanco();
     void idsDeFormas();
     void subrecursoAntesDeQuienLoUsa();
     void porcientoSinTocar();
@@ -341,6 +343,41 @@ void TextoGodotPrueba::subrecursosIgualesAparte() {
     QCOMPARE(escrito.count(QStringLiteral("[sub_resource")), 2);
     QCOMPARE(escrito.count(QStringLiteral("SubResource(\"uno\")")), 2);
     QCOMPARE(escrito.count(QStringLiteral("SubResource(\"dos\")")), 1);
+}
+
+void TextoGodotPrueba::nodosAdentroDeUnaInstancia() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" path=\"res://inst.tscn\" id=\"1\"]\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n\n[node name=\"I\" parent=\".\" instance=ExtResource(\"1\")]\n\n"
+        "[node name=\"X\" type=\"Node2D\" parent=\"I/Hijo/Nieto\" parent_id_path=PackedInt32Array(1, 2) index=\"1\"]\n\n"
+        "[node name=\"Y\" type=\"Node2D\" parent=\"I/Hijo/Nieto/X\"]\n");
+    QString error;
+    auto e = Escena::leer(texto, &error);
+    QVERIFY2(e, qPrintable(error));
+    Nodo* i = e->raiz->hijos.value(0);
+    QVERIFY(i && i->hijos.size() == 1);
+    Nodo* x = i->hijos[0];
+    QCOMPARE(x->dentroDeInstancia, QStringLiteral("Hijo/Nieto"));
+    QCOMPARE(x->rutaDesdeRaiz(), QStringLiteral("I/Hijo/Nieto/X"));
+    QCOMPARE(e->raiz->buscar(QStringLiteral("I/Hijo/Nieto/X/Y")), x->hijos.value(0));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[node name=\"X\" type=\"Node2D\" parent=\"I/Hijo/Nieto\" "
+                                             "parent_id_path=PackedInt32Array(1, 2) index=\"1\"]")), qPrintable(escrito));
+    QVERIFY2(escrito.contains(QStringLiteral("parent=\"I/Hijo/Nieto/X\"]")), qPrintable(escrito));
+    QCOMPARE(idaYVuelta(*e), escrito);
+    std::unique_ptr<Nodo> copia(x->copiar());
+    QCOMPARE(copia->dentroDeInstancia, x->dentroDeInstancia);
+    // Lo que falta y no está debajo de una instancia sigue sin tener lugar.
+    QVERIFY(!Escena::leer(QStringLiteral("[gd_scene format=3]\n\n[node name=\"R\" type=\"Node2D\"]\n\n"
+                                         "[node name=\"X\" type=\"Node2D\" parent=\"Falta/Hijo\"]\n")));
+}
+
+void TextoGodotPrueba::bindsConBlanco() {
+    // Godot escribe `binds= [0]`: sin leerlo, el manejador se queda sin su argumento.
+    auto e = Escena::leer(QStringLiteral("[gd_scene format=3]\n\n[node name=\"R\" type=\"Node\"]\n\n"
+                                         "[connection signal=\"pressed\" from=\".\" to=\".\" method=\"m\" binds= [0]]\n"));
+    QVERIFY(e);
+    QCOMPARE(e->conexiones.value(0).extra, QStringLiteral("binds=[0]"));
 }
 
 void TextoGodotPrueba::idsDeFormas() {
