@@ -635,6 +635,37 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                 return &par.second;
         return nullptr;
     };
+    // Lo común: un nodo leído que nadie tocó se escribe en el orden del archivo,
+    // buscando cada valor una sola vez.
+    if (!conOffsets) {
+        const bool guionAparte = !nodo.guion.isEmpty() && !nodo.propiedades.contains(QStringLiteral("script"));
+        QVarLengthArray<std::pair<const QString*, const QVariant*>, 32> lista;
+        bool completo = nodo.orden.size() == nodo.propiedades.size() + (guionAparte ? 1 : 0);
+        for (auto k = nodo.orden.cbegin(); completo && k != nodo.orden.cend(); ++k) {
+            const auto it = nodo.propiedades.constFind(*k);
+            if (it != nodo.propiedades.cend())
+                lista.append({&*k, &*it});
+            else if (guionAparte && *k == u"script")
+                lista.append({&*k, nullptr});
+            else
+                completo = false;
+        }
+        if (completo) {
+            for (const auto& [clave, valor] : lista) {
+                if (!valor) {
+                    s += QLatin1String("script = ExtResource(") +
+                         comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+                    continue;
+                }
+                s += *clave;
+                s += u" = ";
+                escribirValorEn(s, *valor, registro.alRecurso, false, true);
+                s += u'\n';
+            }
+            s += QLatin1Char('\n');
+            return;
+        }
+    }
     QStringList claves;
     if (conOffsets) {
         // Sin copiar las propiedades, si lo del archivo alcanza: los offsets están en el orden leído.
