@@ -604,6 +604,14 @@ struct Registro {
     }
 };
 
+// Un nodo que, además de su guion, tiene otra cosa bajo "script" (un valor que
+// no se entendió): el guion va justo después, como se lee de vuelta.
+void escribirGuionDespuesDeOtro(QString& s, Registro& registro, const Nodo& nodo) {
+    if (!nodo.guion.isEmpty())
+        s += QLatin1String("script = ExtResource(") +
+             comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+}
+
 // La sección de un nodo, sin sus hijos.
 void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QString& rutaDelPadre) {
     s += QLatin1String("[node name=") + comillasDeEncabezado(nodo.nombre);
@@ -661,6 +669,8 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                 s += u" = ";
                 escribirValorEn(s, *valor, registro.alRecurso, false, true);
                 s += u'\n';
+                if (*clave == u"script")
+                    escribirGuionDespuesDeOtro(s, registro, nodo);
             }
             s += QLatin1Char('\n');
             return;
@@ -698,6 +708,8 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
         s += u" = ";
         escribirValorEn(s, deOffset ? *deOffset : nodo.propiedades.value(clave), registro.alRecurso, false, true);
         s += u'\n';
+        if (!deOffset && clave == u"script")
+            escribirGuionDespuesDeOtro(s, registro, nodo);
     }
     s += QLatin1Char('\n');
 }
