@@ -72,14 +72,6 @@ int lugarDePropiedad(const QString& clase, const QString& clave) {
     return it == lugar.constEnd() ? guion + 1 : *it;
 }
 
-bool esClaseDeControl(const QString& clase) {
-    const Tabla& t = tabla();
-    for (auto c = t.clases.constFind(clase); c != t.clases.constEnd(); c = t.clases.constFind(c->base))
-        if (c.key() == QLatin1String("Control"))
-            return true;
-    return false;
-}
-
 QStringList ordenDeEscritura(const Nodo& nodo) {
     return ordenDeEscritura(nodo.tipo, nodo.propiedades, nodo.orden, !nodo.guion.isEmpty());
 }

@@ -13,9 +13,6 @@ namespace tolvo {
 // tabla no conoce pone todo después de "script".
 int lugarDePropiedad(const QString& clase, const QString& clave);
 
-// Si la clase es un Control o deriva de uno.
-bool esClaseDeControl(const QString& clase);
-
 // Las claves de un nodo en el orden en que se escriben, con "script" si tiene
 // guion: las leídas en el orden del archivo, y cada una que agregó el editor
 // donde la pondría el motor.
