@@ -186,6 +186,11 @@ T mezclar(const T& a, const T& b, double w) {
 }
 
 QVariant interpolar(const QVariant& a, const QVariant& b, double w) {
+    if (a.metaType() == QMetaType::fromType<Color>()) {
+        const Color ca = a.value<Color>(), cb = b.value<Color>();
+        return QVariant::fromValue(Color{mezclar(ca.r, cb.r, w), mezclar(ca.g, cb.g, w), mezclar(ca.b, cb.b, w),
+                                         mezclar(ca.a, cb.a, w)});
+    }
     switch (a.metaType().id()) {
     case QMetaType::QPointF:
         return mezclar(a.toPointF(), b.toPointF(), w);

@@ -3,6 +3,7 @@
 #include "modelo/conexion.h"
 #include "modelo/nodo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ struct Escena {
     // Rutas de los hijos de escenas instanciadas que se editan en esta
     // escena (secciones [editable path="…"]), en el orden del archivo.
     QStringList editables;
+    QString uid;                     // el uid://… de su encabezado; vacío en una escena nueva
+    QHash<QString, QString> uids;    // los uid://… de sus recursos externos, por ruta res://
 
     // Lee un .tscn; nulo y el mensaje en `error` cuando no se puede.
     static std::unique_ptr<Escena> leer(const QString& texto, QString* error = nullptr);

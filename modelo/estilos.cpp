@@ -63,7 +63,7 @@ QVariant leer(const Nodo* nodo, const QString& clave) {
 
 // Un color de otro tipo (un texto "#rrggbb", por ejemplo) se convierte como lo hace Qt.
 QColor comoColor(const QVariant& valor) {
-    if (valor.metaType() == QMetaType::fromType<QColor>())
+    if (valor.metaType() == QMetaType::fromType<QColor>() || valor.metaType() == QMetaType::fromType<Color>())
         return valor.value<QColor>();
     return QColor::fromString(valor.toString());
 }

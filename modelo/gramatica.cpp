@@ -312,8 +312,7 @@ QVariant Lector::construir(const QString& p, const QVariantList& a) {
     if (n == 4 && p == u"Rect2")
         return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
     if (n >= 3 && p == u"Color")
-        return QColor::fromRgbF(float(a[0].toDouble()), float(a[1].toDouble()), float(a[2].toDouble()),
-                                n == 3 ? 1.0f : float(a[3].toDouble()));
+        return QVariant::fromValue(Color{a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), n == 3 ? 1.0 : a[3].toDouble()});
     if (n == 1 && p == u"NodePath")
         return QVariant::fromValue(RutaNodo{a[0].toString()});
     if (n == 1 && p == u"ExtResource") {
@@ -368,19 +367,20 @@ QString comillasDeEncabezado(const QString& s) {
     return r;
 }
 
-QVariant comoValor(const QString& tipo, const Pares& propiedades) {
+QVariant comoValor(const QString& tipo, const Pares& propiedades, const QString& id) {
     const bool rectangulo = tipo == u"RectangleShape2D";
     if (!rectangulo && tipo != u"CircleShape2D")
-        return QVariant::fromValue(Interno{tipo, propiedades});
+        return QVariant::fromValue(Interno{tipo, propiedades, id});
     Forma f;
     f.tipo = tipo;
+    f.id = id;
     for (const auto& [clave, valor] : propiedades) {
         if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>())
             f.tamano = valor.toPointF();
         else if (clave == u"radius")
             f.radio = valor.toDouble();
         else
-            return QVariant::fromValue(Interno{tipo, propiedades});
+            return QVariant::fromValue(Interno{tipo, propiedades, id});
     }
     return QVariant::fromValue(f);
 }

@@ -69,7 +69,8 @@ QString comillas(const QString& s);
 QString comillasDeEncabezado(const QString& s);
 
 // El valor de una sección de subrecurso: una Forma si es una forma simple, si no un Interno.
-QVariant comoValor(const QString& tipo, const Pares& propiedades);
+// `id` es el de la sección en el archivo.
+QVariant comoValor(const QString& tipo, const Pares& propiedades, const QString& id = QString());
 
 // El valor de una propiedad tal como está en el archivo: lo que no se entiende
 // queda Crudo, con las referencias que tenga adentro resueltas por las tablas.

@@ -17,38 +17,39 @@ namespace tolvo::gramatica {
 
 namespace {
 
-// Alcanza para cualquier double en notación fija con seis decimales.
-constexpr int kLargoNumero = 400;
+// Alcanza para cualquier double en su forma más corta.
+constexpr int kLargoNumero = 64;
 
-// El texto de un real con seis decimales fijos, sin ceros de más, en `b`;
-// devuelve el largo. Como QString::number(x, 'f', 6), que redondea los empates
-// exactos alejándose del cero: to_chars los redondea al par, y un empate en el
-// séptimo decimal solo se da cuando x·128 es un entero impar.
+// El texto más corto que se lee de vuelta como el mismo double, como lo
+// escribe el motor ("1e-07", "0.5882353"), en `b`; devuelve el largo. Con
+// decimales fijos, un valor chico se volvía 0 y otro cambiaba en el motor.
 int numeroEn(char* b, double x) {
     if (std::isnan(x))
         return int(std::strlen(std::strcpy(b, "nan")));
     if (std::isinf(x))
         return int(std::strlen(std::strcpy(b, x > 0 ? "inf" : "inf_neg")));
-    int n = 0;
-    const double y = std::fabs(x) * 128;
-    if (y == std::floor(y) && std::fmod(y, 2) == 1) {
-        const QByteArray qt = QByteArray::number(x, 'f', 6);
-        n = std::min<int>(qt.size(), kLargoNumero);
-        std::memcpy(b, qt.constData(), n);
-    } else {
-        n = int(std::to_chars(b, b + kLargoNumero, x, std::chars_format::fixed, 6).ptr - b);
-    }
-    if (std::memchr(b, '.', n)) {
-        while (b[n - 1] == '0')
-            --n;
-        if (b[n - 1] == '.')
-            --n;
-    }
-    if (n == 2 && b[0] == '-' && b[1] == '0') {
-        b[0] = '0';
-        n = 1;
-    }
-    return n;
+    // Menos cero lleva su punto también en un constructor: "-0" se leería como el entero 0.
+    if (x == 0 && std::signbit(x))
+        return int(std::strlen(std::strcpy(b, "-0.0")));
+    // Como %g: sin exponente entre 1e-4 y 1e16, que es como se lee más fácil.
+    const double m = std::fabs(x);
+    const bool fijo = m == 0 || (m >= 1e-4 && m < 1e16);
+    return int((fijo ? std::to_chars(b, b + kLargoNumero, x, std::chars_format::fixed)
+                     : std::to_chars(b, b + kLargoNumero, x, std::chars_format::scientific)).ptr - b);
+}
+
+// Lo mismo para un componente de un QColor, que guarda float: el texto más
+// corto de ese float, como los colores que escribe el motor.
+int numeroDeFloatEn(char* b, float x) {
+    const float m = std::fabs(x);
+    if (!std::isfinite(x) || m < 1e-4f || m >= 1e16f)
+        return numeroEn(b, x);
+    return int(std::to_chars(b, b + kLargoNumero, x, std::chars_format::fixed).ptr - b);
+}
+
+// Un real entero se escribe con ".0" (si no, el motor lo lee entero); uno con exponente ya es real.
+bool pideDecimales(const char* b, int n) {
+    return !std::memchr(b, '.', n) && !std::memchr(b, 'e', n) && !std::memchr(b, 'n', n);
 }
 
 // Agrega texto ASCII directo en la memoria de `s`, sin pasar por QLatin1String.
@@ -105,7 +106,7 @@ bool agregarElementosSinRecordar(QString& s, const QVariantList& elementos, cons
         case QMetaType::Double: {
             const double x = *static_cast<const double*>(e.constData());
             n = numeroEn(b, x);
-            if (!enConstructor && std::isfinite(x) && !std::memchr(b, '.', n)) {
+            if (!enConstructor && pideDecimales(b, n)) {
                 b[n++] = '.';
                 b[n++] = '0';
             }
@@ -196,7 +197,7 @@ void escribirReal(QString& s, double x, bool enConstructor) {
     char b[kLargoNumero];
     const int n = numeroEn(b, x);
     agregarAscii(s, b, n);
-    if (!enConstructor && std::isfinite(x) && !std::memchr(b, '.', n) && !std::memchr(b, 'e', n))
+    if (!enConstructor && pideDecimales(b, n))
         s += u".0";
 }
 
@@ -329,6 +330,7 @@ struct Ids {
     int ruta = qMetaTypeId<RutaNodo>();
     int diccionario = qMetaTypeId<Diccionario>();
     int constructor = qMetaTypeId<Constructor>();
+    int color = qMetaTypeId<Color>();
 };
 
 const Ids& ids() {
@@ -345,6 +347,9 @@ void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recu
     } else if (id == t.recurso || id == t.forma || id == t.interno) {
         if (recurso)
             s += recurso(v);
+    } else if (id == t.color) {
+        const Color& c = *static_cast<const Color*>(datos);
+        agregarReales(s, u"Color(", {c.r, c.g, c.b, c.a});
     } else if (id == t.clave) {
         s += u'&';
         agregarComillas(s, static_cast<const NombreClave*>(datos)->texto);
@@ -435,7 +440,15 @@ void escribirValorEn(QString& s, const QVariant& v, const AlRecurso& recurso, bo
     }
     case QMetaType::QColor: {
         const QColor c = v.value<QColor>();
-        agregarReales(s, u"Color(", {c.redF(), c.greenF(), c.blueF(), c.alphaF()});
+        s += u"Color(";
+        const float componentes[] = {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0)
+                s += u", ";
+            char b[kLargoNumero];
+            agregarAscii(s, b, numeroDeFloatEn(b, componentes[k]));
+        }
+        s += u')';
         return;
     }
     default:

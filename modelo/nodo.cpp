@@ -50,8 +50,12 @@ QString Nodo::rutaDesdeRaiz() const {
     if (!padre)
         return QStringLiteral(".");
     QStringList partes;
-    for (const Nodo* n = this; n->padre; n = n->padre)
+    for (const Nodo* n = this; n->padre; n = n->padre) {
         partes.prepend(n->nombre);
+        // Como lo ve el motor: debajo del hijo de la instancia del que cuelga.
+        if (!n->dentroDeInstancia.isEmpty())
+            partes.prepend(n->dentroDeInstancia);
+    }
     return partes.join(QLatin1Char('/'));
 }
 
@@ -59,18 +63,29 @@ Nodo* Nodo::buscar(const QString& ruta) {
     if (ruta.isEmpty() || ruta == QLatin1String("."))
         return this;
     Nodo* actual = this;
-    for (const QString& parte : ruta.split(QLatin1Char('/'))) {
+    const QStringList partes = ruta.split(QLatin1Char('/'));
+    for (int k = 0; k < partes.size(); ++k) {
         Nodo* elegido = nullptr;
+        int hasta = k;
         // Con dos hermanos del mismo nombre gana el último, como en el motor.
-        for (auto it = actual->hijos.crbegin(); it != actual->hijos.crend(); ++it) {
-            if ((*it)->nombre == parte) {
+        for (auto it = actual->hijos.crbegin(); it != actual->hijos.crend() && !elegido; ++it) {
+            const Nodo* h = *it;
+            if (h->dentroDeInstancia.isEmpty()) {
+                if (h->nombre == partes[k])
+                    elegido = *it;
+                continue;
+            }
+            const int pasos = int(h->dentroDeInstancia.count(QLatin1Char('/'))) + 1;
+            if (k + pasos < partes.size() && partes.mid(k, pasos).join(QLatin1Char('/')) == h->dentroDeInstancia &&
+                partes[k + pasos] == h->nombre) {
                 elegido = *it;
-                break;
+                hasta = k + pasos;
             }
         }
         if (!elegido)
             return nullptr;
         actual = elegido;
+        k = hasta;
     }
     return actual;
 }
@@ -99,9 +114,12 @@ Nodo* Nodo::copiar() const {
     copia->nombre = nombre;
     copia->tipo = tipo;
     copia->propiedades = propiedades;
+    copia->orden = orden;
     copia->guion = guion;
     copia->grupos = grupos;
     copia->instancia = instancia;
+    copia->dentroDeInstancia = dentroDeInstancia;
+    copia->medidaLeida = medidaLeida;
     // `extra` no se copia: sus atributos (unique_id y otros) son del original.
     for (const Nodo* h : hijos) {
         Nodo* c = h->copiar();
@@ -139,14 +157,21 @@ void usarPosicionYMedida(Nodo* nodo) {
         if (noEsCero(p.value(QLatin1String(ancla)).toDouble()))
             return;
     double v[4];
-    for (int k = 0; k < 4; ++k)
+    Nodo::MedidaLeida& leida = nodo->medidaLeida;
+    leida.offsets.clear();
+    for (int k = 0; k < 4; ++k) {
+        if (p.contains(lados()[k]))
+            leida.offsets.append({lados()[k], p.value(lados()[k])});
         v[k] = p.take(lados()[k]).toDouble();
+    }
     const double izquierda = v[0], arriba = v[1], derecha = v[2], abajo = v[3];
     if (noEsCero(izquierda) || noEsCero(arriba))
         p.insert(QStringLiteral("position"), QPointF(izquierda, arriba));
     const double ancho = derecha - izquierda, alto = abajo - arriba;
     if (ancho > 0 || alto > 0)
         p.insert(QStringLiteral("size"), QPointF(ancho, alto));
+    leida.posicion = p.value(QStringLiteral("position"));
+    leida.tamano = p.value(QStringLiteral("size"));
 }
 
 }  // namespace tolvo

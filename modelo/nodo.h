@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace tolvo {
 
 // Un nodo del árbol de una escena. Se crea con new, vive en la lista de hijos
@@ -15,9 +17,26 @@ struct Nodo {
     QString nombre;
     QString tipo;                      // clase de Godot; vacío en una escena instanciada
     QMap<QString, QVariant> propiedades;
+    // Las claves en el orden del archivo leído, con "script" donde estaba: el
+    // motor aplica las propiedades en ese orden (una variable del guion antes
+    // de "script" se pierde, "frame" antes de "hframes" falla). Las que no
+    // están acá las ubica el escritor donde las pondría el motor.
+    QStringList orden;
     QString guion;                     // res:// del guion; vacío si no tiene
     QStringList grupos;
     QString instancia;                 // res:// de la escena instanciada
+    // Un nodo agregado debajo de un hijo de una escena instanciada: la ruta de
+    // ese hijo desde el nodo instanciado que es su padre en este árbol ("Hijo"
+    // o "Hijo/Nieto"). Vacío en los demás.
+    QString dentroDeInstancia;
+    // Los offsets que usarPosicionYMedida pasó a "position" y "size", como se
+    // leyeron: mientras esos dos no cambien se escriben los offsets, porque el
+    // motor recorta "size" a la medida mínima del control y los valores cambian.
+    struct MedidaLeida {
+        QList<std::pair<QString, QVariant>> offsets;
+        QVariant posicion, tamano;
+    };
+    MedidaLeida medidaLeida;
     QString extra;                     // otros atributos del encabezado, tal cual
     Nodo* padre = nullptr;             // no es dueño
     QList<Nodo*> hijos;                // son suyos

@@ -1,7 +1,9 @@
 #include "modelo/texto_godot.h"
 
 #include "modelo/gramatica.h"
+#include "modelo/orden_propiedades.h"
 
+#include <QSet>
 #include <QStringView>
 #include <QVarLengthArray>
 
@@ -143,12 +145,16 @@ Atributos atributos(QStringView linea) {
             continue;
         int fin = 0;
         bool abierto = false;
-        if (!valorDeAtributo(linea, cierres, i + 1, &fin, &abierto)) {
+        // Godot escribe `binds= [0]`, con un blanco después del "=".
+        int v = i + 1;
+        while (v < n && linea[v] == QLatin1Char(' '))
+            ++v;
+        if (!valorDeAtributo(linea, cierres, v, &fin, &abierto)) {
             ++i;
             continue;
         }
         if (!abierto)
-            pares.append({linea.mid(clave, i - clave).toString(), linea.mid(i + 1, fin - i - 1).toString()});
+            pares.append({linea.mid(clave, i - clave).toString(), linea.mid(v, fin - v).toString()});
         i = fin;
     }
     return pares;
@@ -258,6 +264,7 @@ struct Texto {
 struct Tablas {
     Externos externos;
     Internos internos;
+    QHash<QString, QString> uids;  // ruta res:// → uid://… de los recursos externos
 
     QVariant valor(QStringView crudo) const { return leerPropiedad(crudo, &externos, &internos); }
 
@@ -348,13 +355,16 @@ struct Tablas {
     // [ext_resource] y [sub_resource], iguales en escenas y recursos.
     bool seccionDeRecurso(QStringView encabezado, const Atributos& at, const Texto& texto, int& i) {
         if (encabezado.startsWith(u"[ext_resource")) {
-            externos.insert(sinComillas(atributo(at, u"id")),
-                            Recurso{sinComillas(atributo(at, u"type")), sinComillas(atributo(at, u"path"))});
+            Recurso r{sinComillas(atributo(at, u"type")), sinComillas(atributo(at, u"path")), sinComillas(atributo(at, u"uid"))};
+            if (!r.uid.isEmpty())
+                uids.insert(r.ruta, r.uid);
+            externos.insert(sinComillas(atributo(at, u"id")), std::move(r));
             return true;
         }
         if (encabezado.startsWith(u"[sub_resource")) {
             const Pares pares = propiedades(texto, i);
-            internos.insert(sinComillas(atributo(at, u"id")), comoValor(sinComillas(atributo(at, u"type")), pares));
+            const QString id = sinComillas(atributo(at, u"id"));
+            internos.insert(id, comoValor(sinComillas(atributo(at, u"type")), pares, id));
             return true;
         }
         return false;
@@ -382,21 +392,45 @@ QStringList gruposDe(QStringView crudo) {
 struct Indice {
     QHash<const Nodo*, QHash<QString, Nodo*>> hijos;
 
-    Nodo* buscar(Nodo* raiz, QStringView ruta) const {
+    // El nodo de esa ruta; si la ruta sigue adentro de una escena instanciada
+    // (un hijo que no está en este archivo), el nodo instanciado y en `adentro`
+    // el resto de la ruta. Los nodos agregados adentro de una instancia están
+    // en el índice de su nodo instanciado como "Hijo/Nombre".
+    Nodo* buscar(Nodo* raiz, QStringView ruta, QString* adentro) const {
         if (ruta.isEmpty() || ruta == u".")
             return raiz;
         Nodo* actual = raiz;
-        for (const QStringView parte : ruta.split(QLatin1Char('/'))) {
+        const QList<QStringView> partes = ruta.split(QLatin1Char('/'));
+        for (int k = 0; k < partes.size(); ++k) {
             const auto it = hijos.constFind(actual);
-            if (it == hijos.constEnd())
-                return nullptr;
-            actual = it->value(parte.toString());
-            if (!actual)
-                return nullptr;
+            Nodo* siguiente = it == hijos.constEnd() ? nullptr : it->value(partes[k].toString());
+            if (!siguiente && !actual->instancia.isEmpty() && it != hijos.constEnd()) {
+                QString junta = partes[k].toString();
+                for (int j = k + 1; j < partes.size() && !siguiente; ++j) {
+                    junta += QLatin1Char('/');
+                    junta += partes[j];
+                    if ((siguiente = it->value(junta)))
+                        k = j;
+                }
+            }
+            if (!siguiente) {
+                if (actual->instancia.isEmpty())
+                    return nullptr;
+                QStringList resto;
+                for (int j = k; j < partes.size(); ++j)
+                    resto.append(partes[j].toString());
+                *adentro = resto.join(QLatin1Char('/'));
+                return actual;
+            }
+            actual = siguiente;
         }
         return actual;
     }
-    void agregado(const Nodo* padre, Nodo* hijo) { hijos[padre].insert(hijo->nombre, hijo); }
+    void agregado(const Nodo* padre, Nodo* hijo) {
+        const QString clave = hijo->dentroDeInstancia.isEmpty() ? hijo->nombre
+                                                                : hijo->dentroDeInstancia + QLatin1Char('/') + hijo->nombre;
+        hijos[padre].insert(clave, hijo);
+    }
 };
 
 bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas& tablas, const Texto& texto,
@@ -423,7 +457,7 @@ bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas&
     const QString padre = atributo(at, u"parent");
     Nodo* lugar = nullptr;
     if (!padre.isNull()) {
-        lugar = escena.raiz ? indice.buscar(escena.raiz.get(), sinComillas(padre)) : nullptr;
+        lugar = escena.raiz ? indice.buscar(escena.raiz.get(), sinComillas(padre), &nodo->dentroDeInstancia) : nullptr;
         if (!lugar) {
             if (error)
                 *error = QStringLiteral("No se encontró dónde va «%1».").arg(nodo->nombre);
@@ -441,6 +475,9 @@ bool leerNodo(Escena& escena, Indice& indice, const Atributos& at, const Tablas&
     else
         escena.raiz = std::move(nodo);
     for (auto& [clave, valor] : tablas.propiedades(texto, i)) {
+        // Una clave repetida queda en su primer lugar, con el último valor, como en el motor.
+        if (!n->propiedades.contains(clave) && (clave != u"script" || n->guion.isEmpty()))
+            n->orden.append(clave);
         if (clave == u"script" && valor.metaType() == QMetaType::fromType<Recurso>())
             n->guion = valor.value<Recurso>().ruta;
         else
@@ -476,9 +513,11 @@ Conexion leerConexion(const Atributos& at) {
 struct Registro {
     QList<Recurso> externos;
     QStringList secciones;
-    QHash<QString, QString> vistos;
+    QHash<QString, QString> vistos;     // id leído + tipo + texto → id escrito
+    QSet<QString> idsUsados;
     QHash<QString, int> cuenta;
     QHash<QString, int> indiceExterno;  // tipo + "\n" + ruta → índice en externos
+    const QHash<QString, QString>* uids = nullptr;  // los de la escena leída, por ruta
     AlRecurso alRecurso = [this](const QVariant& v) { return referencia(v); };
 
     Registro() = default;
@@ -490,6 +529,10 @@ struct Registro {
         if (it == indiceExterno.constEnd()) {
             it = indiceExterno.insert(clave, externos.size());
             externos.append(r);
+            if (externos.last().uid.isEmpty() && uids)
+                externos.last().uid = uids->value(r.ruta);
+        } else if (externos[*it].uid.isEmpty()) {
+            externos[*it].uid = r.uid;
         }
         return QString::number(*it + 1);
     }
@@ -503,15 +546,24 @@ struct Registro {
         }
     }
 
+    // Un subrecurso leído se escribe una vez por id (los que nombran el mismo
+    // objeto lo siguen compartiendo); uno sin id, cada vez aparte: dos iguales
+    // no son el mismo objeto, y unirlos haría que cambiar uno cambie el otro.
     QString interno(const Interno& valor) {
         QString texto;
         lineas(texto, valor.propiedades);
-        const QString clave = valor.tipo + QLatin1Char('\n') + texto;
-        const auto visto = vistos.constFind(clave);
-        if (visto != vistos.constEnd())
-            return *visto;
-        const QString id = valor.tipo + QLatin1Char('_') + QString::number(++cuenta[valor.tipo]);
-        vistos.insert(clave, id);
+        const QString clave = valor.id + QLatin1Char('\n') + valor.tipo + QLatin1Char('\n') + texto;
+        if (!valor.id.isEmpty()) {
+            const auto visto = vistos.constFind(clave);
+            if (visto != vistos.constEnd())
+                return *visto;
+        }
+        QString id = valor.id;
+        while (id.isEmpty() || idsUsados.contains(id))
+            id = valor.tipo + QLatin1Char('_') + QString::number(++cuenta[valor.tipo]);
+        idsUsados.insert(id);
+        if (!valor.id.isEmpty())
+            vistos.insert(clave, id);
         secciones.append(QLatin1String("[sub_resource type=") + comillasDeEncabezado(valor.tipo) +
                          QLatin1String(" id=") + comillasDeEncabezado(id) + QLatin1String("]\n") + texto);
         return id;
@@ -524,6 +576,7 @@ struct Registro {
         if (v.metaType() == QMetaType::fromType<Forma>()) {
             const Forma f = v.value<Forma>();
             i.tipo = f.tipo;
+            i.id = f.id;
             if (f.tipo == u"CircleShape2D")
                 i.propiedades.append({QStringLiteral("radius"), f.radio});
             else
@@ -536,10 +589,13 @@ struct Registro {
 
     QString encabezadoExternos() const {
         QString s;
-        for (int k = 0; k < externos.size(); ++k)
-            s += QLatin1String("[ext_resource type=") + comillasDeEncabezado(externos[k].tipo) +
-                 QLatin1String(" path=") + comillasDeEncabezado(externos[k].ruta) + QLatin1String(" id=\"") +
+        for (int k = 0; k < externos.size(); ++k) {
+            s += QLatin1String("[ext_resource type=") + comillasDeEncabezado(externos[k].tipo);
+            if (!externos[k].uid.isEmpty())
+                s += QLatin1String(" uid=") + comillasDeEncabezado(externos[k].uid);
+            s += QLatin1String(" path=") + comillasDeEncabezado(externos[k].ruta) + QLatin1String(" id=\"") +
                  QString::number(k + 1) + QLatin1String("\"]\n");
+        }
         if (!externos.isEmpty())
             s += QLatin1Char('\n');
         for (const QString& seccion : secciones)
@@ -548,19 +604,12 @@ struct Registro {
     }
 };
 
-// Las propiedades que un nodo escribe primero, en este orden; las demás
-// siguen en orden alfabético.
-int rango(const QString& clave) {
-    static const QStringList primero{QStringLiteral("sprite_frames"), QStringLiteral("tile_set"),
-                                     QStringLiteral("libraries/"),    QStringLiteral("libraries"),
-                                     QStringLiteral("texture"),       QStringLiteral("shape"),
-                                     QStringLiteral("stream")};
-    // Todas empiezan con l, s o t: las demás claves no se comparan.
-    const QChar c = clave.isEmpty() ? QChar() : clave[0];
-    if (c != QLatin1Char('l') && c != QLatin1Char('s') && c != QLatin1Char('t'))
-        return 999;
-    const int r = primero.indexOf(clave);
-    return r < 0 ? 999 : r;
+// Un nodo que, además de su guion, tiene otra cosa bajo "script" (un valor que
+// no se entendió): el guion va justo después, como se lee de vuelta.
+void escribirGuionDespuesDeOtro(QString& s, Registro& registro, const Nodo& nodo) {
+    if (!nodo.guion.isEmpty())
+        s += QLatin1String("script = ExtResource(") +
+             comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
 }
 
 // La sección de un nodo, sin sus hijos.
@@ -583,20 +632,85 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
         s += QLatin1Char(' ') + nodo.extra;
     s += QLatin1String("]\n");
 
-    using Propiedad = QMap<QString, QVariant>::const_iterator;
-    QVarLengthArray<std::pair<int, Propiedad>, 32> orden;
-    for (auto it = nodo.propiedades.cbegin(); it != nodo.propiedades.cend(); ++it)
-        orden.append({rango(it.key()), it});
-    std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [r, it] : orden) {
-        s += it.key();
-        s += u" = ";
-        escribirValorEn(s, it.value(), registro.alRecurso, false, true);
-        s += u'\n';
+    // Un control con la posición y la medida que se leyeron escribe los offsets leídos.
+    const Nodo::MedidaLeida& leida = nodo.medidaLeida;
+    const QString posicion = QStringLiteral("position"), tamano = QStringLiteral("size");
+    const bool conOffsets = !leida.offsets.isEmpty() && nodo.propiedades.value(posicion) == leida.posicion &&
+                            nodo.propiedades.value(tamano) == leida.tamano;
+    const auto offset = [&](const QString& k) -> const QVariant* {
+        for (const auto& par : leida.offsets)
+            if (par.first == k)
+                return &par.second;
+        return nullptr;
+    };
+    // Lo común: un nodo leído que nadie tocó se escribe en el orden del archivo,
+    // buscando cada valor una sola vez.
+    if (!conOffsets) {
+        const bool guionAparte = !nodo.guion.isEmpty() && !nodo.propiedades.contains(QStringLiteral("script"));
+        QVarLengthArray<std::pair<const QString*, const QVariant*>, 32> lista;
+        bool completo = nodo.orden.size() == nodo.propiedades.size() + (guionAparte ? 1 : 0);
+        for (auto k = nodo.orden.cbegin(); completo && k != nodo.orden.cend(); ++k) {
+            const auto it = nodo.propiedades.constFind(*k);
+            if (it != nodo.propiedades.cend())
+                lista.append({&*k, &*it});
+            else if (guionAparte && *k == u"script")
+                lista.append({&*k, nullptr});
+            else
+                completo = false;
+        }
+        if (completo) {
+            for (const auto& [clave, valor] : lista) {
+                if (!valor) {
+                    s += QLatin1String("script = ExtResource(") +
+                         comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+                    continue;
+                }
+                s += *clave;
+                s += u" = ";
+                escribirValorEn(s, *valor, registro.alRecurso, false, true);
+                s += u'\n';
+                if (*clave == u"script")
+                    escribirGuionDespuesDeOtro(s, registro, nodo);
+            }
+            s += QLatin1Char('\n');
+            return;
+        }
     }
-    if (!nodo.guion.isEmpty())
-        s += QLatin1String("script = ExtResource(") +
-             comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+    QStringList claves;
+    if (conOffsets) {
+        // Sin copiar las propiedades, si lo del archivo alcanza: los offsets están en el orden leído.
+        const bool guionAparte = !nodo.guion.isEmpty() && !nodo.propiedades.contains(QStringLiteral("script"));
+        for (const QString& k : nodo.orden)
+            if ((k != posicion && k != tamano && nodo.propiedades.contains(k)) || offset(k) ||
+                (k == u"script" && guionAparte))
+                claves.append(k);
+        const int total = int(nodo.propiedades.size()) - int(nodo.propiedades.contains(posicion)) -
+                          int(nodo.propiedades.contains(tamano)) + int(leida.offsets.size()) + int(guionAparte);
+        if (claves.size() != total) {
+            QMap<QString, QVariant> cambiadas = nodo.propiedades;
+            cambiadas.remove(posicion);
+            cambiadas.remove(tamano);
+            for (const auto& [clave, valor] : leida.offsets)
+                cambiadas.insert(clave, valor);
+            claves = ordenDeEscritura(nodo.tipo, cambiadas, nodo.orden, !nodo.guion.isEmpty());
+        }
+    } else {
+        claves = ordenDeEscritura(nodo);
+    }
+    for (const QString& clave : claves) {
+        const QVariant* deOffset = conOffsets ? offset(clave) : nullptr;
+        if (!deOffset && clave == u"script" && !nodo.propiedades.contains(clave)) {
+            s += QLatin1String("script = ExtResource(") +
+                 comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
+            continue;
+        }
+        s += clave;
+        s += u" = ";
+        escribirValorEn(s, deOffset ? *deOffset : nodo.propiedades.value(clave), registro.alRecurso, false, true);
+        s += u'\n';
+        if (!deOffset && clave == u"script")
+            escribirGuionDespuesDeOtro(s, registro, nodo);
+    }
     s += QLatin1Char('\n');
 }
 
@@ -610,8 +724,13 @@ void escribirNodos(QString& s, Registro& registro, const Nodo& raiz) {
         const QString ruta = !nodo->padre ? QStringLiteral(".")
                              : rutaDelPadre == u"." ? nodo->nombre
                                                     : rutaDelPadre + QLatin1Char('/') + nodo->nombre;
-        for (auto it = nodo->hijos.crbegin(); it != nodo->hijos.crend(); ++it)
-            pendientes.append({*it, ruta});
+        for (auto it = nodo->hijos.crbegin(); it != nodo->hijos.crend(); ++it) {
+            // Uno agregado adentro de la instancia cuelga de un hijo de ella.
+            const QString& adentro = (*it)->dentroDeInstancia;
+            pendientes.append({*it, adentro.isEmpty() ? ruta
+                                    : ruta == u"." ? adentro
+                                                   : ruta + QLatin1Char('/') + adentro});
+        }
     }
 }
 
@@ -633,7 +752,11 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
         }
         const Atributos at = atributos(encabezado);
         ++i;
-        if (encabezado.startsWith(u"[gd_scene") || tablas.seccionDeRecurso(encabezado, at, partido, i))
+        if (encabezado.startsWith(u"[gd_scene")) {
+            escena->uid = sinComillas(atributo(at, u"uid"));
+            continue;
+        }
+        if (tablas.seccionDeRecurso(encabezado, at, partido, i))
             continue;
         if (encabezado.startsWith(u"[node")) {
             if (!leerNodo(*escena, indice, at, tablas, partido, i, error))
@@ -649,6 +772,7 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
             *error = QStringLiteral("La escena está vacía.");
         return nullptr;
     }
+    escena->uids = std::move(tablas.uids);
     return escena;
 }
 
@@ -656,11 +780,14 @@ QString Escena::escribir() const {
     if (!raiz)
         return {};
     Registro registro;
+    registro.uids = &uids;
     QString nodos;
     escribirNodos(nodos, registro, *raiz);
     QString s = QLatin1String("[gd_scene load_steps=") +
-                QString::number(registro.secciones.size() + registro.externos.size() + 1) +
-                QLatin1String(" format=3]\n\n");
+                QString::number(registro.secciones.size() + registro.externos.size() + 1) + QLatin1String(" format=3");
+    if (!uid.isEmpty())
+        s += QLatin1String(" uid=") + comillasDeEncabezado(uid);
+    s += QLatin1String("]\n\n");
     s += registro.encabezadoExternos();
     s += nodos;
     for (const Conexion& c : conexiones) {
@@ -695,8 +822,10 @@ Interno leerRecurso(const QString& texto, QString* tipo) {
         }
         const Atributos at = atributos(encabezado);
         ++i;
-        if (encabezado.startsWith(u"[gd_resource"))
+        if (encabezado.startsWith(u"[gd_resource")) {
             recurso.tipo = sinComillas(atributo(at, u"type"));
+            recurso.id = sinComillas(atributo(at, u"uid"));
+        }
         else if (!tablas.seccionDeRecurso(encabezado, at, partido, i) && encabezado.startsWith(u"[resource"))
             recurso.propiedades += tablas.propiedades(partido, i);
     }
@@ -709,9 +838,10 @@ QString escribirRecurso(const Interno& recurso) {
     Registro registro;
     QString propiedades;
     registro.lineas(propiedades, recurso.propiedades);
-    return QLatin1String("[gd_resource type=") + comillasDeEncabezado(recurso.tipo) +
-           QLatin1String(" format=3]\n\n") + registro.encabezadoExternos() + QLatin1String("[resource]\n") +
-           propiedades;
+    QString s = QLatin1String("[gd_resource type=") + comillasDeEncabezado(recurso.tipo) + QLatin1String(" format=3");
+    if (recurso.id.startsWith(QLatin1String("uid://")))
+        s += QLatin1String(" uid=") + comillasDeEncabezado(recurso.id);
+    return s + QLatin1String("]\n\n") + registro.encabezadoExternos() + QLatin1String("[resource]\n") + propiedades;
 }
 
 }  // namespace tolvo

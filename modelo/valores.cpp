@@ -2,6 +2,8 @@
 
 #include "modelo/conexion.h"
 
+#include <QColor>
+
 namespace tolvo {
 
 bool operator==(const Recurso& a, const Recurso& b) {
@@ -35,6 +37,10 @@ bool operator==(const Crudo& a, const Crudo& b) {
 
 bool operator==(const Forma& a, const Forma& b) {
     return a.tipo == b.tipo && a.tamano == b.tamano && a.radio == b.radio;
+}
+
+bool operator==(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 QVariant Interno::valor(const QString& clave) const {
@@ -96,6 +102,14 @@ void registrarTiposDeValor() {
         qRegisterMetaType<Crudo>("tolvo::Crudo");
         qRegisterMetaType<Forma>("tolvo::Forma");
         qRegisterMetaType<Conexion>("tolvo::Conexion");
+        qRegisterMetaType<Color>("tolvo::Color");
+        // Las vistas y el inspector piden QColor: lo convierte Qt, también con canConvert.
+        QMetaType::registerConverter<Color, QColor>([](const Color& c) {
+            return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a));
+        });
+        QMetaType::registerConverter<QColor, Color>([](const QColor& c) {
+            return Color{c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+        });
         return true;
     }();
     Q_UNUSED(hecho);

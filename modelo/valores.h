@@ -16,12 +16,18 @@ namespace tolvo {
 struct Recurso {
     QString tipo;  // tipo de Godot: "Texture2D", "PackedScene", "Script"…
     QString ruta;  // empieza con "res://"
+    QString uid = {};  // el uid://… leído, que se escribe de vuelta; no cuenta para ==
 };
 
 // Subrecurso (y el contenido entero de un .tres): se escribe como SubResource("id").
 struct Interno {
     QString tipo;
     QList<std::pair<QString, QVariant>> propiedades;  // en el orden del archivo
+    // El id de su sección en el archivo leído (en el contenido de un .tres, el
+    // uid de su encabezado). Dos subrecursos con el mismo id son el mismo
+    // objeto del motor; los que no tienen id se escriben cada uno aparte,
+    // aunque sean iguales. No cuenta para ==.
+    QString id = {};
 
     QVariant valor(const QString& clave) const;  // el primero con esa clave; nulo si no hay
     void poner(const QString& clave, const QVariant& valor);  // en su lugar, o al final
@@ -65,6 +71,13 @@ struct Forma {
     QString tipo = QStringLiteral("RectangleShape2D");  // o "CircleShape2D"
     QPointF tamano = QPointF(32, 32);
     double radio = 16;
+    QString id = {};  // como el de Interno
+};
+
+// Color de Godot con sus cuatro componentes como se leyeron o escribieron: un
+// QColor los redondearía a 16 bits. Se convierte solo a QColor y desde QColor.
+struct Color {
+    double r = 0, g = 0, b = 0, a = 1;
 };
 
 bool operator==(const Recurso& a, const Recurso& b);
@@ -75,6 +88,7 @@ bool operator==(const NombreClave& a, const NombreClave& b);
 bool operator==(const RutaNodo& a, const RutaNodo& b);
 bool operator==(const Crudo& a, const Crudo& b);
 bool operator==(const Forma& a, const Forma& b);
+bool operator==(const Color& a, const Color& b);
 inline bool operator!=(const Recurso& a, const Recurso& b) { return !(a == b); }
 inline bool operator!=(const Interno& a, const Interno& b) { return !(a == b); }
 inline bool operator!=(const Diccionario& a, const Diccionario& b) { return !(a == b); }
@@ -83,6 +97,7 @@ inline bool operator!=(const NombreClave& a, const NombreClave& b) { return !(a 
 inline bool operator!=(const RutaNodo& a, const RutaNodo& b) { return !(a == b); }
 inline bool operator!=(const Crudo& a, const Crudo& b) { return !(a == b); }
 inline bool operator!=(const Forma& a, const Forma& b) { return !(a == b); }
+inline bool operator!=(const Color& a, const Color& b) { return !(a == b); }
 
 // Texto para mostrar un valor: un recurso externo muestra su ruta, una forma
 // su tipo y un subrecurso su tipo de Godot.
@@ -106,3 +121,4 @@ Q_DECLARE_METATYPE(tolvo::NombreClave)
 Q_DECLARE_METATYPE(tolvo::RutaNodo)
 Q_DECLARE_METATYPE(tolvo::Crudo)
 Q_DECLARE_METATYPE(tolvo::Forma)
+Q_DECLARE_METATYPE(tolvo::Color)

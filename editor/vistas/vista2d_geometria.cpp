@@ -293,8 +293,11 @@ Nodo* Vista2D::copiarNodo(const Nodo* nodo, int hondura, Nodo* representa) {
                 c->agregar(copiarNodo(hijo, hondura + 1, representa));
         }
     }
-    for (Nodo* hijo : nodo->hijos)
-        c->agregar(copiarNodo(hijo, hondura, propio ? hijo : representa));
+    for (Nodo* hijo : nodo->hijos) {
+        // Uno agregado adentro de la instancia va debajo del hijo de ella que nombra, si está.
+        Nodo* donde = hijo->dentroDeInstancia.isEmpty() ? nullptr : c->buscar(hijo->dentroDeInstancia);
+        (donde ? donde : c)->agregar(copiarNodo(hijo, hondura, propio ? hijo : representa));
+    }
     return c;
 }
 

@@ -252,7 +252,8 @@ void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) co
     p.save();
     p.setTransform(t);
     const QVariant modulate = prop(nodo, QStringLiteral("modulate"), QColor(Qt::white));
-    p.setOpacity(modulate.metaType() == QMetaType::fromType<QColor>() ? modulate.value<QColor>().alphaF() : 1.0);
+    const bool esColor = modulate.metaType() == QMetaType::fromType<QColor>() || modulate.metaType() == QMetaType::fromType<Color>();
+    p.setOpacity(esColor ? modulate.value<QColor>().alphaF() : 1.0);
 
     const QRectF r = limites(nodo);
     const QString& tipo = nodo->tipo;

@@ -128,7 +128,7 @@ void CatalogoPrueba::recuentos() {
             enumeraciones += !p.opciones.isEmpty();
         }
     }
-    QCOMPARE(propiedades, 484);
+    QCOMPARE(propiedades, 482);
     QCOMPARE(avisos, 220);
     QCOMPARE(sinDefecto, 23);
     QCOMPARE(enumeraciones, 13);
@@ -154,8 +154,9 @@ void CatalogoPrueba::tipos_data() {
     fila(0, "AnimatedSprite2D", "ImagenAnimada2D", "Node2D", "Nodo2D ElementoVisible NodoBase Objeto", "ImagenAnimada2D Nodo2D", 13, 6);
     fila(1, "AnimationPlayer", "EditorAnimacion", "AnimationMixer", "Animaciones NodoBase Objeto", "EditorAnimacion", 4, 5);
     fila(2, "Area2D", "Area2D", "CollisionObject2D", "ObjetoConColision Nodo2D ElementoVisible NodoBase Objeto", "Area2D Nodo2D", 11, 8);
-    fila(3, "AudioStreamPlayer", "ReproductorAudio", "Node", "NodoBase Objeto", "ReproductorAudio", 6, 2);
-    fila(4, "AudioStreamPlayer2D", "ReproductorAudio2D", "Node2D", "Nodo2D ElementoVisible NodoBase Objeto", "ReproductorAudio2D Nodo2D", 16, 5);
+    // Sin "playing": el motor no la guarda, y leída de un archivo da error y no suena.
+    fila(3, "AudioStreamPlayer", "ReproductorAudio", "Node", "NodoBase Objeto", "ReproductorAudio", 5, 2);
+    fila(4, "AudioStreamPlayer2D", "ReproductorAudio2D", "Node2D", "Nodo2D ElementoVisible NodoBase Objeto", "ReproductorAudio2D Nodo2D", 15, 5);
     fila(5, "Button", "Boton", "BaseButton", "BaseBotones Control ElementoVisible NodoBase Objeto", "Boton Control", 12, 6);
     fila(6, "Camera2D", "Camara2D", "Node2D", "Nodo2D ElementoVisible NodoBase Objeto", "Camara2D Nodo2D", 13, 4);
     fila(7, "CanvasLayer", "CapaInterfaz", "Node", "NodoBase Objeto", "CapaInterfaz", 2, 2);
@@ -325,10 +326,12 @@ void CatalogoPrueba::eleccion_data() {
     QTest::addColumn<QString>("en");
     QTest::addColumn<QString>("opciones");
     const QString alineacion = QStringLiteral("0: Izquierda; 1: Centro; 2: Derecha; 3: Relleno");
+    // El motor no tiene «Relleno» para el texto de un botón.
+    const QString deBoton = QStringLiteral("0: Izquierda; 1: Centro; 2: Derecha");
     const QString ajuste = QStringLiteral("0: No; 1: En cualquier letra; 2: Entre palabras; "
                                           "3: Entre palabras (inteligente)");
     for (const char* boton : {"Button", "CheckBox", "CheckButton", "OptionButton"})
-        QTest::addRow("%s alignment", boton) << QString::fromUtf8(boton) << "alignment" << alineacion;
+        QTest::addRow("%s alignment", boton) << QString::fromUtf8(boton) << "alignment" << deBoton;
     QTest::newRow("motion_mode") << "CharacterBody2D" << "motion_mode" << "0: Plataformas; 1: Vista cenital";
     QTest::newRow("horizontal_alignment") << "Label" << "horizontal_alignment" << alineacion;
     QTest::newRow("vertical_alignment") << "Label" << "vertical_alignment"

@@ -66,7 +66,8 @@ void GramaticaPrueba::leerYEscribir_data() {
     QTest::newRow("punto al principio") << ".5" << QVariant(0.5) << "0.5";
     QTest::newRow("exponente") << "1e3" << QVariant(1000.0) << "1000.0";
     QTest::newRow("exponente con signo") << "1E+2" << QVariant(100.0) << "100.0";
-    QTest::newRow("seis decimales") << "1.23456789" << QVariant(1.23456789) << "1.234568";
+    QTest::newRow("todos los decimales") << "1.23456789" << QVariant(1.23456789) << "1.23456789";
+    QTest::newRow("chico con exponente") << "1e-07" << QVariant(1e-07) << "1e-07";
     QTest::newRow("inf") << "inf" << QVariant(std::numeric_limits<double>::infinity()) << "inf";
     QTest::newRow("inf_neg") << "inf_neg" << QVariant(-std::numeric_limits<double>::infinity()) << "inf_neg";
     QTest::newRow("-inf no es número") << "-inf" << crudo("-inf") << "-inf";
@@ -99,11 +100,13 @@ void GramaticaPrueba::leerYEscribir_data() {
                                      << "Vector2(1, 2, 3)";
     QTest::newRow("Vector2i") << "Vector2i(3, -4)" << QVariant(QPoint(3, -4)) << "Vector2i(3, -4)";
     QTest::newRow("Rect2") << "Rect2(0, 0, 10, 20)" << QVariant(QRectF(0, 0, 10, 20)) << "Rect2(0, 0, 10, 20)";
-    QTest::newRow("Color de tres") << "Color(1, 0, 0)" << QVariant(QColor::fromRgbF(1, 0, 0, 1)) << "Color(1, 0, 0, 1)";
+    QTest::newRow("Color de tres") << "Color(1, 0, 0)" << v(tolvo::Color{1, 0, 0, 1}) << "Color(1, 0, 0, 1)";
     QTest::newRow("Color de dos") << "Color(1, 0)" << v(Constructor{"Color", {qlonglong(1), qlonglong(0)}})
                                   << "Color(1, 0)";
-    QTest::newRow("Color con la precisión de QColor")
-        << "Color(1, 0.5, 0, 1)" << QVariant(QColor::fromRgbF(1, 0.5f, 0, 1)) << "Color(1, 0.500008, 0, 1)";
+    // Un QColor redondearía a 16 bits (0.123461) y, con un canal mayor que 1, a medio float.
+    QTest::newRow("Color con sus reales")
+        << "Color(0.123456, 0.56, 3.29442, 0.1)" << v(tolvo::Color{0.123456, 0.56, 3.29442, 0.1})
+        << "Color(0.123456, 0.56, 3.29442, 0.1)";
     QTest::newRow("reales en un constructor") << "PackedFloat32Array(1.0, 2.5)"
                                               << v(Constructor{"PackedFloat32Array", {1.0, 2.5}})
                                               << "PackedFloat32Array(1, 2.5)";
@@ -153,7 +156,9 @@ void GramaticaPrueba::especiales() {
     // Un real entero lleva ".0" arriba y en arreglos, no en un constructor.
     QCOMPARE(valorATexto(3.0), QStringLiteral("3.0"));
     QCOMPARE(valorATexto(QVariantList{3.0f}), QStringLiteral("[3.0]"));
-    QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", {3.0, -0.0}})), QStringLiteral("PackedFloat32Array(3, 0)"));
+    QCOMPARE(valorATexto(v(Constructor{"PackedFloat32Array", {3.0, -0.0}})), QStringLiteral("PackedFloat32Array(3, -0.0)"));
+    QCOMPARE(valorATexto(textoAValor(QStringLiteral("o(-0.)"))), QStringLiteral("o(-0.0)"));
+    QCOMPARE(valorATexto(QVariantList{1e-07}), QStringLiteral("[1e-07]"));
     QCOMPARE(valorATexto(int(5)), QStringLiteral("5"));
 }
 
@@ -202,15 +207,18 @@ void GramaticaPrueba::hondura() {
 void GramaticaPrueba::numero_data() {
     QTest::addColumn<double>("x");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("redondea") << 1.23456789 << "1.234568";
+    // El texto más corto que se lee de vuelta como el mismo double.
+    QTest::newRow("no redondea") << 1.23456789 << "1.23456789";
     QTest::newRow("sin ceros de más") << 2.5 << "2.5";
     QTest::newRow("entero grande") << 100000.0 << "100000";
-    QTest::newRow("muy chico") << 1e-7 << "0";
-    QTest::newRow("menos cero") << -0.0 << "0";
-    QTest::newRow("casi menos cero") << -1e-7 << "0";
-    QTest::newRow("empate hacia arriba") << 0.0078125 << "0.007813";
-    QTest::newRow("empate negativo") << -2667.5078125 << "-2667.507813";
-    QTest::newRow("enorme") << 1e22 << "10000000000000000000000";
+    QTest::newRow("muy chico") << 1e-7 << "1e-07";
+    QTest::newRow("menos cero") << -0.0 << "-0.0";
+    QTest::newRow("casi menos cero") << -1e-7 << "-1e-07";
+    QTest::newRow("un décimo") << 0.1 << "0.1";
+    QTest::newRow("float de un color") << double(0.5882353f) << "0.5882353186607361";
+    QTest::newRow("exacto") << 0.0078125 << "0.0078125";
+    QTest::newRow("negativo") << -2667.5078125 << "-2667.5078125";
+    QTest::newRow("enorme") << 1e22 << "1e+22";
     QTest::newRow("nan") << std::nan("") << "nan";
     QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "inf";
     QTest::newRow("inf_neg") << -std::numeric_limits<double>::infinity() << "inf_neg";

@@ -1,6 +1,7 @@
 // Las escenas y recursos que escribió el editor de Godot: se leen, se escriben
 // en forma estable y no pierden nada al ida y vuelta.
 #include "modelo/escena.h"
+#include "modelo/orden_propiedades.h"
 #include "modelo/texto_godot.h"
 
 #include "comun/prueba.h"
@@ -37,13 +38,11 @@ QString leerArchivo(const QString& ruta) {
     return QString::fromUtf8(f.readAll());
 }
 
-// Los reales se escriben con seis decimales: a la vuelta difieren en menos de medio millonésimo.
-bool casiIgual(double a, double b) {
+// Los reales vuelven iguales, sin tolerancia; NaN no es igual a sí mismo.
+bool mismoReal(double a, double b) {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
-    if (std::isinf(a) || std::isinf(b))
-        return a == b;
-    return std::fabs(a - b) <= 5.1e-7 + 1e-12 * std::fabs(a);
+    return a == b && std::signbit(a) == std::signbit(b);
 }
 
 QString canonico(const QVariant& v);
@@ -104,7 +103,7 @@ bool iguales(const QList<std::pair<QString, QVariant>>& a, const QList<std::pair
     return true;
 }
 
-// Igualdad honda, con los reales a seis decimales.
+// Igualdad honda, con los reales exactos y los subrecursos con su id.
 bool igual(const QVariant& a, const QVariant& b, QString* donde) {
     const auto falla = [&] {
         *donde = QStringLiteral("%1 ≠ %2").arg(valorATexto(a), valorATexto(b));
@@ -114,14 +113,14 @@ bool igual(const QVariant& a, const QVariant& b, QString* donde) {
         return falla();
     const QMetaType t = a.metaType();
     if (t == QMetaType::fromType<double>())
-        return casiIgual(a.toDouble(), b.toDouble()) || falla();
+        return mismoReal(a.toDouble(), b.toDouble()) || falla();
     if (t == QMetaType::fromType<QPointF>())
-        return (casiIgual(a.toPointF().x(), b.toPointF().x()) && casiIgual(a.toPointF().y(), b.toPointF().y())) ||
+        return (mismoReal(a.toPointF().x(), b.toPointF().x()) && mismoReal(a.toPointF().y(), b.toPointF().y())) ||
                falla();
     if (t == QMetaType::fromType<QRectF>()) {
         const QRectF x = a.toRectF(), y = b.toRectF();
-        return (casiIgual(x.x(), y.x()) && casiIgual(x.y(), y.y()) && casiIgual(x.width(), y.width()) &&
-                casiIgual(x.height(), y.height())) ||
+        return (mismoReal(x.x(), y.x()) && mismoReal(x.y(), y.y()) && mismoReal(x.width(), y.width()) &&
+                mismoReal(x.height(), y.height())) ||
                falla();
     }
     if (t == QMetaType::fromType<QVariantList>())
@@ -142,7 +141,7 @@ bool igual(const QVariant& a, const QVariant& b, QString* donde) {
         return true;
     }
     if (t == QMetaType::fromType<Interno>()) {
-        if (a.value<Interno>().tipo != b.value<Interno>().tipo)
+        if (a.value<Interno>().tipo != b.value<Interno>().tipo || a.value<Interno>().id != b.value<Interno>().id)
             return falla();
         return iguales(a.value<Interno>().propiedades, b.value<Interno>().propiedades, donde);
     }
@@ -159,8 +158,10 @@ bool nodosIguales(const Nodo& a, const Nodo& b, QString* donde) {
     };
     if (a.nombre != b.nombre || ruta != b.rutaDesdeRaiz())
         return falla(QStringLiteral("nombre o ruta"));
-    if (a.tipo != b.tipo || a.guion != b.guion || a.instancia != b.instancia)
+    if (a.tipo != b.tipo || a.guion != b.guion || a.instancia != b.instancia || a.dentroDeInstancia != b.dentroDeInstancia)
         return falla(QStringLiteral("tipo, guion o instancia"));
+    if (ordenDeEscritura(a) != ordenDeEscritura(b))
+        return falla(QStringLiteral("orden de las propiedades"));
     if (a.grupos != b.grupos || a.extra != b.extra)
         return falla(QStringLiteral("grupos o atributos"));
     if (a.propiedades.keys() != b.propiedades.keys())
@@ -231,20 +232,6 @@ QString referenciaSuelta(const QString& texto) {
     return {};
 }
 
-// Las escenas que se rechazan: heredan de otra escena o editan nodos de
-// adentro de una instancia, que este modelo no tiene.
-const QMap<QString, QString>& rechazos() {
-    static const QMap<QString, QString> r{
-        {QStringLiteral("2d/platformer/gui/pause_menu_singleplayer.tscn"),
-         QStringLiteral("No se encontró dónde va «SplitscreenButton».")},
-        {QStringLiteral("2d/platformer/gui/pause_menu_splitscreen.tscn"),
-         QStringLiteral("No se encontró dónde va «SingleplayerButton».")},
-        {QStringLiteral("2d/role_playing_game/combat/combatants/opponent.tscn"),
-         QStringLiteral("No se encontró dónde va «Body».")},
-    };
-    return r;
-}
-
 }  // namespace
 
 class TextoGodotCorpusPrueba : public QObject {
@@ -274,12 +261,6 @@ void TextoGodotCorpusPrueba::escenas() {
     QVERIFY(!original.isEmpty());
     QString error;
     auto primera = Escena::leer(original, &error);
-    const QString relativa = ruta.mid(carpetaCorpus().size() + 1);
-    if (rechazos().contains(relativa)) {
-        QVERIFY2(!primera, "se esperaba un rechazo");
-        QCOMPARE(error, rechazos().value(relativa));
-        return;
-    }
     QVERIFY2(primera, qPrintable(error));
 
     const QString escrita = primera->escribir();

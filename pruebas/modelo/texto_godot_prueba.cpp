@@ -54,7 +54,9 @@ private slots:
     void escenaSinRecursos();
     void ordenDePropiedades();
     void gruposYConexiones();
-    void subrecursosIgualesUnaVez();
+    void subrecursosIgualesAparte();
+    void nodosAdentroDeUnaInstancia();
+    void bindsConBlanco();
     void idsDeFormas();
     void subrecursoAntesDeQuienLoUsa();
     void porcientoSinTocar();
@@ -240,19 +242,45 @@ void TextoGodotPrueba::escenaSinRecursos() {
                                                         "position = Vector2(1, 2)\n\n"));
 }
 
-void TextoGodotPrueba::ordenDePropiedades() {
-    Nodo* raiz = nodo("R", "AnimatedSprite2D");
-    raiz->guion = QStringLiteral("res://r.tlv");
-    for (const char* clave : {"z_index", "texture", "position", "sprite_frames", "animation", "Zeta", "stream",
-                              "libraries", "libraries/", "shape", "tile_set"})
-        raiz->propiedades.insert(QString::fromLatin1(clave), 1);
-    const QString texto = escenaCon(raiz).escribir();
+namespace {
+
+QStringList clavesEscritas(const QString& texto) {
     QStringList claves;
     for (const QString& linea : texto.split(QLatin1Char('\n')))
         if (linea.contains(QLatin1String(" = ")))
             claves << linea.section(QLatin1String(" = "), 0, 0);
-    QCOMPARE(claves, (QStringList{"sprite_frames", "tile_set", "libraries/", "libraries", "texture", "shape", "stream",
-                                  "Zeta", "animation", "position", "z_index", "script"}));
+    return claves;
+}
+
+}  // namespace
+
+void TextoGodotPrueba::ordenDePropiedades() {
+    // Lo que agrega el editor va donde lo escribe el motor: las de las clases base
+    // primero, después el guion y al final sus variables.
+    Nodo* raiz = nodo("R", "Sprite2D");
+    raiz->guion = QStringLiteral("res://r.gd");
+    for (const char* clave : {"velocidad", "frame", "z_index", "hframes", "position", "theme_override_colors/x"})
+        raiz->propiedades.insert(QString::fromLatin1(clave), 1);
+    QCOMPARE(clavesEscritas(escenaCon(raiz).escribir()),
+             (QStringList{"z_index", "position", "hframes", "frame", "script", "theme_override_colors/x", "velocidad"}));
+
+    // Lo leído queda en el orden del archivo, aunque el motor no lo escribiría así;
+    // una nueva va después de la última que el motor pone antes que ella.
+    auto e = Escena::leer(QStringLiteral(
+        "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://r.gd\" id=\"1\"]\n\n"
+        "[node name=\"R\" type=\"Sprite2D\"]\nvelocidad = 300\nscript = ExtResource(\"1\")\nframe = 2\nhframes = 3\n"));
+    QVERIFY(e);
+    e->raiz->propiedades.insert(QStringLiteral("vframes"), 2);
+    e->raiz->propiedades.insert(QStringLiteral("visible"), false);
+    QCOMPARE(clavesEscritas(e->escribir()), (QStringList{"visible", "velocidad", "script", "frame", "hframes", "vframes"}));
+    // Sacada y puesta de vuelta, vuelve a su lugar del archivo.
+    e->raiz->propiedades.remove(QStringLiteral("frame"));
+    QCOMPARE(clavesEscritas(e->escribir()), (QStringList{"visible", "velocidad", "script", "hframes", "vframes"}));
+    e->raiz->propiedades.insert(QStringLiteral("frame"), 1);
+    QCOMPARE(clavesEscritas(e->escribir()), (QStringList{"visible", "velocidad", "script", "frame", "hframes", "vframes"}));
+    // El orden se copia con el nodo.
+    std::unique_ptr<Nodo> copia(e->raiz->copiar());
+    QCOMPARE(copia->orden, e->raiz->orden);
 }
 
 void TextoGodotPrueba::gruposYConexiones() {
@@ -273,7 +301,8 @@ void TextoGodotPrueba::gruposYConexiones() {
                                            "flags=3 binds=[1, 2]]\n\n"));
 }
 
-void TextoGodotPrueba::subrecursosIgualesUnaVez() {
+void TextoGodotPrueba::subrecursosIgualesAparte() {
+    // Dos iguales que hizo el editor son dos objetos: cambiar uno en el juego no cambia el otro.
     const Recurso imagen{"Texture2D", "res://hoja.png"};
     const Interno atlas{"AtlasTexture", {{"atlas", v(imagen)}, {"region", QRectF(0, 0, 16, 16)}}};
     Nodo* raiz = nodo("R", "Node2D");
@@ -283,10 +312,13 @@ void TextoGodotPrueba::subrecursosIgualesUnaVez() {
     const QString texto = escenaCon(raiz).escribir();
     // La imagen, usada solo dentro del subrecurso, recibe su id al encontrarse el subrecurso,
     // después del guion de la raíz.
-    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=4 format=3]\n\n"
+    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=5 format=3]\n\n"
                                    "[ext_resource type=\"Script\" path=\"res://r.tlv\" id=\"1\"]\n"
                                    "[ext_resource type=\"Texture2D\" path=\"res://hoja.png\" id=\"2\"]\n\n"
                                    "[sub_resource type=\"AtlasTexture\" id=\"AtlasTexture_1\"]\n"
+                                   "atlas = ExtResource(\"2\")\n"
+                                   "region = Rect2(0, 0, 16, 16)\n\n"
+                                   "[sub_resource type=\"AtlasTexture\" id=\"AtlasTexture_2\"]\n"
                                    "atlas = ExtResource(\"2\")\n"
                                    "region = Rect2(0, 0, 16, 16)\n\n"
                                    "[node name=\"R\" type=\"Node2D\"]\n"
@@ -294,8 +326,58 @@ void TextoGodotPrueba::subrecursosIgualesUnaVez() {
                                    "[node name=\"A\" type=\"Sprite2D\" parent=\".\"]\n"
                                    "texture = SubResource(\"AtlasTexture_1\")\n\n"
                                    "[node name=\"B\" type=\"Sprite2D\" parent=\".\"]\n"
-                                   "texture = SubResource(\"AtlasTexture_1\")\n\n"));
+                                   "texture = SubResource(\"AtlasTexture_2\")\n\n"));
     QCOMPARE(idaYVuelta(*Escena::leer(texto)), texto);
+
+    // Leídos: el que dos nodos comparten sigue compartido, y dos iguales con ids distintos siguen aparte.
+    auto e = Escena::leer(QStringLiteral(
+        "[gd_scene format=3]\n\n"
+        "[sub_resource type=\"RectangleShape2D\" id=\"uno\"]\nsize = Vector2(4, 4)\n\n"
+        "[sub_resource type=\"RectangleShape2D\" id=\"dos\"]\nsize = Vector2(4, 4)\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n\n"
+        "[node name=\"A\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"uno\")\n\n"
+        "[node name=\"B\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"dos\")\n\n"
+        "[node name=\"C\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"uno\")\n"));
+    QVERIFY(e);
+    const QString escrito = e->escribir();
+    QCOMPARE(escrito.count(QStringLiteral("[sub_resource")), 2);
+    QCOMPARE(escrito.count(QStringLiteral("SubResource(\"uno\")")), 2);
+    QCOMPARE(escrito.count(QStringLiteral("SubResource(\"dos\")")), 1);
+}
+
+void TextoGodotPrueba::nodosAdentroDeUnaInstancia() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" path=\"res://inst.tscn\" id=\"1\"]\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n\n[node name=\"I\" parent=\".\" instance=ExtResource(\"1\")]\n\n"
+        "[node name=\"X\" type=\"Node2D\" parent=\"I/Hijo/Nieto\" parent_id_path=PackedInt32Array(1, 2) index=\"1\"]\n\n"
+        "[node name=\"Y\" type=\"Node2D\" parent=\"I/Hijo/Nieto/X\"]\n");
+    QString error;
+    auto e = Escena::leer(texto, &error);
+    QVERIFY2(e, qPrintable(error));
+    Nodo* i = e->raiz->hijos.value(0);
+    QVERIFY(i && i->hijos.size() == 1);
+    Nodo* x = i->hijos[0];
+    QCOMPARE(x->dentroDeInstancia, QStringLiteral("Hijo/Nieto"));
+    QCOMPARE(x->rutaDesdeRaiz(), QStringLiteral("I/Hijo/Nieto/X"));
+    QCOMPARE(e->raiz->buscar(QStringLiteral("I/Hijo/Nieto/X/Y")), x->hijos.value(0));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[node name=\"X\" type=\"Node2D\" parent=\"I/Hijo/Nieto\" "
+                                             "parent_id_path=PackedInt32Array(1, 2) index=\"1\"]")), qPrintable(escrito));
+    QVERIFY2(escrito.contains(QStringLiteral("parent=\"I/Hijo/Nieto/X\"]")), qPrintable(escrito));
+    QCOMPARE(idaYVuelta(*e), escrito);
+    std::unique_ptr<Nodo> copia(x->copiar());
+    QCOMPARE(copia->dentroDeInstancia, x->dentroDeInstancia);
+    // Lo que falta y no está debajo de una instancia sigue sin tener lugar.
+    QVERIFY(!Escena::leer(QStringLiteral("[gd_scene format=3]\n\n[node name=\"R\" type=\"Node2D\"]\n\n"
+                                         "[node name=\"X\" type=\"Node2D\" parent=\"Falta/Hijo\"]\n")));
+}
+
+void TextoGodotPrueba::bindsConBlanco() {
+    // Godot escribe `binds= [0]`: sin leerlo, el manejador se queda sin su argumento.
+    auto e = Escena::leer(QStringLiteral("[gd_scene format=3]\n\n[node name=\"R\" type=\"Node\"]\n\n"
+                                         "[connection signal=\"pressed\" from=\".\" to=\".\" method=\"m\" binds= [0]]\n"));
+    QVERIFY(e);
+    QCOMPARE(e->conexiones.value(0).extra, QStringLiteral("binds=[0]"));
 }
 
 void TextoGodotPrueba::idsDeFormas() {
@@ -408,16 +490,16 @@ void TextoGodotPrueba::referenciasEnValoresCrudos() {
     auto e = Escena::leer(original);
     QVERIFY(e);
     const QString texto = e->escribir();
-    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=4 format=3]\n\n"
-                                   "[ext_resource type=\"PackedScene\" path=\"res://caja.tscn\" id=\"1\"]\n"
-                                   "[ext_resource type=\"Script\" path=\"res://cubo.gd\" id=\"2\"]\n\n"
-                                   "[sub_resource type=\"Gradient\" id=\"Gradient_1\"]\n"
+    QCOMPARE(texto, QStringLiteral("[gd_scene load_steps=4 format=3 uid=\"uid://x\"]\n\n"
+                                   "[ext_resource type=\"Script\" path=\"res://cubo.gd\" id=\"1\"]\n"
+                                   "[ext_resource type=\"PackedScene\" uid=\"uid://y\" path=\"res://caja.tscn\" id=\"2\"]\n\n"
+                                   "[sub_resource type=\"Gradient\" id=\"Gradient_q\"]\n"
                                    "offsets = PackedFloat32Array(0, 1)\n\n"
                                    "[node name=\"Cubo\" type=\"Node2D\"]\n"
-                                   "escenas = Array[PackedScene]([ExtResource(\"1\"), ExtResource(\"1\")])\n"
-                                   "nombres = Array[String]([\"ExtResource(\\\"7_zzz\\\")\"])\n"
-                                   "pinturas = Array[Gradient]([SubResource(\"Gradient_1\")])\n"
-                                   "script = ExtResource(\"2\")\n\n"));
+                                   "script = ExtResource(\"1\")\n"
+                                   "escenas = Array[PackedScene]([ExtResource(\"2\"), ExtResource(\"2\")])\n"
+                                   "pinturas = Array[Gradient]([SubResource(\"Gradient_q\")])\n"
+                                   "nombres = Array[String]([\"ExtResource(\\\"7_zzz\\\")\"])\n\n"));
     QCOMPARE(idaYVuelta(*e), texto);
 }
 

@@ -269,6 +269,17 @@ void Vista2DGeometriaPrueba::instancias() {
     QVERIFY(moneda->tipo.isEmpty());
     QCOMPARE(moneda->hijos.size(), 1);
 
+    // Uno agregado adentro de la instancia se dibuja debajo del hijo de ella que nombra.
+    Nodo* adentro = nodo(moneda, "Brillo", "Node2D");
+    adentro->dentroDeInstancia = QStringLiteral("Forma");
+    vista.mostrar(doc.get(), &p.proyecto);
+    vista.resolver();
+    const Nodo* copiaDeAdentro = vista.copia.value(adentro);
+    QVERIFY(copiaDeAdentro && copiaDeAdentro->padre);
+    QCOMPARE(copiaDeAdentro->padre->nombre, QStringLiteral("Forma"));
+    QCOMPARE(vista.origen.value(copiaDeAdentro), adentro);
+    delete moneda->sacar(adentro);
+
     // Sin proyecto no hay nada resuelto.
     vista.mostrar(doc.get(), nullptr);
     vista.resolver();
