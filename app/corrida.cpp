@@ -24,7 +24,8 @@ QString enLaTemporal(const QString& cual) {
 Corrida::Corrida(Motor* motor, const Obra* obra, QObject* parent) : QObject(parent), motor(motor), obra(obra) {
     connect(motor, &Motor::termino, this, &Corrida::finDelJuego);
     connect(motor, &Motor::error, this, &Corrida::errorDelJuego);
-    connect(motor, &Motor::salida, this, &Corrida::salidaDelJuego);
+    connect(motor, &Motor::renglones, this, &Corrida::salidaDelJuego);
+    connect(motor, &Motor::aviso, this, &Corrida::avisoDelMotor);
     // El motor que no arranca avisa igual su final; acá se sabe que fue por eso.
     connect(&motor->proceso, &QProcess::errorOccurred, this, [this](QProcess::ProcessError problema) {
         if (problema == QProcess::FailedToStart)
@@ -114,12 +115,13 @@ void Corrida::errorDelJuego(const ErrorExplicado& error) {
     emit dijo(prefijo + error.texto, estilo::kAlgoNoFunciona);
 }
 
-void Corrida::salidaDelJuego(const QString& texto) {
-    for (const QString& linea : texto.split(u'\n')) {
-        const QString dicho = motor->paraElChico(linea);
-        if (!dicho.isEmpty())
-            emit dijo(dicho, QColor());
-    }
+void Corrida::salidaDelJuego(const QStringList& renglones) {
+    for (const QString& renglon : renglones)
+        emit dijo(renglon, QColor());
+}
+
+void Corrida::avisoDelMotor(const QString& texto) {
+    emit dijo(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado);
 }
 
 void Corrida::cambioGuion(const QString& dicho) {

@@ -31,6 +31,14 @@ Area areaDe(Ventana ventana);
 void mover(Ventana ventana, int x, int y, int ancho, int alto);
 void ponerTitulo(Ventana ventana, const std::u16string& titulo);
 
+// El teclado va a esa ventana: la del juego, o la de arriba del programa para devolvérselo.
+void darTeclado(Ventana ventana);
+// Mientras el juego tiene el teclado, F8 igual llega al programa (para frenarlo).
+void tomarF8(Ventana juego);
+void soltarF8(Ventana juego);
+// true cuando se apretó F8 en el juego desde la última vez que se preguntó.
+bool seApretoF8(Ventana juego);
+
 // El estilo de Windows de una ventana hija sin marco: se quitan WS_POPUP, WS_CAPTION,
 // WS_SYSMENU, WS_THICKFRAME y los botones de minimizar y maximizar, se ponen WS_CHILD y
 // WS_VISIBLE; los 16 bits bajos de la clase quedan.
