@@ -55,14 +55,21 @@ bool TecladoDelJuego::eventFilter(QObject* objeto, QEvent* evento) {
     auto* widget = static_cast<QWidget*>(objeto);
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
+        // El toque que el anfitrión no usa sigue hacia sus padres: esos no le sacan el teclado.
         if (widget == anfitrion || anfitrion->isAncestorOf(widget))
             alJuego();
-        else if (widget->window() == anfitrion->window())
+        else if (widget->window() == anfitrion->window() && !widget->isAncestorOf(anfitrion))
             alPrograma();
         break;
     case QEvent::Show:
-        if (widget == anfitrion)
-            alJuego();
+        // Qt avisa antes de mostrar la ventana nativa, y el teclado no puede ir a una ventana
+        // que todavía no se ve: se le da un rato después.
+        if (widget == anfitrion) {
+            QTimer::singleShot(100, this, [this] {
+                if (juego != 0 && anfitrion && anfitrion->isVisible())
+                    alJuego();
+            });
+        }
         break;
     case QEvent::FocusIn:
         // Al volver a la ventana Qt le devuelve el foco al mismo widget: eso no es que el chico
