@@ -192,6 +192,12 @@ void CorridaPrueba::salidaDelJuego() {
     QCOMPARE(dichos.at(antes).at(0).toString(), QStringLiteral("hola"));
     QCOMPARE(ultimo(dichos).texto, QStringLiteral("vale verdadero"));
     QVERIFY(!ultimo(dichos).color.isValid());
+    // Lo que el motor avisa aparte (otra versión, un juego trabado) va como cuidado, en
+    // mayúsculas hasta 3° grado.
+    corrida->grado = 2;
+    emit motor->aviso(QStringLiteral("El juego parece trabado."));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("EL JUEGO PARECE TRABADO."));
+    QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
 }
 
 void CorridaPrueba::avisosDeCambio_data() {
