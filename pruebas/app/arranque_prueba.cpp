@@ -157,7 +157,7 @@ void ArranquePrueba::motor_data() {
     QTest::newRow("--motor gana") << QStringList{programa, "--motor", "/b/godot"} << "/a/godot" << true << "/b/godot";
     QTest::newRow("--motor sin valor") << QStringList{programa, "--motor"} << "/a/godot" << false << "/a/godot";
     QTest::newRow("al lado del programa") << QStringList{programa, "--grado", "3"} << "" << true << "@/motor/motor.exe";
-    QTest::newRow("el de desarrollo") << QStringList{programa} << "" << false << "/usr/local/bin/godot";
+    QTest::newRow("el de desarrollo") << QStringList{programa} << "" << false << "/opt/mi-tolvo/godot";
 }
 
 void ArranquePrueba::motor() {
