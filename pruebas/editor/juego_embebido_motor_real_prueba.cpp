@@ -10,6 +10,7 @@
 #include "editor/carpeta_del_juego.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/motor.h"
+#include "modelo/proyecto.h"
 #include "plataforma/ventanas.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ class JuegoEmbebidoMotorRealPrueba : public QObject {
 private slots:
     void initTestCase();
     void lasFlechasLleganAlJuego();
+    void juegoTrabadoSeAvisa();
 };
 
 void JuegoEmbebidoMotorRealPrueba::initTestCase() {
@@ -119,13 +121,46 @@ void JuegoEmbebidoMotorRealPrueba::lasFlechasLleganAlJuego() {
         .save(QStringLiteral("juego_embebido_motor_real.png"));
     QVERIFY2(despues > antes + 40, qPrintable(QStringLiteral("antes %1, después %2").arg(antes).arg(despues)));
 
+    // Un juego que dibuja no parece trabado, aunque corra más que el rato sin cuadros.
+    QTest::qWait(ventana->motor->msSinCuadros + 1000);
+    QVERIFY(ventana->motor->proceso.state() == QProcess::Running);
     const QStringList mensajes = ventana->textoDeMensajes();
     for (const QString& m : mensajes) {
         QVERIFY2(!m.startsWith(QLatin1String("ALSA")) && !m.startsWith(QLatin1String("WARNING")) &&
-                     !m.contains(QLatin1String("at: ")),
+                     !m.contains(QLatin1String("at: ")) && !m.contains(QLatin1String("trabado")),
                  qPrintable(mensajes.join(u'\n')));
     }
     // F8 lo frena aunque el teclado lo tenga el juego.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+    QTRY_COMPARE_WITH_TIMEOUT(ventana->motor->proceso.state(), QProcess::NotRunning, 10000);
+}
+
+// Una repetición que no termina en _al_iniciar: la ventana del juego queda sin dibujar, el
+// chico se entera, y F8 lo frena igual.
+void JuegoEmbebidoMotorRealPrueba::juegoTrabadoSeAvisa() {
+    QTemporaryDir raiz;
+    const QString proyecto = raiz.filePath(QStringLiteral("Trabado"));
+    QVERIFY(tolvo::Proyecto::crear(proyecto, QStringLiteral("Trabado")));
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tscn"),
+                                     "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://principal.tlv\" id=\"1\"]\n\n"
+                                     "[node name=\"Principal\" type=\"Node2D\"]\nscript = ExtResource(\"1\")\n"));
+    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tlv"),
+                                     "basado_en Nodo2D\n\nfuncion _al_iniciar():\n\tvariable n := 0\n"
+                                     "\tmientras verdadero:\n\t\tn += 1\n"));
+    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &explicador());
+    QVERIFY(ventana->abrirProyecto(proyecto));
+    ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+    ventana->ejecutar(false);
+    const auto avisado = [&ventana] {
+        for (const QString& m : ventana->textoDeMensajes()) {
+            if (m.startsWith(QStringLiteral("El juego parece trabado")) && m.endsWith(QStringLiteral("■ o F8.")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(avisado(), 60000);
+    QVERIFY(ventana->motor->proceso.state() == QProcess::Running);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
     QTRY_COMPARE_WITH_TIMEOUT(ventana->motor->proceso.state(), QProcess::NotRunning, 10000);
 }
