@@ -218,6 +218,9 @@ Motor::Motor(const QString& ejecutable, const Traductor* traductor, const Explic
     vigia = new QTimer(this);
     vigia->setSingleShot(true);
     connect(vigia, &QTimer::timeout, this, &Motor::sinCuadros);
+    adentro = new QTimer(this);
+    adentro->setInterval(100);
+    connect(adentro, &QTimer::timeout, this, &Motor::revisarAdentro);
     teclado = new plataforma::TecladoDelJuego(this);
     connect(teclado, &plataforma::TecladoDelJuego::pidioDetener, this, &Motor::pidioDetener);
 }
@@ -333,6 +336,29 @@ void Motor::buscar() {
     const plataforma::Area area = plataforma::areaDe(anfitrion);
     acomodar(area.ancho, area.alto);
     teclado->empezar(hallada, detenerConF8);
+    revisiones = 0;
+    adentro->start();
+}
+
+// Con un gestor de ventanas, la ventana que se le saca de su marco puede quedar oculta (o
+// volver a su marco) cuando el gestor termina de soltarla, un momento después de meterla:
+// durante unos segundos se la vuelve a meter y a mostrar, y el teclado vuelve a ella.
+void Motor::revisarAdentro() {
+    if (ventanaJuego == 0 || anfitrion == 0 || ++revisiones > 30) {
+        adentro->stop();
+        return;
+    }
+    if (plataforma::padreDe(ventanaJuego) != anfitrion) {
+        plataforma::meterEn(ventanaJuego, anfitrion);
+    } else if (!plataforma::seVe(ventanaJuego) && plataforma::seVe(anfitrion)) {
+        plataforma::mostrar(ventanaJuego);
+    } else {
+        teclado->insistir();
+        return;
+    }
+    const plataforma::Area area = plataforma::areaDe(anfitrion);
+    acomodar(area.ancho, area.alto);
+    teclado->empezar(ventanaJuego, detenerConF8);
 }
 
 QRect Motor::encaje(int anchoJuego, int altoJuego, int anchoArea, int altoArea) {
@@ -378,6 +404,7 @@ void Motor::terminar() {
     entregar(QString(), Corte::Todo);
     teclado->terminar();
     vigia->stop();
+    adentro->stop();
     ventanaJuego = 0;
     buscador->stop();
     emit termino();

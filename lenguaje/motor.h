@@ -93,6 +93,7 @@ private:
     void explicarPendiente();
     void revisarVersion();
     void sinCuadros();
+    void revisarAdentro();
 
     QString ejecutable;
     const Traductor* traductor = nullptr;
@@ -106,6 +107,8 @@ private:
     QTimer* buscador = nullptr;
     QTimer* cierre = nullptr;  // suelta un bloque de error que no siguió
     QTimer* vigia = nullptr;   // sin cuadros por msSinCuadros
+    QTimer* adentro = nullptr;  // revisa un rato que el juego siga metido y a la vista
+    int revisiones = 0;
     bool trabado = false;
     bool versionRevisada = false;
     QProcess* revision = nullptr;  // el motor diciendo su versión

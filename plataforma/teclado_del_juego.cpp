@@ -49,6 +49,11 @@ void TecladoDelJuego::terminar() {
     juego = 0;
 }
 
+void TecladoDelJuego::insistir() {
+    if (juego != 0 && loTieneElJuego && anfitrion && conElTeclado() == Ventana(anfitrion->window()->winId()))
+        darTeclado(juego);
+}
+
 bool TecladoDelJuego::eventFilter(QObject* objeto, QEvent* evento) {
     if (juego == 0 || !anfitrion || !objeto->isWidgetType())
         return false;

@@ -28,6 +28,9 @@ public:
     void empezar(Ventana juego, bool conF8);
     // El juego terminó: si tenía el teclado, vuelve al programa.
     void terminar();
+    // Si el teclado era del juego pero lo tiene la ventana del programa (un gestor de ventanas se
+    // lo devolvió al soltar la ventana del juego), vuelve al juego.
+    void insistir();
 
 signals:
     void pidioDetener();

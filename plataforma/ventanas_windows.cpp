@@ -69,6 +69,14 @@ Area areaDe(Ventana ventana) {
     return {static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)};
 }
 
+bool seVe(Ventana ventana) {
+    return IsWindowVisible(aHwnd(ventana)) != FALSE;
+}
+
+void mostrar(Ventana ventana) {
+    ShowWindow(aHwnd(ventana), SW_SHOW);
+}
+
 void mover(Ventana ventana, int x, int y, int ancho, int alto) {
     MoveWindow(aHwnd(ventana), x, y, ancho, alto, TRUE);
 }
@@ -83,6 +91,10 @@ void ponerTitulo(Ventana ventana, const std::u16string& titulo) {
 // nuestro y SetFocus vale aunque sea de otro proceso.
 void darTeclado(Ventana ventana) {
     SetFocus(aHwnd(ventana));
+}
+
+Ventana conElTeclado() {
+    return deHwnd(GetFocus());
 }
 
 // Windows no necesita captura: las teclas del juego pasan por la cola compartida y se miran

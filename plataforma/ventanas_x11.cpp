@@ -172,6 +172,23 @@ Area areaDe(Ventana ventana) {
     return r ? Area{r->width, r->height} : Area{};
 }
 
+bool seVe(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return false;
+    const auto r = respuesta(xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(ventana)), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void mostrar(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return;
+    xcb_map_window(c, static_cast<xcb_window_t>(ventana));
+    xcb_flush(c);
+}
+
 void mover(Ventana ventana, int x, int y, int ancho, int alto) {
     xcb_connection_t* c = conexion();
     if (!c || ventana == 0 || ancho <= 0 || alto <= 0)
@@ -208,6 +225,14 @@ void darTeclado(Ventana ventana) {
     // en los dos casos hay que pedir el teclado para la ventana misma.
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(ventana), XCB_CURRENT_TIME);
     xcb_flush(c);
+}
+
+Ventana conElTeclado() {
+    xcb_connection_t* c = conexion();
+    if (!c)
+        return 0;
+    const auto r = respuesta(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return r ? r->focus : 0;
 }
 
 // Una captura pasiva en la ventana del juego: F8 (con cualquier modificador) llega a esta
