@@ -15,7 +15,7 @@ paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # «Traer» acepta SVG y WebP: sin estos complementos de Qt el escenario y la vista 2D no los dibujan.
 paquetes+=(qt6-svg-plugins qt6-image-formats-plugins)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
-paquetes_pruebas=(xvfb xauth xdotool socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
+paquetes_pruebas=(xvfb xauth xdotool openbox socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                  gcc-avr avr-libc libsimavr-dev)
 
 instalar_faltantes() {

@@ -133,6 +133,7 @@ private slots:
     void elTecladoVaAlJuego();
     void juegoTrabado_data();
     void juegoTrabado();
+    void conGestorDeVentanas();
 
 private:
     void prepararJuego(Motor& motor, const QString& guion, int ancho = 960, int alto = 540);
@@ -333,6 +334,46 @@ void MotorVentanaPrueba::juegoTrabado() {
         QVERIFY2(texto.startsWith(QStringLiteral("El juego parece trabado")) && texto.endsWith(QStringLiteral("■ o F8.")),
                  qPrintable(texto));
     }
+}
+
+// Con un gestor de ventanas (openbox) el juego abre su ventana arriba de todo, el gestor le pone
+// un marco y, al sacársela, la suelta un momento después: tiene que quedar adentro, a la vista y
+// con el teclado, y F8 tiene que seguir frenándolo.
+void MotorVentanaPrueba::conGestorDeVentanas() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "falta openbox");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "falta xdotool");
+    QProcess gestor;
+    gestor.start(QStringLiteral("openbox"), QStringList());
+    QVERIFY(gestor.waitForStarted(5000));
+    QTest::qWait(1000);  // que tome el control de las ventanas antes de abrir la nuestra
+    {
+        QWidget ventana;
+        ventana.resize(800, 500);
+        auto* escenario = new QWidget(&ventana);
+        escenario->setGeometry(0, 0, 800, 400);
+        escenario->setAttribute(Qt::WA_NativeWindow);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const auto anfitrion = plataforma::Ventana(escenario->winId());
+
+        Motor motor(kSuplente, nullptr, nullptr);
+        motor.detenerConF8 = true;
+        prepararJuego(motor, QStringLiteral("ventana suelta\nesperar\n"));
+        QSignalSpy detener(&motor, &Motor::pidioDetener);
+        motor.ensayar(escenario);
+        plataforma::Ventana juego = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((juego = plataforma::buscarEntreHijas(anfitrion, motor.proceso.processId())) != 0,
+                                 10000);
+        QTest::qWait(1500);  // lo que tarda el gestor en soltarla
+        QCOMPARE(plataforma::padreDe(juego), anfitrion);
+        QVERIFY(plataforma::seVe(juego));
+        QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), juego, 5000);
+        QVERIFY(apretar(QStringLiteral("F8")));
+        QTRY_COMPARE_WITH_TIMEOUT(detener.count(), 1, 5000);
+        motor.detener();
+    }
+    gestor.terminate();
+    QVERIFY(gestor.waitForFinished(5000));
 }
 
 MI_TOLVO_PRUEBA(MotorVentanaPrueba)
