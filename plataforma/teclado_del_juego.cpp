@@ -44,8 +44,13 @@ void TecladoDelJuego::terminar() {
     atento->stop();
     if (conF8)
         soltarF8(juego);
-    if (loTieneElJuego)
+    // Si el chico se fue a otro programa mientras jugaba, el teclado se queda allá.
+    const Ventana ahora = conElTeclado();
+    const bool enElPrograma = anfitrion && (ahora == juego || ahora == Ventana(anfitrion->winId()) ||
+                                            ahora == Ventana(anfitrion->window()->winId()));
+    if (loTieneElJuego && enElPrograma)
         alPrograma();
+    loTieneElJuego = false;
     juego = 0;
 }
 
