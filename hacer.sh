@@ -16,7 +16,7 @@ paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # En Debian 12 el complemento de SVG viene en libqt6svg6 (qt6-svg-plugins es de versiones más nuevas).
 paquetes+=(libqt6svg6 qt6-image-formats-plugins)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
-paquetes_pruebas=(xvfb xauth socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
+paquetes_pruebas=(xvfb xauth xdotool openbox socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
                  gcc-avr avr-libc libsimavr-dev)
 
 instalar_faltantes() {

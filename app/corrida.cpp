@@ -47,7 +47,8 @@ Corrida::Corrida(Motor* motor, const Obra* obra, QObject* parent) : QObject(pare
     connect(lectura, &QTimer::timeout, this, &Corrida::yaSeLeyo);
     connect(motor, &Motor::termino, this, &Corrida::finDelJuego);
     connect(motor, &Motor::error, this, &Corrida::errorDelJuego);
-    connect(motor, &Motor::salida, this, &Corrida::salidaDelJuego);
+    connect(motor, &Motor::renglones, this, &Corrida::salidaDelJuego);
+    connect(motor, &Motor::aviso, this, &Corrida::avisoDelMotor);
     // El motor que no arranca avisa igual su final; acá se sabe que fue por eso.
     connect(&motor->proceso, &QProcess::errorOccurred, this, [this](QProcess::ProcessError problema) {
         if (problema == QProcess::FailedToStart)
@@ -175,16 +176,17 @@ void Corrida::errorDelJuego(const ErrorExplicado& error) {
     decir(prefijo + error.texto, estilo::kAlgoNoFunciona);
 }
 
-void Corrida::salidaDelJuego(const QString& texto) {
-    for (const QString& linea : texto.split(u'\n')) {
-        const QString dicho = motor->paraElChico(linea);
-        if (dicho.isEmpty())
-            continue;
+void Corrida::salidaDelJuego(const QStringList& renglones) {
+    for (const QString& renglon : renglones) {
         if (lectura->isActive())
-            retenida = dicho;  // sale cuando el aviso ya se leyó; la última es la que queda
+            retenida = renglon;  // sale cuando el aviso ya se leyó; la última es la que queda
         else
-            emit dijo(dicho, QColor());
+            emit dijo(renglon, QColor());
     }
+}
+
+void Corrida::avisoDelMotor(const QString& texto) {
+    emit dijo(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado);
 }
 
 void Corrida::cambioGuion(const QString& dicho) {

@@ -57,7 +57,8 @@ private:
     void yaSeLeyo();
     void finDelJuego();
     void errorDelJuego(const ErrorExplicado& error);
-    void salidaDelJuego(const QString& texto);
+    void salidaDelJuego(const QStringList& renglones);
+    void avisoDelMotor(const QString& texto);
     bool escribir(const QString& carpeta, const QString& carpetaRecursos);
 
     Motor* motor = nullptr;

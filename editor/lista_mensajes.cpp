@@ -69,35 +69,12 @@ QStringList ListaMensajes::textos() const {
     return lista;
 }
 
-void ListaMensajes::agregarSalida(const QString& trozo) {
-    resto += trozo;
-    const qsizetype ultimo = resto.lastIndexOf(QLatin1Char('\n'));
-    if (ultimo < 0)
-        return;
-    const QStringList renglones = resto.left(ultimo).split(QLatin1Char('\n'));
-    resto = resto.mid(ultimo + 1);
-    const int antes = count();
+void ListaMensajes::agregarRenglones(const QStringList& renglones) {
     for (const QString& renglon : renglones)
-        agregarRenglon(renglon);
-    // Bajar al final acomoda la lista en el acto: una vez por trozo, no por renglón.
-    if (count() != antes)
+        ponerItem(renglon);
+    // Bajar al final acomoda la lista en el acto: una vez por tanda, no por renglón.
+    if (!renglones.isEmpty())
         scrollToBottom();
-}
-
-void ListaMensajes::vaciarSalida() {
-    const QString pendiente = resto;
-    resto.clear();
-    const int antes = count();
-    if (!pendiente.isEmpty())
-        agregarRenglon(pendiente);
-    if (count() != antes)
-        scrollToBottom();
-}
-
-void ListaMensajes::agregarRenglon(const QString& renglon) {
-    const QString dicho = filtro ? filtro(renglon) : renglon;
-    if (!dicho.isEmpty())
-        ponerItem(dicho);
 }
 
 void ListaMensajes::tocar(QListWidgetItem* item) {

@@ -131,6 +131,7 @@ VentanaTolvo::VentanaTolvo(const QString& rutaMotor, const quimbal::Traductor* t
     resize(1366, 740);
     motor = new quimbal::Motor(rutaMotor, traductor, explicador, this);
     motor->nivel = quimbal::Nivel::SegundoCiclo;
+    motor->detenerConF8 = true;
 
     setMenuWidget(armarBarraDeArriba());
     QWidget* izquierda = armarColumnaIzquierda();
@@ -324,7 +325,6 @@ QWidget* VentanaTolvo::armarColumnaDelMedio() {
     columna->addWidget(espacios, 1);
 
     mensajes = new ListaMensajes(this);
-    mensajes->filtro = [this](const QString& renglon) { return motor->paraElChico(renglon); };
     auto* caja = new QWidget(this);
     auto* columnaMensajes = new QVBoxLayout(caja);
     columnaMensajes->setContentsMargins(0, 0, 0, 0);
@@ -420,14 +420,15 @@ void VentanaTolvo::conectar() {
         codigo->marcarError(archivo, linea);
     });
     connect(motor, &quimbal::Motor::error, this, &VentanaTolvo::error);
-    connect(motor, &quimbal::Motor::salida, mensajes, &ListaMensajes::agregarSalida);
+    connect(motor, &quimbal::Motor::renglones, mensajes, &ListaMensajes::agregarRenglones);
+    connect(motor, &quimbal::Motor::aviso, this, [this](const QString& texto) { mensaje(texto, tema::kAdvertencia); });
+    connect(motor, &quimbal::Motor::pidioDetener, this, &VentanaTolvo::detener);
     connect(motor, &quimbal::Motor::empezo, this, [this] {
         botonDetener->setEnabled(true);
         mensaje(QStringLiteral("▶ El juego está corriendo. El teclado va al juego; para frenarlo, ■ o F8."),
                 tema::kPanelActivo);
     });
     connect(motor, &quimbal::Motor::termino, this, [this] {
-        mensajes->vaciarSalida();
         botonDetener->setEnabled(false);
         mensaje(QStringLiteral("■ El juego terminó."), tema::kPanelActivo);
     });

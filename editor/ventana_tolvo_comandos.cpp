@@ -6,6 +6,7 @@
 #include "editor/tema.h"
 #include "editor/vistas/agregar_nodo.h"
 #include "editor/vistas/inspector.h"
+#include "editor/vistas/nombres_de_manejadores.h"
 #include "modelo/catalogo.h"
 #include "modelo/valores.h"
 
@@ -56,13 +57,6 @@ QString nombreDeInstancia(const Proyecto& proyecto, const QString& ruta) {
     const std::unique_ptr<Escena> escena = proyecto.leerEscena(ruta);
     const QString raiz = escena && escena->raiz ? escena->raiz->nombre : QString();
     return nombreDesdeArchivo(raiz.isEmpty() ? QFileInfo(ruta).completeBaseName() : raiz, QStringLiteral("Escena"));
-}
-
-QString parametros(const AvisoDef& aviso) {
-    QStringList lista;
-    for (const auto& [nombre, tipo] : aviso.args)
-        lista << nombre + QStringLiteral(": ") + tipoEnCastellano(tipo);
-    return lista.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -257,8 +251,7 @@ void VentanaTolvo::conectarAviso(const QString& desde, const AvisoDef& aviso, co
     const Conexion nueva{aviso.en, desde, hacia, metodo, QString()};
     if (!escenaActual->escena->conexiones.contains(nueva))  // la igualdad no mira `extra`
         escenaActual->escena->conexiones.append(nueva);
-    const QString funcion = QStringLiteral("# Cuando «%1» manda el aviso «%2».\nfuncion %3(%4):\n\tpendiente\n")
-                                .arg(emisor->nombre, aviso.es, metodo, parametros(aviso));
+    const QString funcion = funcionParaAviso(aviso, emisor->nombre, metodo);
     const int linea = codigo->agregarFuncion(guion, metodo, funcion);
     escenaActual->cambioElArbol();
     guardarEscena(escenaActual, true);

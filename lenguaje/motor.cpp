@@ -3,6 +3,7 @@
 #include "lenguaje/traductor.h"
 #include "plataforma/anfitrion.h"
 #include "plataforma/proceso.h"
+#include "plataforma/teclado_del_juego.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,77 @@ const char* comoEstaba(bool adentro) {
     return adentro ? "ya estaba adentro del escenario (--wid)" : "estaba suelta: se la mete en el escenario";
 }
 
+// La primera línea de un bloque de error del motor; el juego puede escribir lo mismo, pero
+// sin las líneas de abajo.
+bool esEncabezado(const QString& linea) {
+    static const QRegularExpression encabezado(QStringLiteral("^(?:USER |SCRIPT |USER SCRIPT )?(?:ERROR|WARNING): "));
+    return encabezado.match(linea).hasMatch();
+}
+
+// Las líneas de abajo de un encabezado: dónde pasó y la traza, siempre con sangría y con la
+// ubicación entre paréntesis.
+bool esContinuacion(const QString& linea) {
+    static const QRegularExpression continuacion(
+        QStringLiteral(R"(^\s+(?:at: .*\(.*\)|GDScript backtrace \(most recent call first\):|\[\d+\] .*\(.*\))\s*$)"));
+    return continuacion.match(linea).hasMatch();
+}
+
+// Lo que escriben las bibliotecas que carga el motor (el sonido sin placa de sonido, el
+// servidor de sonido que no está, los controladores de video) y los cuadros por segundo
+// que se le piden al motor: nada de eso lo escribió el juego.
+bool esDeAfuera(const QString& t) {
+    static const QStringList inicios = {
+        QStringLiteral("ALSA lib "),
+        QStringLiteral("ALSA: "),
+        QStringLiteral("jack server is not running"),
+        QStringLiteral("Cannot connect to server socket"),
+        QStringLiteral("Cannot connect to server request channel"),
+        QStringLiteral("libEGL warning: "),
+        QStringLiteral("libEGL error: "),
+        QStringLiteral("MESA: "),
+        QStringLiteral("MESA-LOADER: "),
+        QStringLiteral("Project FPS: "),
+        QStringLiteral("Requested V-Sync mode: "),
+    };
+    return std::any_of(inicios.cbegin(), inicios.cend(), [&t](const QString& i) { return t.startsWith(i); });
+}
+
+// Dónde empieza el bloque de error que puede seguir al final de `texto` (renglones enteros
+// hasta `fin`); `fin` cuando no queda ninguno abierto.
+qsizetype inicioDelBloqueAbierto(const QString& texto, qsizetype fin) {
+    qsizetype hasta = fin;
+    while (hasta > 0) {
+        const qsizetype desde = texto.lastIndexOf(u'\n', hasta - 2) + 1;
+        const QString linea = texto.mid(desde, hasta - desde - 1);
+        if (esEncabezado(linea))
+            return desde;
+        if (!esContinuacion(linea))
+            return fin;
+        hasta = desde;
+    }
+    return fin;
+}
+
+// Lo que lee el explicador: sin los encabezados sueltos, que los escribió el juego.
+QString sinEncabezadosSueltos(const QString& texto) {
+    const QStringList lineas = texto.split(u'\n');
+    QStringList quedan;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (esEncabezado(lineas.at(i)) && !(i + 1 < lineas.size() && esContinuacion(lineas.at(i + 1))))
+            continue;
+        quedan << lineas.at(i);
+    }
+    return quedan.join(u'\n');
+}
+
+// La versión que dice el motor, o vacía si no dijo ninguna.
+QString versionDicha(const QByteArray& salida) {
+    static const QRegularExpression version(QStringLiteral(R"(^(\d+\.\d+(?:\.\d+)?)\S*\s*$)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = version.match(QString::fromUtf8(salida));
+    return m.hasMatch() ? m.captured(0).trimmed() : QString();
+}
+
 }  // namespace
 
 Motor::Motor(const QString& ejecutable, const Traductor* traductor, const Explicador* explicador, QObject* parent)
@@ -137,11 +209,30 @@ Motor::Motor(const QString& ejecutable, const Traductor* traductor, const Explic
     buscador = new QTimer(this);
     buscador->setInterval(100);
     connect(buscador, &QTimer::timeout, this, &Motor::buscar);
+    // El motor escribe el encabezado de un error y su «at:» por separado, pero seguidos: si en
+    // este rato no llegó nada más, el bloque terminó.
+    cierre = new QTimer(this);
+    cierre->setSingleShot(true);
+    cierre->setInterval(100);
+    connect(cierre, &QTimer::timeout, this, [this] { entregar(QString(), Corte::Renglones); });
+    vigia = new QTimer(this);
+    vigia->setSingleShot(true);
+    connect(vigia, &QTimer::timeout, this, &Motor::sinCuadros);
+    adentro = new QTimer(this);
+    adentro->setInterval(100);
+    connect(adentro, &QTimer::timeout, this, &Motor::revisarAdentro);
+    teclado = new plataforma::TecladoDelJuego(this);
+    connect(teclado, &plataforma::TecladoDelJuego::pidioDetener, this, &Motor::pidioDetener);
 }
 
 Motor::~Motor() {
     // Quien nos tiene ya se está yendo: el final del motor no avisa nada.
     disconnect(&proceso, nullptr, this, nullptr);
+    if (revision) {
+        revision->disconnect(this);
+        revision->kill();
+        revision->waitForFinished(3000);
+    }
     if (proceso.state() != QProcess::NotRunning) {
         proceso.kill();
         proceso.waitForFinished(3000);
@@ -183,9 +274,14 @@ void Motor::lanzar(const QStringList& extra) {
     pendiente.clear();
     vistos.clear();
     resto.clear();
+    cierre->stop();
+    vigia->stop();
+    trabado = false;
     decodificador.resetState();
     ventanaJuego = 0;
-    QStringList lista{QStringLiteral("--path"), carpeta};
+    revisarVersion();
+    // Una línea por segundo mientras el juego dibuja: sin ellas, el juego está trabado.
+    QStringList lista{QStringLiteral("--print-fps"), QStringLiteral("--path"), carpeta};
     lista += extra;
     if (!argumentos.isEmpty())
         lista << QStringLiteral("--") << argumentos;
@@ -195,6 +291,7 @@ void Motor::lanzar(const QStringList& extra) {
 }
 
 void Motor::ensayar(QWidget* widget) {
+    teclado->usar(widget);
     const plataforma::Anfitrion datos = plataforma::anfitrionDe(widget);
     anfitrion = datos.ventana;
     lanzar({QStringLiteral("--wid"), QString::number(anfitrion), QStringLiteral("--position"),
@@ -203,6 +300,7 @@ void Motor::ensayar(QWidget* widget) {
 }
 
 void Motor::presentar(int anchoVentana, int altoVentana) {
+    teclado->usar(nullptr);
     anfitrion = 0;
     lanzar({QStringLiteral("--resolution"), QStringLiteral("%1x%2").arg(anchoVentana).arg(altoVentana)});
 }
@@ -220,6 +318,7 @@ void Motor::buscar() {
         return;
     buscador->stop();
     ventanaJuego = hallada;
+    vigia->start(msSinCuadros);
     if (anfitrion == 0) {
         // El motor pone su propio título al arrancar: se vuelve a poner el del juego después.
         plataforma::ponerTitulo(hallada, titulo.toStdU16String());
@@ -236,6 +335,30 @@ void Motor::buscar() {
         plataforma::meterEn(hallada, anfitrion);
     const plataforma::Area area = plataforma::areaDe(anfitrion);
     acomodar(area.ancho, area.alto);
+    teclado->empezar(hallada, detenerConF8);
+    revisiones = 0;
+    adentro->start();
+}
+
+// Con un gestor de ventanas, la ventana que se le saca de su marco puede quedar oculta (o
+// volver a su marco) cuando el gestor termina de soltarla, un momento después de meterla:
+// durante unos segundos se la vuelve a meter y a mostrar, y el teclado vuelve a ella.
+void Motor::revisarAdentro() {
+    if (ventanaJuego == 0 || anfitrion == 0 || ++revisiones > 30) {
+        adentro->stop();
+        return;
+    }
+    if (plataforma::padreDe(ventanaJuego) != anfitrion) {
+        plataforma::meterEn(ventanaJuego, anfitrion);
+    } else if (!plataforma::seVe(ventanaJuego) && plataforma::seVe(anfitrion)) {
+        plataforma::mostrar(ventanaJuego);
+    } else {
+        teclado->insistir();
+        return;
+    }
+    const plataforma::Area area = plataforma::areaDe(anfitrion);
+    acomodar(area.ancho, area.alto);
+    teclado->empezar(ventanaJuego, detenerConF8);
 }
 
 QRect Motor::encaje(int anchoJuego, int altoJuego, int anchoArea, int altoArea) {
@@ -277,10 +400,59 @@ void Motor::detener() {
 
 void Motor::terminar() {
     leer();
-    entregar(decodificador.vaciar(), true);
+    entregar(decodificador.vaciar(), Corte::Renglones);
+    entregar(QString(), Corte::Todo);
+    teclado->terminar();
+    vigia->stop();
+    adentro->stop();
     ventanaJuego = 0;
     buscador->stop();
     emit termino();
+}
+
+void Motor::sinCuadros() {
+    if (proceso.state() != QProcess::Running || trabado)
+        return;
+    trabado = true;
+    emit aviso(detenerConF8
+                   ? QStringLiteral("El juego parece trabado: hace unos segundos que no dibuja nada. Puede ser una "
+                                    "repetición que no termina nunca, como un «mientras» que siempre se cumple. "
+                                    "Para frenarlo, ■ o F8.")
+                   : QStringLiteral("El juego parece trabado: hace unos segundos que no dibuja nada. Puede ser una "
+                                    "repetición que no termina nunca. Para frenarlo, tocá «Parar»."));
+}
+
+// Una vez por motor, en la primera corrida: el docente tiene que saber que ese motor no es el
+// que esperan los juegos, aunque arranque.
+void Motor::revisarVersion() {
+    if (versionRevisada)
+        return;
+    versionRevisada = true;
+    revision = new QProcess(this);
+    revision->setProcessChannelMode(QProcess::MergedChannels);
+    plataforma::sinConsola(*revision);
+    connect(revision, &QProcess::finished, this, [this] {
+        const QString version = versionDicha(revision->readAll());
+        std::exchange(revision, nullptr)->deleteLater();
+        if (version.startsWith(QLatin1String("4.6.")) || version == QLatin1String("4.6"))
+            return;
+        const QString ruta = QDir::toNativeSeparators(ejecutable);
+        emit aviso(version.isEmpty()
+                       ? QStringLiteral("Para el docente: «%1» no dice qué versión de Godot es, y los juegos se "
+                                        "hacen para Godot 4.6; pueden no andar. Instalá Godot 4.6 o elegí otro motor "
+                                        "con MI_TOLVO_MOTOR o --motor.")
+                             .arg(ruta)
+                       : QStringLiteral("Para el docente: el motor «%1» es Godot %2, y los juegos se hacen para "
+                                        "Godot 4.6; pueden no andar o andar mal. Instalá Godot 4.6 o elegí otro "
+                                        "motor con MI_TOLVO_MOTOR o --motor.")
+                             .arg(ruta, version));
+    });
+    // Si no arranca, ya lo dice la corrida misma.
+    connect(revision, &QProcess::errorOccurred, this, [this](QProcess::ProcessError problema) {
+        if (problema == QProcess::FailedToStart && revision)
+            std::exchange(revision, nullptr)->deleteLater();
+    });
+    revision->start(ejecutable, {QStringLiteral("--headless"), QStringLiteral("--version")});
 }
 
 void Motor::noArranco(QProcess::ProcessError problema) {
@@ -291,8 +463,9 @@ void Motor::noArranco(QProcess::ProcessError problema) {
     QTimer::singleShot(0, this, [this, esta = corrida] {
         if (esta != corrida)
             return;
-        emit salida(QStringLiteral("No se pudo arrancar el motor de juegos: no se encontró o no se puede abrir «%1».\n")
-                        .arg(QDir::toNativeSeparators(ejecutable)));
+        entregar(QStringLiteral("No se pudo arrancar el motor de juegos: no se encontró o no se puede abrir «%1».\n")
+                     .arg(QDir::toNativeSeparators(ejecutable)),
+                 Corte::Todo);
         emit termino();
     });
 }
@@ -308,20 +481,36 @@ QString Motor::Decodificador::vaciar() {
 void Motor::leer() {
     const QByteArray bytes = proceso.readAll();
     if (!bytes.isEmpty())
-        entregar(decodificador.decode(bytes), false);
+        entregar(decodificador.decode(bytes), Corte::BloquesEnteros);
 }
 
 // Solo salen líneas enteras: una línea que llega en dos lecturas no se filtra ni se explica
-// por mitades. Al final sale lo que quede.
-void Motor::entregar(const QString& texto, bool hastaElFinal) {
+// por mitades. Un bloque de error del motor tampoco: su encabezado espera a su «at:», para
+// explicarlo con el archivo y la línea y para saber que no lo escribió el juego; si no sigue
+// nada en un rato, sale como está. Al final sale lo que quede.
+void Motor::entregar(const QString& texto, Corte corte) {
     resto += texto;
-    const qsizetype corte = hastaElFinal ? resto.size() : resto.lastIndexOf(u'\n') + 1;
-    if (corte <= 0)
+    qsizetype hasta = corte == Corte::Todo ? resto.size() : resto.lastIndexOf(u'\n') + 1;
+    if (corte == Corte::BloquesEnteros) {
+        const qsizetype enteros = hasta;
+        hasta = inicioDelBloqueAbierto(resto, enteros);
+        if (hasta < enteros)
+            cierre->start();
+    }
+    if (hasta <= 0)
         return;
-    const QString listo = resto.left(corte);
-    resto.remove(0, corte);
+    const QString listo = resto.left(hasta);
+    resto.remove(0, hasta);
     emit salida(listo);
-    pendiente += listo;
+    const QStringList dichos = renglonesParaElChico(listo);
+    if (!dichos.isEmpty())
+        emit renglones(dichos);
+    if (listo.contains(QLatin1String("Project FPS: "))) {
+        trabado = false;
+        if (ventanaJuego != 0)
+            vigia->start(msSinCuadros);
+    }
+    pendiente += sinEncabezadosSueltos(listo);
     QTimer::singleShot(250, this, &Motor::explicarPendiente);
 }
 
@@ -345,20 +534,20 @@ QString Motor::paraElChico(const QString& texto) const {
     static const QRegularExpression mentira(QStringLiteral(R"(\bfalse\b)"));
     static const QRegularExpression nada(QStringLiteral("<null>|<Object#null>|<Freed Object>"));
     static const QRegularExpression objeto(QStringLiteral(R"(<(\w+)#(-?\d+)>)"));
-    static const QStringList ocultas = {
-        QStringLiteral("Godot Engine"), QStringLiteral("OpenGL"),       QStringLiteral("Vulkan"),
-        QStringLiteral("D3D12"),        QStringLiteral("WARNING"),      QStringLiteral("USER WARNING"),
-        QStringLiteral("at:"),          QStringLiteral("GDScript backtrace"),
-    };
-    QString t = texto.trimmed();
-    if (t.isEmpty() || texto.startsWith(u' ') || texto.startsWith(u'\t') || t.contains(QLatin1String("ERROR")))
+    static const QStringList delMotor = {QStringLiteral("Godot Engine"), QStringLiteral("OpenGL"),
+                                         QStringLiteral("Vulkan"), QStringLiteral("D3D12")};
+    // Lo que escribe el juego sale como está: solo se le sacan los blancos del final.
+    qsizetype largo = texto.size();
+    while (largo > 0 && texto.at(largo - 1).isSpace())
+        --largo;
+    QString t = texto.left(largo);
+    const QString limpio = t.trimmed();
+    if (limpio.isEmpty() || esDeAfuera(limpio) || esContinuacion(texto))
         return {};
-    for (const QString& inicio : ocultas) {
-        if (t.startsWith(inicio))
+    for (const QString& inicio : delMotor) {
+        if (limpio.startsWith(inicio))
             return {};
     }
-    if (t.startsWith(u'[') && t.contains(QLatin1String("(res://")))
-        return {};
     t.replace(verdad, QStringLiteral("verdadero"));
     t.replace(mentira, QStringLiteral("falso"));
     t.replace(nada, QStringLiteral("nulo"));
@@ -373,6 +562,22 @@ QString Motor::paraElChico(const QString& texto) const {
         desde = m.capturedEnd();
     }
     return dicho + t.mid(desde);
+}
+
+QStringList Motor::renglonesParaElChico(const QString& trozo) const {
+    const QStringList lineas = trozo.split(u'\n');
+    QStringList dichos;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (esEncabezado(lineas.at(i)) && i + 1 < lineas.size() && esContinuacion(lineas.at(i + 1))) {
+            while (i + 1 < lineas.size() && esContinuacion(lineas.at(i + 1)))
+                ++i;
+            continue;
+        }
+        const QString dicho = paraElChico(lineas.at(i));
+        if (!dicho.isEmpty())
+            dichos << dicho;
+    }
+    return dichos;
 }
 
 }  // namespace quimbal

@@ -19,6 +19,9 @@ class QWidget;
 namespace quimbal {
 
 class Traductor;
+namespace plataforma {
+class TecladoDelJuego;
+}
 
 // Corre una carpeta de juego en el motor Godot: adentro de un widget anfitrión (un ensayo) o
 // en una ventana propia (una presentación). Busca la ventana del juego por el proceso, la mete
@@ -40,6 +43,10 @@ public:
     void detener();
     // La línea como la ve un chico, o vacía cuando no se muestra.
     QString paraElChico(const QString& texto) const;
+    // Los renglones que ve el chico de un trozo de salida hecho de bloques enteros: sin los
+    // bloques de error del motor (un encabezado con su «at:» y su traza) ni lo que escriben las
+    // bibliotecas que carga el motor; lo demás, lo que escribe el juego, como paraElChico lo dice.
+    QStringList renglonesParaElChico(const QString& trozo) const;
 
     // Dónde va la ventana del juego dentro del área: el mismo aspecto, agrandado por un factor
     // entero cuando entra, o achicado cuando el juego es más grande que el área; centrada.
@@ -48,12 +55,22 @@ public:
     Nivel nivel = Nivel::PrimerCiclo;
     QStringList argumentos;  // del juego, después de "--"
     QProcess proceso;        // quien lo tiene lo puede mirar
+    // En el editor F8 frena el juego también cuando el teclado lo tiene el juego.
+    bool detenerConF8 = false;
+    // Tanto tiempo sin un cuadro nuevo y el juego parece trabado.
+    int msSinCuadros = 5000;
 
 signals:
     void empezo();
     void termino();
     void error(const quimbal::ErrorExplicado& error);
     void salida(const QString& texto);
+    // Lo que ve el chico de cada trozo de `salida` (renglonesParaElChico); nunca vacío.
+    void renglones(const QStringList& dichos);
+    // Algo que decir aparte de la salida: un motor que no es el 4.6, un juego trabado.
+    void aviso(const QString& texto);
+    // F8 mientras el juego tenía el teclado (con detenerConF8).
+    void pidioDetener();
 
 private slots:
     void leer();
@@ -65,12 +82,18 @@ private:
         QString vaciar();
     };
 
+    // Hasta dónde sale lo leído: un bloque de error que puede seguir espera su resto.
+    enum class Corte { BloquesEnteros, Renglones, Todo };
+
     void lanzar(const QStringList& extra);
     void buscar();
     void terminar();
     void noArranco(QProcess::ProcessError problema);
-    void entregar(const QString& texto, bool hastaElFinal);
+    void entregar(const QString& texto, Corte corte);
     void explicarPendiente();
+    void revisarVersion();
+    void sinCuadros();
+    void revisarAdentro();
 
     QString ejecutable;
     const Traductor* traductor = nullptr;
@@ -82,6 +105,14 @@ private:
     WId anfitrion = 0;
     plataforma::Ventana ventanaJuego = 0;
     QTimer* buscador = nullptr;
+    QTimer* cierre = nullptr;  // suelta un bloque de error que no siguió
+    QTimer* vigia = nullptr;   // sin cuadros por msSinCuadros
+    QTimer* adentro = nullptr;  // revisa un rato que el juego siga metido y a la vista
+    int revisiones = 0;
+    bool trabado = false;
+    bool versionRevisada = false;
+    QProcess* revision = nullptr;  // el motor diciendo su versión
+    plataforma::TecladoDelJuego* teclado = nullptr;
     int ancho = 0;
     int alto = 0;
     Decodificador decodificador;

@@ -94,6 +94,8 @@ Guion leerGuion(const QString& carpeta) {
             guion.ventanaSuelta = true;
         else if (linea == QLatin1String("sin ventana"))
             guion.sinVentana = true;
+        else if (linea == QLatin1String("trabado"))
+            guion.trabado = true;
         else if (linea.startsWith(QLatin1String("al importar pausa ")))
             guion.pausaAlImportar = linea.section(u' ', 3).toInt();
         else if (linea.startsWith(QLatin1String("al exportar pausa ")))

@@ -22,6 +22,7 @@ namespace quimbal::suplente {
 //   inundar N TEXTO  manda TEXTO en N datagramas seguidos
 //   ventana suelta la ventana se abre arriba de todo aunque llegue --wid
 //   sin ventana    no se abre ninguna ventana
+//   trabado        con --print-fps no escribe los cuadros por segundo, como un juego que no dibuja
 //   al importar pausa MS   la importación (--import) tarda MS milisegundos
 //   al exportar pausa MS   la exportación (--export-release) tarda MS milisegundos
 //   al exportar salir N    la exportación falla con el código N, sin escribir nada
@@ -37,6 +38,7 @@ struct Guion {
     QList<Paso> pasos;
     bool ventanaSuelta = false;
     bool sinVentana = false;
+    bool trabado = false;
     int pausaAlImportar = 0;
     int pausaAlExportar = 0;
     int salidaAlExportar = -1;  // -1: exporta de verdad

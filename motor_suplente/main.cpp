@@ -69,11 +69,19 @@ int jugar(const Orden& orden) {
     if (!orden.sinPantalla && !guion.sinVentana)
         abrirVentana(&ventana, orden, guion, proyecto);
     PuenteDelJuego puente(orden.delJuego);
-    // De a pedazos chicos, para saludar al puente una vez por segundo mientras espera.
-    auto esperar = [&ventana, &puente](int ms) {
+    // De a pedazos chicos, para saludar al puente una vez por segundo mientras espera y, como
+    // Godot con --print-fps, contar los cuadros una vez por segundo.
+    const bool cuadros = orden.cuadros && !guion.trabado;
+    int desdeLosCuadros = 0;
+    auto esperar = [&ventana, &puente, cuadros, &desdeLosCuadros](int ms) {
         for (int falta = ms; falta > 0; falta -= 100) {
             ventana.esperar(qMin(falta, 100));
             puente.atender();
+            desdeLosCuadros += qMin(falta, 100);
+            if (cuadros && desdeLosCuadros >= 1000) {
+                desdeLosCuadros = 0;
+                decir(QStringLiteral("Project FPS: 60 (16.66 mspf)"));
+            }
         }
     };
     Escenario escenario;
@@ -98,6 +106,12 @@ int main(int argc, char** argv) {
     Orden orden;
     QString error;
     const bool entendida = leerOrden(argumentos, &orden, &error);
+    if (entendida && orden.version) {
+        // Una prueba puede pedir otra versión para ver el aviso al docente.
+        const QString version = qEnvironmentVariable("MI_TOLVO_SUPLENTE_VERSION", QStringLiteral("4.6.3.stable.suplente"));
+        decir(version);
+        return 0;
+    }
     anotar(argumentos, orden.carpeta);
     if (!entendida) {
         saludar(false);

@@ -40,6 +40,10 @@ bool leerOrden(const QStringList& argumentos, Orden* orden, QString* error) {
             orden->sinPantalla = true;
         else if (a == QLatin1String("--import"))
             orden->importar = true;
+        else if (a == QLatin1String("--version"))
+            orden->version = true;
+        else if (a == QLatin1String("--print-fps"))
+            orden->cuadros = true;
         else if (a == QLatin1String("--export-release")) {
             orden->exportar = true;
             bien = tomar(argumentos, &i, &orden->preset, error) && tomar(argumentos, &i, &orden->destino, error);

@@ -14,6 +14,8 @@ struct Orden {
     bool sinPantalla = false;  // --headless
     bool importar = false;     // --import
     bool exportar = false;     // --export-release
+    bool version = false;      // --version: la escribe y termina
+    bool cuadros = false;      // --print-fps: una línea por segundo mientras dibuja
     QString preset;
     QString destino;
     QStringList delJuego;  // lo que viene después de "--"

@@ -27,9 +27,21 @@ Ventana padreDe(Ventana ventana);
 // Le saca marco y título, la deja visible y la hace hija de `anfitrion`.
 void meterEn(Ventana ventana, Ventana anfitrion);
 Area areaDe(Ventana ventana);
+// Si se ve en pantalla (ella y todas sus madres), y mostrarla.
+bool seVe(Ventana ventana);
+void mostrar(Ventana ventana);
 // Mueve y cambia el tamaño, pidiendo que se vuelva a dibujar.
 void mover(Ventana ventana, int x, int y, int ancho, int alto);
 void ponerTitulo(Ventana ventana, const std::u16string& titulo);
+
+// El teclado va a esa ventana: la del juego, o la de arriba del programa para devolvérselo.
+void darTeclado(Ventana ventana);
+Ventana conElTeclado();
+// Mientras el juego tiene el teclado, F8 igual llega al programa (para frenarlo).
+void tomarF8(Ventana juego);
+void soltarF8(Ventana juego);
+// true cuando se apretó F8 en el juego desde la última vez que se preguntó.
+bool seApretoF8(Ventana juego);
 
 // El estilo de Windows de una ventana hija sin marco: se quitan WS_POPUP, WS_CAPTION,
 // WS_SYSMENU, WS_THICKFRAME y los botones de minimizar y maximizar, se ponen WS_CHILD y

@@ -69,6 +69,14 @@ Area areaDe(Ventana ventana) {
     return {static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)};
 }
 
+bool seVe(Ventana ventana) {
+    return IsWindowVisible(aHwnd(ventana)) != FALSE;
+}
+
+void mostrar(Ventana ventana) {
+    ShowWindow(aHwnd(ventana), SW_SHOW);
+}
+
 void mover(Ventana ventana, int x, int y, int ancho, int alto) {
     MoveWindow(aHwnd(ventana), x, y, ancho, alto, TRUE);
 }
@@ -77,6 +85,34 @@ void ponerTitulo(Ventana ventana, const std::u16string& titulo) {
     // wchar_t es UTF-16 en Windows: el texto pasa tal cual.
     const std::wstring ancho(titulo.begin(), titulo.end());
     SetWindowTextW(aHwnd(ventana), ancho.c_str());
+}
+
+// La ventana del juego es hija de la nuestra: su hilo comparte la cola de entrada con el
+// nuestro y SetFocus vale aunque sea de otro proceso.
+void darTeclado(Ventana ventana) {
+    SetFocus(aHwnd(ventana));
+}
+
+Ventana conElTeclado() {
+    return deHwnd(GetFocus());
+}
+
+// Windows no necesita captura: las teclas del juego pasan por la cola compartida y se miran
+// con GetAsyncKeyState mientras la ventana de arriba es la nuestra.
+void tomarF8(Ventana) {}
+
+void soltarF8(Ventana) {}
+
+bool seApretoF8(Ventana juego) {
+    static bool antes = false;
+    const HWND hwnd = aHwnd(juego);
+    const bool abajo = (GetAsyncKeyState(VK_F8) & 0x8000) != 0;
+    const bool nuestra = hwnd && GetForegroundWindow() == GetAncestor(hwnd, GA_ROOT);
+    // Si el teclado lo tenía el programa, el atajo de la ventana también frena: frenar dos
+    // veces no hace nada.
+    const bool apretada = abajo && !antes && nuestra;
+    antes = abajo;
+    return apretada;
 }
 
 }  // namespace quimbal::plataforma

@@ -95,6 +95,28 @@ xcb_window_t buscarDebajo(xcb_connection_t* c, xcb_window_t raiz, std::int64_t p
     return 0;
 }
 
+constexpr uint32_t kF8 = 0xFFC5;  // el keysym XK_F8
+
+// La tecla de F8 en el teclado del servidor (la primera que la tiene, sin importar el nivel).
+xcb_keycode_t teclaF8(xcb_connection_t* c) {
+    static const xcb_keycode_t tecla = [c] {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const auto cuantas = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        const auto r = respuesta(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, cuantas), nullptr));
+        if (!r || r->keysyms_per_keycode == 0)
+            return xcb_keycode_t(0);
+        const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(r.get());
+        const int total = xcb_get_keyboard_mapping_keysyms_length(r.get());
+        for (int i = 0; i < total; ++i) {
+            if (simbolos[i] == kF8)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + i / r->keysyms_per_keycode);
+        }
+        return xcb_keycode_t(0);
+    }();
+    return tecla;
+}
+
 }  // namespace
 
 Ventana buscarEntreHijas(Ventana anfitrion, std::int64_t proceso) {
@@ -150,6 +172,23 @@ Area areaDe(Ventana ventana) {
     return r ? Area{r->width, r->height} : Area{};
 }
 
+bool seVe(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return false;
+    const auto r = respuesta(xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(ventana)), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void mostrar(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return;
+    xcb_map_window(c, static_cast<xcb_window_t>(ventana));
+    xcb_flush(c);
+}
+
 void mover(Ventana ventana, int x, int y, int ancho, int alto) {
     xcb_connection_t* c = conexion();
     if (!c || ventana == 0 || ancho <= 0 || alto <= 0)
@@ -176,6 +215,60 @@ void ponerTitulo(Ventana ventana, const std::u16string& titulo) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, v, a.nombre, a.utf8, 8, largo, utf8.constData());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, v, XCB_ATOM_WM_NAME, a.utf8, 8, largo, utf8.constData());
     xcb_flush(c);
+}
+
+void darTeclado(Ventana ventana) {
+    xcb_connection_t* c = conexion();
+    if (!c || ventana == 0)
+        return;
+    // Sin gestor de ventanas las teclas siguen al puntero, y con uno van a la ventana de arriba:
+    // en los dos casos hay que pedir el teclado para la ventana misma.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(ventana), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+Ventana conElTeclado() {
+    xcb_connection_t* c = conexion();
+    if (!c)
+        return 0;
+    const auto r = respuesta(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return r ? r->focus : 0;
+}
+
+// Una captura pasiva en la ventana del juego: F8 (con cualquier modificador) llega a esta
+// conexión y no al juego, tenga o no tenga el teclado un gestor de ventanas.
+void tomarF8(Ventana juego) {
+    xcb_connection_t* c = conexion();
+    if (!c || juego == 0 || teclaF8(c) == 0)
+        return;
+    xcb_grab_key(c, 1, static_cast<xcb_window_t>(juego), XCB_MOD_MASK_ANY, teclaF8(c), XCB_GRAB_MODE_ASYNC,
+                 XCB_GRAB_MODE_ASYNC);
+    xcb_flush(c);
+}
+
+void soltarF8(Ventana juego) {
+    xcb_connection_t* c = conexion();
+    if (!c || juego == 0 || teclaF8(c) == 0)
+        return;
+    xcb_ungrab_key(c, teclaF8(c), static_cast<xcb_window_t>(juego), XCB_MOD_MASK_ANY);
+    xcb_flush(c);
+}
+
+bool seApretoF8(Ventana juego) {
+    xcb_connection_t* c = conexion();
+    if (!c || juego == 0)
+        return false;
+    bool apretada = false;
+    // Lo único que pide esta conexión son las teclas capturadas; los errores (una ventana que
+    // ya se cerró) se descartan.
+    while (xcb_generic_event_t* evento = xcb_poll_for_event(c)) {
+        if ((evento->response_type & 0x7F) == XCB_KEY_PRESS) {
+            const auto* tecla = reinterpret_cast<const xcb_key_press_event_t*>(evento);
+            apretada = apretada || tecla->detail == teclaF8(c);
+        }
+        std::free(evento);
+    }
+    return apretada;
 }
 
 }  // namespace quimbal::plataforma

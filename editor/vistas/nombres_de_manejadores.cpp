@@ -1,5 +1,6 @@
 #include "editor/vistas/nombres_de_manejadores.h"
 
+#include "modelo/catalogo.h"
 #include "modelo/nodo.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,14 @@ QString metodoParaAviso(const QString& aviso, const Nodo* emisor, const Nodo* re
         return QStringLiteral("_al_") + base;
     const QString quien = emisor ? enMinusculasConGuiones(emisor->nombre) : QString();
     return QStringLiteral("_al_%1_%2").arg(base, quien);
+}
+
+QString funcionParaAviso(const AvisoDef& aviso, const QString& emisor, const QString& metodo) {
+    QStringList parametros;
+    for (const auto& [nombre, tipo] : aviso.args)
+        parametros << nombre + QStringLiteral(": ") + tipoEnCastellano(tipo);
+    return QStringLiteral("# Cuando «%1» manda el aviso «%2».\nfuncion %3(%4):\n\tpendiente\n")
+        .arg(emisor, aviso.es, metodo, parametros.join(QStringLiteral(", ")));
 }
 
 QString enMinusculasConGuiones(QString nombre) {

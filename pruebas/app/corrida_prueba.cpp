@@ -173,15 +173,42 @@ void CorridaPrueba::errorDeUnaPieza() {
         QCOMPARE(marcas.first(), (QVariantList{personaje, marcada}));
 }
 
+// Lo que escriben las bibliotecas del motor y sus bloques de error no llegan a la línea de
+// estado ni tapan el «Cuidado: …» del ensayo; lo que escribe el juego sí llega.
 void CorridaPrueba::salidaDelJuego() {
+    const QString guion = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/guion.txt");
+    QVERIFY(pruebas::escribirArchivo(
+        guion, "sin ventana\n"
+               "error ALSA lib confmisc.c:855:(parse_card) [error.core] cannot find card '0'\n"
+               "error ALSA lib pcm.c:2722:(snd_pcm_open_noupdate) [error.pcm] Unknown PCM default\n"
+               "error ERROR: Condition \"status < 0\" is true. Returning: ERR_CANT_OPEN\n"
+               "error    at: init_output_device (drivers/alsa/audio_driver_alsa.cpp:90)\n"
+               "error WARNING: All audio drivers failed, falling back to the dummy driver.\n"
+               "error      at: initialize (servers/audio/audio_server.cpp:247)\n"
+               "pausa 300\n"
+               "esperar\n"));
+    qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
+    obra.gravedad = false;
+    QVERIFY(!cuidados(obra).isEmpty());
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
-    emit motor->salida(QStringLiteral("Godot Engine v4.6.3.stable\n   at: algo\n\n"));
-    QCOMPARE(dichos.count(), 0);
-    emit motor->salida(QStringLiteral("hola\nERROR: nada\nvale true\n"));
-    QCOMPARE(dichos.count(), 2);
-    QCOMPARE(dichos.at(0).at(0).toString(), QStringLiteral("hola"));
+    corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
+    const int antes = dichos.count();
+    QTest::qWait(1200);
+    QCOMPARE(dichos.count(), antes);
+    motor->detener();
+
+    emit motor->renglones({QStringLiteral("hola"), QStringLiteral("vale verdadero")});
+    QCOMPARE(dichos.count(), antes + 2);
+    QCOMPARE(dichos.at(antes).at(0).toString(), QStringLiteral("hola"));
     QCOMPARE(ultimo(dichos).texto, QStringLiteral("vale verdadero"));
     QVERIFY(!ultimo(dichos).color.isValid());
+    // Lo que el motor avisa aparte (otra versión, un juego trabado) va como cuidado, en
+    // mayúsculas hasta 3° grado.
+    corrida->grado = 2;
+    emit motor->aviso(QStringLiteral("El juego parece trabado."));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("EL JUEGO PARECE TRABADO."));
+    QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
 }
 
 void CorridaPrueba::avisosDeCambio_data() {

@@ -14,9 +14,6 @@ private slots:
     void colores_data();
     void colores();
     void conRenglon();
-    void salidaEnTrozos_data();
-    void salidaEnTrozos();
-    void salidaFiltrada();
     void salidaBajaAlFinal();
     void toque();
     void errorBajoElPunteroSeLee();
@@ -83,73 +80,27 @@ void ListaMensajesPrueba::conRenglon() {
     QVERIFY(lista.textos().isEmpty());
 }
 
-void ListaMensajesPrueba::salidaEnTrozos_data() {
-    QTest::addColumn<QStringList>("trozos");
-    QTest::addColumn<QStringList>("antesDelFinal");
-    QTest::addColumn<QStringList>("alFinal");
-    QTest::newRow("tres renglones en un trozo") << QStringList{"a\nb\nc\n"} << QStringList{"a", "b", "c"}
-                                               << QStringList{"a", "b", "c"};
-    QTest::newRow("vacíos en el medio no dan nada") << QStringList{"a\n\nb\n"} << QStringList{"a", "b"}
-                                                   << QStringList{"a", "b"};
-    // El renglón cortado entre dos lecturas llega entero, nunca «SCRIPT ERR».
-    QTest::newRow("cortado") << QStringList{"hola\nSCRIPT ERR", "OR: algo\n"}
-                             << QStringList{"hola", "SCRIPT ERROR: algo"} << QStringList{"hola", "SCRIPT ERROR: algo"};
-    QTest::newRow("en tres trozos") << QStringList{"pun", "taje", ": 3\n"} << QStringList{"puntaje: 3"}
-                                    << QStringList{"puntaje: 3"};
-    QTest::newRow("sin salto final, sale al terminar") << QStringList{"listo\nchau"} << QStringList{"listo"}
-                                                       << QStringList{"listo", "chau"};
-}
-
-void ListaMensajesPrueba::salidaEnTrozos() {
-    QFETCH(QStringList, trozos);
-    QFETCH(QStringList, antesDelFinal);
-    QFETCH(QStringList, alFinal);
-    ListaMensajes lista;
-    for (const QString& t : trozos)
-        lista.agregarSalida(t);
-    QCOMPARE(lista.textos(), antesDelFinal);
-    lista.vaciarSalida();
-    QCOMPARE(lista.textos(), alFinal);
-    // Vaciar de nuevo no repite nada; la salida sigue sin color.
-    lista.vaciarSalida();
-    QCOMPARE(lista.textos(), alFinal);
-    QVERIFY(!lista.item(0)->data(Qt::BackgroundRole).isValid());
-}
-
-void ListaMensajesPrueba::salidaFiltrada() {
-    ListaMensajes lista;
-    QStringList vistos;
-    lista.filtro = [&vistos](const QString& renglon) {
-        vistos << renglon;
-        return renglon.startsWith(QLatin1String("Godot")) ? QString() : renglon.toUpper();
-    };
-    lista.agregarSalida(QStringLiteral("Godot Engine v4.6\nhola\nchau"));
-    QCOMPARE(lista.textos(), QStringList{"HOLA"});
-    lista.vaciarSalida();
-    QCOMPARE(lista.textos(), (QStringList{"HOLA", "CHAU"}));
-    QCOMPARE(vistos, (QStringList{"Godot Engine v4.6", "hola", "chau"}));
-}
-
-// La lista baja al último renglón que llega, pero un trozo que el filtro calla no mueve
-// lo que el chico estaba leyendo más arriba.
+// La lista baja al último renglón que llega, pero una tanda vacía no mueve lo que el chico
+// estaba leyendo más arriba. Los renglones del juego van sin color.
 void ListaMensajesPrueba::salidaBajaAlFinal() {
     ListaMensajes lista;
-    lista.filtro = [](const QString& renglon) { return renglon == QLatin1String("callado") ? QString() : renglon; };
     lista.resize(300, 100);
     lista.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lista));
     QScrollBar* barra = lista.verticalScrollBar();
-    QString muchos;
+    QStringList muchos;
     for (int i = 0; i < 100; ++i)
-        muchos += QStringLiteral("renglón %1\n").arg(i);
-    lista.agregarSalida(muchos);
+        muchos << QStringLiteral("renglón %1").arg(i);
+    lista.agregarRenglones(muchos);
+    QCOMPARE(lista.textos(), muchos);
+    QVERIFY(!lista.item(0)->data(Qt::BackgroundRole).isValid());
     QVERIFY(barra->maximum() > 0);
     QCOMPARE(barra->value(), barra->maximum());
 
     barra->setValue(0);
-    lista.agregarSalida(QStringLiteral("callado\ncall"));
+    lista.agregarRenglones({});
     QCOMPARE(barra->value(), 0);
-    lista.vaciarSalida();
+    lista.agregarRenglones({QStringLiteral("call")});
     QCOMPARE(lista.textos().constLast(), QStringLiteral("call"));
     QCOMPARE(barra->value(), barra->maximum());
 }

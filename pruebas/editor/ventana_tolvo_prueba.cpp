@@ -549,16 +549,18 @@ void VentanaTolvoPrueba::imagenNuevaEnElInspector() {
 void VentanaTolvoPrueba::senalesDelMotor() {
     emit ventana->motor->empezo();
     QVERIFY(ventana->botonDetener->isEnabled());
-    emit ventana->motor->salida(QStringLiteral("hola\nSCRIPT ERR"));
-    emit ventana->motor->salida(QStringLiteral("OR: x\nsin fin"));
+    emit ventana->motor->renglones({QStringLiteral("hola"), QStringLiteral("sin fin")});
+    emit ventana->motor->aviso(QStringLiteral("El juego parece trabado."));
     emit ventana->motor->termino();
     QVERIFY(!ventana->botonDetener->isEnabled());
-    // El renglón del error no se muestra (lo explica el motor); el cortado no llega partido.
     QCOMPARE(ventana->textoDeMensajes(),
              (QStringList{"▶ El juego está corriendo. El teclado va al juego; para frenarlo, ■ o F8.", "hola", "sin fin",
-                          "■ El juego terminó."}));
+                          "El juego parece trabado.", "■ El juego terminó."}));
     QCOMPARE(ventana->mensajes->item(0)->background().color(), tolvo::tema::kPanelActivo);
     QVERIFY(!ventana->mensajes->item(1)->data(Qt::BackgroundRole).isValid());
+    QCOMPARE(ventana->mensajes->item(3)->background().color(), tolvo::tema::kAdvertencia);
+    // F8 en el juego frena lo mismo que el atajo de la ventana.
+    QVERIFY(ventana->motor->detenerConF8);
     for (QPushButton* b : ventana->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("Limpiar"))
             b->click();

@@ -48,6 +48,14 @@ QString unido(const QSignalSpy& espia) {
     return todo;
 }
 
+// Los renglones de todas las señales `renglones`, separados por "|".
+QString unidos(const QSignalSpy& espia) {
+    QStringList todos;
+    for (const QList<QVariant>& senal : espia)
+        todos += senal.at(0).toStringList();
+    return todos.join(u'|');
+}
+
 QList<ErrorExplicado> errores(const QSignalSpy& espia) {
     QList<ErrorExplicado> lista;
     for (const QList<QVariant>& senal : espia)
@@ -71,6 +79,10 @@ private slots:
     void encaje();
     void paraElChico_data();
     void paraElChico();
+    void renglonesParaElChico_data();
+    void renglonesParaElChico();
+    void bloqueCortadoEntreLecturas();
+    void encabezadoSueltoSaleSolo();
     void lecturasCercanasSeExplicanJuntas();
     void unErrorPorCorrida();
     void caracterCortadoEntreLecturas();
@@ -81,6 +93,8 @@ private slots:
     void detenerTerminaElJuego();
     void alDestruirseNoAvisa();
     void sinExplicadorNoExplica();
+    void otraVersionSeAvisaUnaVez_data();
+    void otraVersionSeAvisaUnaVez();
 
 private:
     // Escribe una carpeta de juego mínima con el guion del motor suplente.
@@ -140,7 +154,7 @@ void MotorPrueba::argumentosDePresentar() {
     QSignalSpy termino(&motor, &Motor::termino);
     motor.presentar(960, 540);
     QVERIFY(termino.wait(10000));
-    QCOMPARE(ultimosArgumentos(), QStringList({"--path", carpeta, "--resolution", "960x540"}) + cola);
+    QCOMPARE(ultimosArgumentos(), QStringList({"--print-fps", "--path", carpeta, "--resolution", "960x540"}) + cola);
 }
 
 void MotorPrueba::argumentosDeEnsayar_data() {
@@ -158,8 +172,8 @@ void MotorPrueba::argumentosDeEnsayar() {
     QSignalSpy termino(&motor, &Motor::termino);
     motor.ensayar(&anfitrion);
     QVERIFY(termino.wait(10000));
-    const QStringList esperados = {"--path",     carpeta,         "--wid",        QString::number(anfitrion.winId()),
-                                   "--position", "-30000,-30000", "--resolution", "320x200"};
+    const QStringList esperados = {"--print-fps", "--path",     carpeta,         "--wid", QString::number(anfitrion.winId()),
+                                   "--position",  "-30000,-30000", "--resolution", "320x200"};
     QCOMPARE(ultimosArgumentos(), esperados + cola);
 }
 
@@ -199,20 +213,26 @@ void MotorPrueba::paraElChico_data() {
     QTest::newRow("error en minúsculas") << "un error chico" << "un error chico";
     QTest::newRow("vacía") << "" << "";
     QTest::newRow("solo blancos") << " \t " << "";
-    QTest::newRow("empieza con espacio") << "   at: f (res://a.gd:3)" << "";
-    QTest::newRow("empieza con tabulador") << "\thola" << "";
     QTest::newRow("cartel del motor") << "Godot Engine v4.6.3.stable - https://godotengine.org" << "";
     QTest::newRow("OpenGL") << "OpenGL API 3.3" << "";
     QTest::newRow("Vulkan") << "Vulkan 1.3" << "";
     QTest::newRow("D3D12") << "D3D12 12_0" << "";
-    QTest::newRow("SCRIPT ERROR") << "SCRIPT ERROR: Invalid call." << "";
-    QTest::newRow("ERROR") << "ERROR: Failed loading resource." << "";
-    QTest::newRow("ERROR en el medio") << "hay un ERROR acá" << "";
-    QTest::newRow("WARNING") << "WARNING: algo" << "";
-    QTest::newRow("USER WARNING") << "USER WARNING: algo" << "";
-    QTest::newRow("at:") << "at: _ready (res://a.gd:3)" << "";
-    QTest::newRow("traza") << "GDScript backtrace (most recent call first):" << "";
-    QTest::newRow("cuadro de la traza") << "[0] _ready (res://a.gd:3)" << "";
+    // Lo que escribe el juego sale como está, aunque se parezca a lo del motor.
+    QTest::newRow("ERROR del juego") << "ERROR: me caí" << "ERROR: me caí";
+    QTest::newRow("WARNING del juego") << "WARNING: cuidado" << "WARNING: cuidado";
+    QTest::newRow("at: del juego") << "at: la escuela" << "at: la escuela";
+    QTest::newRow("dos blancos del juego") << "  dos blancos" << "  dos blancos";
+    QTest::newRow("tabulador del juego") << "\thola" << "\thola";
+    QTest::newRow("ERROR en el medio") << "hay un ERROR acá" << "hay un ERROR acá";
+    // Las líneas de abajo de un error del motor no son del juego aunque lleguen solas.
+    QTest::newRow("at: del motor") << "   at: _ready (res://a.gd:3)" << "";
+    QTest::newRow("traza del motor") << "     GDScript backtrace (most recent call first):" << "";
+    QTest::newRow("cuadro de la traza") << "         [0] _ready (res://a.gd:3)" << "";
+    // Lo de las bibliotecas que carga el motor, y los cuadros por segundo que se le piden.
+    QTest::newRow("ALSA") << "ALSA lib pcm.c:2722:(snd_pcm_open_noupdate) [error.pcm] Unknown PCM default" << "";
+    QTest::newRow("cuadros por segundo") << "Project FPS: 60 (16.66 mspf)" << "";
+    QTest::newRow("sincronía") << "Requested V-Sync mode: Enabled - FPS will likely be capped to the monitor refresh rate."
+                               << "";
     QTest::newRow("corchete sin ubicación") << "[1, 2]" << "[1, 2]";
     QTest::newRow("mayúsculas que importan") << "godot engine" << "godot engine";
 }
@@ -224,6 +244,89 @@ void MotorPrueba::paraElChico() {
     QCOMPARE(motor.paraElChico(linea), visto);
     const Motor sinTraductor(QString(), nullptr, nullptr);
     QCOMPARE(sinTraductor.paraElChico(QStringLiteral("<Node2D#1>")), QStringLiteral("<Node2D#1>"));
+}
+
+void MotorPrueba::renglonesParaElChico_data() {
+    QTest::addColumn<QString>("trozo");
+    QTest::addColumn<QStringList>("vistos");
+    QTest::newRow("error del guion con su traza")
+        << "SCRIPT ERROR: Invalid call. Nonexistent function 'foo' in base 'Nil'.\n"
+           "          at: _ready (res://m.gd:10)\n"
+           "          GDScript backtrace (most recent call first):\n"
+           "              [0] _ready (res://m.gd:10)\n"
+           "sigue el juego\n"
+        << QStringList{"sigue el juego"};
+    QTest::newRow("lo que escribe el juego, como está")
+        << "ERROR: me caí\nWARNING: cuidado\nat: la escuela\n  dos blancos\n" << QStringList{"ERROR: me caí", "WARNING: cuidado", "at: la escuela", "  dos blancos"};
+    // Lo que escribe Godot 4.6.3 al arrancar con ventana en una máquina sin placa de sonido.
+    QTest::newRow("arranque sin sonido")
+        << "Godot Engine v4.6.3.stable.debian4.6.3+ds-3 - https://godotengine.org\n"
+           "WARNING: Could not set V-Sync mode, as changing V-Sync mode is not supported by the graphics driver.\n"
+           "     at: set_use_vsync (platform/linuxbsd/x11/gl_manager_x11.cpp:364)\n"
+           "Requested V-Sync mode: Enabled - FPS will likely be capped to the monitor refresh rate.\n"
+           "OpenGL API 4.6 (Core Profile) Mesa 26.2.6-1 - Compatibility - Using Device: Mesa - llvmpipe\n"
+           "ALSA lib confmisc.c:855:(parse_card) [error.core] cannot find card '0'\n"
+           "ALSA lib pcm.c:2722:(snd_pcm_open_noupdate) [error.pcm] Unknown PCM default\n"
+           "ERROR: Condition \"status < 0\" is true. Returning: ERR_CANT_OPEN\n"
+           "   at: init_output_device (drivers/alsa/audio_driver_alsa.cpp:90)\n"
+           "WARNING: All audio drivers failed, falling back to the dummy driver.\n"
+           "     at: initialize (servers/audio/audio_server.cpp:247)\n"
+           "\n"
+           "Project FPS: 96 (10.41 mspf)\n"
+           "Puntos: 10\n"
+        << QStringList{"Puntos: 10"};
+    QTest::newRow("avisos del guion")
+        << "WARNING: aviso mío\n     at: push_warning (core/variant/variant_utility.cpp:1034)\n"
+           "     GDScript backtrace (most recent call first):\n         [0] _ready (res://m.gd:7)\n"
+           "ERROR: error mío\n   at: push_error (core/variant/variant_utility.cpp:1024)\n"
+        << QStringList();
+    QTest::newRow("con palabras del motor") << "x = true\n" << QStringList{"x = verdadero"};
+}
+
+void MotorPrueba::renglonesParaElChico() {
+    QFETCH(QString, trozo);
+    QFETCH(QStringList, vistos);
+    const Motor motor(QString(), &traductor(), nullptr);
+    QCOMPARE(motor.renglonesParaElChico(trozo), vistos);
+}
+
+// El encabezado de un error y su «at:» en lecturas separadas, justo antes y justo después de la
+// pasada que explica lo leído (250 ms después de «antes»): se explica una vez, con el archivo
+// y la línea, y el chico no ve ninguno de los dos.
+void MotorPrueba::bloqueCortadoEntreLecturas() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("linea antes\n"
+                                           "pausa 220\n"
+                                           "error SCRIPT ERROR: Invalid call.\n"
+                                           "pausa 60\n"
+                                           "error    at: f (res://a.gd:7)\n"
+                                           "pausa 400\n"
+                                           "linea después\n"
+                                           "esperar\n"));
+    QSignalSpy renglones(&motor, &Motor::renglones);
+    QSignalSpy error(&motor, &Motor::error);
+    motor.presentar(640, 360);
+    QTRY_VERIFY_WITH_TIMEOUT(unidos(renglones).contains(QStringLiteral("después")), 10000);
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(errores(error).at(0).archivo, QStringLiteral("a.gd"));
+    QCOMPARE(errores(error).at(0).linea, 7);
+    QCOMPARE(unidos(renglones), QStringLiteral("antes|después"));
+    motor.detener();
+}
+
+// Lo que el juego escribe con forma de encabezado sale solo cuando no le sigue nada, y no se
+// explica como un error del motor.
+void MotorPrueba::encabezadoSueltoSaleSolo() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("linea ERROR: me caí\nesperar\n"));
+    QSignalSpy renglones(&motor, &Motor::renglones);
+    QSignalSpy error(&motor, &Motor::error);
+    motor.presentar(640, 360);
+    QTRY_VERIFY_WITH_TIMEOUT(unidos(renglones).contains(QStringLiteral("ERROR: me caí")), 10000);
+    QTest::qWait(400);
+    QCOMPARE(error.count(), 0);
+    motor.detener();
 }
 
 // Dos lecturas a 100 ms se explican en la misma pasada, 250 ms después de la primera.
@@ -404,6 +507,43 @@ void MotorPrueba::sinExplicadorNoExplica() {
     QVERIFY(termino.wait(10000));
     QTest::qWait(400);
     QCOMPARE(error.count(), 0);
+}
+
+void MotorPrueba::otraVersionSeAvisaUnaVez_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("aviso");  // vacío: nada que decir
+    QTest::newRow("4.6") << "4.6.3.stable.debian4.6.3+ds-3" << "";
+    QTest::newRow("4.6 a secas") << "4.6" << "";
+    QTest::newRow("otra") << "4.2.2.stable.official" << "es Godot 4.2.2.stable.official";
+    QTest::newRow("4.60 no es 4.6") << "4.60.1.stable" << "es Godot 4.60.1.stable";
+    QTest::newRow("no dice") << "" << "no dice qué versión de Godot es";
+}
+
+// Un motor que no es el 4.6 se le nombra al docente en la primera corrida, y una sola vez.
+void MotorPrueba::otraVersionSeAvisaUnaVez() {
+    QFETCH(QString, version);
+    QFETCH(QString, aviso);
+    qputenv("MI_TOLVO_SUPLENTE_VERSION", version.toUtf8());
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("salir 0\n"));
+    QSignalSpy avisos(&motor, &Motor::aviso);
+    QSignalSpy termino(&motor, &Motor::termino);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTest::qWait(500);
+    motor.presentar(640, 360);
+    QVERIFY(termino.wait(10000));
+    QTest::qWait(500);
+    qunsetenv("MI_TOLVO_SUPLENTE_VERSION");
+    if (aviso.isEmpty()) {
+        QCOMPARE(avisos.count(), 0);
+        return;
+    }
+    QCOMPARE(avisos.count(), 1);
+    const QString texto = avisos.at(0).at(0).toString();
+    QVERIFY2(texto.startsWith(QLatin1String("Para el docente: ")) && texto.contains(aviso) &&
+                 texto.contains(QDir::toNativeSeparators(kSuplente)) && texto.contains(QLatin1String("Godot 4.6")),
+             qPrintable(texto));
 }
 
 MI_TOLVO_PRUEBA(MotorPrueba)

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -94,6 +97,20 @@ private:
     int guardado = -1;
 };
 
+// La ventana que tiene el teclado según el servidor.
+plataforma::Ventana conElTeclado() {
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> r(
+        xcb_get_input_focus_reply(conexion(), xcb_get_input_focus(conexion()), nullptr), &std::free);
+    return r ? r->focus : 0;
+}
+
+// Una tecla de verdad, como del teclado (XTest): va a la ventana que tiene el foco.
+bool apretar(const QString& tecla) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), tecla});
+    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
 QString unido(const QSignalSpy& espia) {
     QString todo;
     for (const QList<QVariant>& senal : espia)
@@ -113,6 +130,10 @@ private slots:
     void ensayoAdentroDelAnfitrion();
     void presentarPoneElTituloDosVeces();
     void ensayoSinMotor();
+    void elTecladoVaAlJuego();
+    void juegoTrabado_data();
+    void juegoTrabado();
+    void conGestorDeVentanas();
 
 private:
     void prepararJuego(Motor& motor, const QString& guion, int ancho = 960, int alto = 540);
@@ -238,6 +259,121 @@ void MotorVentanaPrueba::ensayoSinMotor() {
     QVERIFY(termino.wait(5000));
     QCOMPARE(salida.count(), 1);
     QVERIFY(salida.at(0).at(0).toString().contains(QStringLiteral("«%1»").arg(ruta)));
+}
+
+// El teclado va a la ventana del juego cuando aparece, vuelve al programa cuando se toca otra
+// parte de la ventana, vuelve al juego al mostrar otra vez su página o al tocar el anfitrión, y
+// F8 llega al programa aunque el juego tenga el teclado.
+void MotorVentanaPrueba::elTecladoVaAlJuego() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "falta xdotool");
+    QWidget ventana;
+    ventana.resize(800, 500);
+    auto* escenario = new QWidget(&ventana);
+    escenario->setGeometry(0, 0, 800, 400);
+    escenario->setAttribute(Qt::WA_NativeWindow);
+    auto* otro = new QPushButton(QStringLiteral("otro"), &ventana);
+    otro->setGeometry(0, 420, 100, 40);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    const auto anfitrion = plataforma::Ventana(escenario->winId());
+    const auto arriba = plataforma::Ventana(ventana.winId());
+
+    Motor motor(kSuplente, nullptr, nullptr);
+    motor.detenerConF8 = true;
+    prepararJuego(motor, QStringLiteral("esperar\n"));
+    QSignalSpy detener(&motor, &Motor::pidioDetener);
+    motor.ensayar(escenario);
+    plataforma::Ventana juego = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((juego = plataforma::buscarEntreHijas(anfitrion, motor.proceso.processId())) != 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), juego, 5000);
+
+    QTest::mouseClick(otro, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), arriba, 5000);
+    escenario->hide();
+    escenario->show();
+    QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), juego, 5000);
+    QTest::mouseClick(otro, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), arriba, 5000);
+    QTest::mouseClick(escenario, Qt::LeftButton, {}, QPoint(2, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), juego, 5000);
+
+    QVERIFY(apretar(QStringLiteral("F8")));
+    QTRY_COMPARE_WITH_TIMEOUT(detener.count(), 1, 5000);
+    QCOMPARE(conElTeclado(), juego);  // F8 no le saca el teclado al juego
+    motor.detener();
+    QCOMPARE(conElTeclado(), arriba);  // el juego terminó: el teclado vuelve al programa
+}
+
+void MotorVentanaPrueba::juegoTrabado_data() {
+    QTest::addColumn<QString>("guion");
+    QTest::addColumn<bool>("trabado");
+    QTest::newRow("dibuja") << "esperar\n" << false;
+    QTest::newRow("no dibuja") << "trabado\nesperar\n" << true;
+}
+
+// Un juego que deja de dibujar (una repetición que no termina) se avisa una vez; uno que
+// cuenta sus cuadros no.
+void MotorVentanaPrueba::juegoTrabado() {
+    QFETCH(QString, guion);
+    QFETCH(bool, trabado);
+    QWidget anfitrion;
+    anfitrion.resize(400, 300);
+    anfitrion.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&anfitrion));
+    Motor motor(kSuplente, nullptr, nullptr);
+    motor.msSinCuadros = 1500;
+    motor.detenerConF8 = true;
+    prepararJuego(motor, guion);
+    QSignalSpy avisos(&motor, &Motor::aviso);
+    motor.ensayar(&anfitrion);
+    QTest::qWait(4500);
+    motor.detener();
+    QCOMPARE(avisos.count(), trabado ? 1 : 0);
+    if (trabado) {
+        const QString texto = avisos.at(0).at(0).toString();
+        QVERIFY2(texto.startsWith(QStringLiteral("El juego parece trabado")) && texto.endsWith(QStringLiteral("■ o F8.")),
+                 qPrintable(texto));
+    }
+}
+
+// Con un gestor de ventanas (openbox) el juego abre su ventana arriba de todo, el gestor le pone
+// un marco y, al sacársela, la suelta un momento después: tiene que quedar adentro, a la vista y
+// con el teclado, y F8 tiene que seguir frenándolo.
+void MotorVentanaPrueba::conGestorDeVentanas() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "falta openbox");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "falta xdotool");
+    QProcess gestor;
+    gestor.start(QStringLiteral("openbox"), QStringList());
+    QVERIFY(gestor.waitForStarted(5000));
+    QTest::qWait(1000);  // que tome el control de las ventanas antes de abrir la nuestra
+    {
+        QWidget ventana;
+        ventana.resize(800, 500);
+        auto* escenario = new QWidget(&ventana);
+        escenario->setGeometry(0, 0, 800, 400);
+        escenario->setAttribute(Qt::WA_NativeWindow);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const auto anfitrion = plataforma::Ventana(escenario->winId());
+
+        Motor motor(kSuplente, nullptr, nullptr);
+        motor.detenerConF8 = true;
+        prepararJuego(motor, QStringLiteral("ventana suelta\nesperar\n"));
+        QSignalSpy detener(&motor, &Motor::pidioDetener);
+        motor.ensayar(escenario);
+        plataforma::Ventana juego = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((juego = plataforma::buscarEntreHijas(anfitrion, motor.proceso.processId())) != 0,
+                                 10000);
+        QTest::qWait(1500);  // lo que tarda el gestor en soltarla
+        QCOMPARE(plataforma::padreDe(juego), anfitrion);
+        QVERIFY(plataforma::seVe(juego));
+        QTRY_COMPARE_WITH_TIMEOUT(conElTeclado(), juego, 5000);
+        QVERIFY(apretar(QStringLiteral("F8")));
+        QTRY_COMPARE_WITH_TIMEOUT(detener.count(), 1, 5000);
+        motor.detener();
+    }
+    gestor.terminate();
+    QVERIFY(gestor.waitForFinished(5000));
 }
 
 MI_TOLVO_PRUEBA(MotorVentanaPrueba)

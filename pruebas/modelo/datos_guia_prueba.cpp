@@ -2,6 +2,7 @@
 
 #include "comun/prueba.h"
 #include "comun/tablas.h"
+#include "comun/ejemplos_guia.h"
 #include "comun/revisor_gdscript.h"
 #include "lenguaje/traductor.h"
 
@@ -319,38 +320,6 @@ QSet<QString> vocabulario(const quimbal::Traductor& t) {
     return v;
 }
 
-bool esNodo(QString clase, const quimbal::Traductor& t) {
-    for (int pasos = 0; !clase.isEmpty() && pasos < 64; ++pasos, clase = t.jerarquia.value(clase))
-        if (clase == QLatin1String("Node"))
-            return true;
-    return false;
-}
-
-// Un ejemplo es un guion entero cuando declara algo al nivel de arriba; si no, es un pedazo
-// que va dentro de una función. Los dos se completan con "basado_en" del nodo de la ficha.
-QString envolver(const FichaGuia& f, const quimbal::Traductor& t) {
-    QString clase = QStringLiteral("Nodo2D");
-    if (f.tipo == QLatin1String("nodo") && t.clases.contains(f.id))
-        clase = f.id;
-    else if (t.clases.contains(f.nodo) && esNodo(t.clases.value(f.nodo), t))
-        clase = f.nodo;
-    static const QStringList arriba = {QStringLiteral("funcion "), QStringLiteral("basado_en "),
-                                       QStringLiteral("aviso "), QStringLiteral("enumeracion "),
-                                       QStringLiteral("clase "), QStringLiteral("estatico "), QStringLiteral("@")};
-    const QStringList lineas = f.comoSeUsa.split(QLatin1Char('\n'));
-    const bool guion = std::any_of(lineas.cbegin(), lineas.cend(), [](const QString& l) {
-        return std::any_of(arriba.cbegin(), arriba.cend(), [&](const QString& a) { return l.startsWith(a); });
-    });
-    const QString cabeza = QStringLiteral("basado_en ") + clase + QStringLiteral("\n\n");
-    if (guion)
-        return f.comoSeUsa.contains(QLatin1String("basado_en")) ? f.comoSeUsa + QLatin1Char('\n')
-                                                               : cabeza + f.comoSeUsa + QLatin1Char('\n');
-    QString cuerpo;
-    for (const QString& l : lineas)
-        cuerpo += (l.trimmed().isEmpty() ? l : QLatin1Char('\t') + l) + QLatin1Char('\n');
-    return cabeza + QStringLiteral("funcion _al_iniciar():\n") + cuerpo;
-}
-
 // Mientras la traducción no esté hecha, el texto sale igual que entra.
 bool traduce() {
     const QString prueba = QStringLiteral("si verdadero:\n\tpendiente\n");
@@ -624,7 +593,7 @@ void DatosGuiaPrueba::palabrasDeLosEjemplos() {
     const QSet<QString> conocidas = vocabulario(t);
     QStringList faltan;
     for (const FichaGuia* f : todas()) {
-        const QString guion = envolver(*f, t);
+        const QString guion = pruebas::guionDeEjemplo(*f, t);
         const QList<Pedazo> ps = cortar(guion, t);
         const QSet<QString> propios = declarados(ps, t) + t.nombresDelScript(guion);
         for (const Pedazo& p : ps)
@@ -641,7 +610,7 @@ void DatosGuiaPrueba::ejemplosSinAvisos() {
     const quimbal::Traductor& t = pruebas::traductorIncluido();
     QStringList avisos;
     for (const FichaGuia* f : todas()) {
-        const QString guion = envolver(*f, t);
+        const QString guion = pruebas::guionDeEjemplo(*f, t);
         for (const quimbal::Traductor::Aviso& a : t.traducir(guion, t.nombresDeclarados(guion)).avisos)
             avisos.append(f->id + QLatin1String(": ") + a.nombre + QLatin1String(" → ") + a.texto);
     }
@@ -654,7 +623,7 @@ void DatosGuiaPrueba::ejemplosEnGdscript() {
     const quimbal::Traductor& t = pruebas::traductorIncluido();
     QList<QPair<QString, QString>> textos;
     for (const FichaGuia* f : todas()) {
-        const QString guion = envolver(*f, t);
+        const QString guion = pruebas::guionDeEjemplo(*f, t);
         textos.append({categoriaDe(f)->id + QLatin1Char('_') + f->id + QLatin1String(".gd"),
                        t.traducir(guion, t.nombresDeclarados(guion)).texto});
     }
