@@ -186,7 +186,7 @@ void Corrida::salidaDelJuego(const QStringList& renglones) {
 }
 
 void Corrida::avisoDelMotor(const QString& texto) {
-    emit dijo(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado);
+    decir(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado);
 }
 
 void Corrida::cambioGuion(const QString& dicho) {

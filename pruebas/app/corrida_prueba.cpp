@@ -198,17 +198,19 @@ void CorridaPrueba::salidaDelJuego() {
     QCOMPARE(dichos.count(), antes);
     motor->detener();
 
-    emit motor->renglones({QStringLiteral("hola"), QStringLiteral("vale verdadero")});
-    QCOMPARE(dichos.count(), antes + 2);
-    QCOMPARE(dichos.at(antes).at(0).toString(), QStringLiteral("hola"));
-    QCOMPARE(ultimo(dichos).texto, QStringLiteral("vale verdadero"));
-    QVERIFY(!ultimo(dichos).color.isValid());
     // Lo que el motor avisa aparte (otra versión, un juego trabado) va como cuidado, en
-    // mayúsculas hasta 3° grado.
+    // mayúsculas hasta 3° grado, y no espera a que se termine de leer el aviso del ensayo.
     corrida->grado = 2;
     emit motor->aviso(QStringLiteral("El juego parece trabado."));
     QCOMPARE(ultimo(dichos).texto, QStringLiteral("EL JUEGO PARECE TRABADO."));
     QCOMPARE(ultimo(dichos).color, estilo::kCuidado);
+    // Lo que escribe el juego llega como está.
+    const int yaDichos = dichos.count();
+    emit motor->renglones({QStringLiteral("hola"), QStringLiteral("vale verdadero")});
+    QCOMPARE(dichos.count(), yaDichos + 2);
+    QCOMPARE(dichos.at(yaDichos).at(0).toString(), QStringLiteral("hola"));
+    QCOMPARE(ultimo(dichos).texto, QStringLiteral("vale verdadero"));
+    QVERIFY(!ultimo(dichos).color.isValid());
 }
 
 void CorridaPrueba::avisosDeCambio_data() {
@@ -304,12 +306,12 @@ void CorridaPrueba::elAvisoNoTapaUnError() {
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
     QVERIFY(corrida->avisarCuidados());
     const QString aviso = ultimo(dichos).texto;
-    emit motor->salida(QStringLiteral("hola\n"));
+    emit motor->renglones({QStringLiteral("hola")});
     QCOMPARE(ultimo(dichos).texto, aviso);
     emit motor->error(errorEn(QStringLiteral("pieza_1.gd"), 0));
     QCOMPARE(ultimo(dichos).color, estilo::kAlgoNoFunciona);
     // con el error ya no se espera: lo nuevo sale enseguida, y lo que esperaba no sale nunca
-    emit motor->salida(QStringLiteral("chau\n"));
+    emit motor->renglones({QStringLiteral("chau")});
     QCOMPARE(ultimo(dichos).texto, QStringLiteral("chau"));
     for (const QList<QVariant>& dicho : std::as_const(dichos))
         QVERIFY(dicho.at(0).toString() != u"hola");
