@@ -18,6 +18,7 @@
 #include "editor/vistas/vista2d.h"
 #include "lenguaje/motor.h"
 #include "modelo/catalogo.h"
+#include "plataforma/archivos.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -27,7 +28,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -40,7 +40,7 @@ namespace tolvo {
 namespace {
 
 QString sinPrefijo(const QString& ruta) {
-    return ruta.mid(6);  // "res://"
+    return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
 }
 
 QByteArray huella(const QByteArray& bytes) {
@@ -124,12 +124,16 @@ bool VentanaTolvo::abrirEscena(const QString& ruta) {
         irA(EspacioEscena);
         return true;
     }
-    QFile archivo(proyecto.enDisco(ruta));
-    if (proyecto.carpeta.isEmpty() || archivo.fileName().isEmpty() || !archivo.open(QIODevice::ReadOnly))
+    const QString enDisco = proyecto.enDisco(ruta);
+    if (proyecto.carpeta.isEmpty() || enDisco.isEmpty() || !QFileInfo::exists(enDisco))
         return false;
-    const QByteArray bytes = archivo.readAll();
-    archivo.close();
+    QByteArray bytes;
     QString problema;
+    if (!quimbal::plataforma::leerEntero(enDisco, &bytes, &problema)) {
+        QMessageBox::warning(this, QStringLiteral("Abrir escena"),
+                             QStringLiteral("No se pudo abrir «%1»: %2.").arg(sinPrefijo(ruta), problema));
+        return false;
+    }
     std::unique_ptr<Escena> escena = Escena::leer(QString::fromUtf8(bytes), &problema);
     if (!escena) {
         QMessageBox::warning(this, QStringLiteral("Abrir escena"),
@@ -178,21 +182,20 @@ bool VentanaTolvo::cambioEnElDisco(const EscenaAbierta* abierta) const {
     const auto it = huellas.constFind(abierta);
     if (it == huellas.constEnd())
         return false;
-    QFile archivo(proyecto.enDisco(abierta->ruta));
     // Un archivo que ya no está no pisa nada: guardarlo no pierde lo de nadie.
-    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!quimbal::plataforma::leerEntero(proyecto.enDisco(abierta->ruta), &bytes))
         return false;
-    return huella(archivo.readAll()) != *it;
+    return huella(bytes) != *it;
 }
 
-bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta) {
+bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
     const QString destino = proyecto.enDisco(abierta->ruta);
     if (destino.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(destino).absolutePath());
     const QByteArray bytes = abierta->escena->escribir().toUtf8();
-    QSaveFile archivo(destino);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
+    if (!quimbal::plataforma::escribirEntero(destino, bytes, motivo))
         return false;
     huellas.insert(abierta, huella(bytes));
     abierta->guardada();
@@ -213,11 +216,15 @@ bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
         if (respuesta != QMessageBox::Yes)
             return false;
     }
-    if (guardarEnDisco(abierta))
+    QString motivo;
+    if (guardarEnDisco(abierta, &motivo))
         return true;
+    const QString texto = quimbal::plataforma::conMotivo(
+        QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta)), motivo);
     if (avisar)
-        QMessageBox::warning(this, QStringLiteral("Guardar"),
-                             QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta)));
+        QMessageBox::warning(this, QStringLiteral("Guardar"), texto);
+    else
+        motivoDelAutoguardado = texto;
     return false;
 }
 
@@ -253,7 +260,7 @@ bool VentanaTolvo::autoguardar() {
                                        "ese cambio.")
                             .arg(sinPrefijo(abierta->ruta));
         else if (!guardarEscena(abierta, false))
-            pendiente = QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta));
+            pendiente = motivoDelAutoguardado;
     }
     QString problema;
     if (!codigo->guardarTodo(&problema))
@@ -353,12 +360,12 @@ void VentanaTolvo::nuevaEscena() {
     escena.raiz->nombre = nombreRaiz;
     escena.raiz->tipo = tipo;
     const QByteArray bytes = escena.escribir().toUtf8();
-    QFile archivo(proyecto.enDisco(ruta));
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()) {
-        QMessageBox::warning(this, QStringLiteral("Nueva escena"), QStringLiteral("No se pudo crear la escena."));
+    QString motivo;
+    if (!quimbal::plataforma::escribirEntero(proyecto.enDisco(ruta), bytes, &motivo)) {
+        QMessageBox::warning(this, QStringLiteral("Nueva escena"),
+                             quimbal::plataforma::conMotivo(QStringLiteral("No se pudo crear la escena."), motivo));
         return;
     }
-    archivo.close();
     archivos->refrescar();
     abrirEscena(ruta);
 }
