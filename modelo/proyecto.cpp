@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -52,6 +53,14 @@ QString conGuionesGd(const QString& escena) {
         if (linea.startsWith(QLatin1String("[ext_resource")))
             linea.replace(QLatin1String(".tlv\""), QLatin1String(".gd\""));
     return lineas.join(QLatin1Char('\n'));
+}
+
+// Lo que deja un guardado cortado (el programa se cerró justo al reemplazar): la copia aparte
+// "principal.tscn.VRtxop" y el candado de proyecto.mitolvo. No son del chico.
+bool sobraDeUnGuardado(const QString& relativa) {
+    static const QRegularExpression aparte(
+        QStringLiteral("\\.(tscn|tres|tlv|gd|json|mitolvo|cfg)\\.[A-Za-z0-9]{6}$"));
+    return relativa == kArchivoProyecto + QStringLiteral(".lock") || aparte.match(relativa).hasMatch();
 }
 
 }  // namespace
@@ -172,7 +181,7 @@ QStringList Proyecto::archivos() const {
         const QString relativa = dir.relativeFilePath(it.next());
         // Lo oculto (.git, .godot) y las notas de importación del motor no son del alumno.
         if (relativa.startsWith(QLatin1Char('.')) || relativa.contains(QLatin1String("/.")) ||
-            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto)
+            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto || sobraDeUnGuardado(relativa))
             continue;
         lista.append(relativa);
     }

@@ -62,6 +62,41 @@ bool escribirEntero(const QString& ruta, const QByteArray& bytes, QString* error
     return true;
 }
 
+bool copiarEntero(const QString& origen, const QString& destino, QString* error) {
+    if (!QFileInfo(origen).isFile()) {
+        poner(error, QStringLiteral("no es un archivo común"));
+        return false;
+    }
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        poner(error, entrada.errorString());
+        return false;
+    }
+    QSaveFile salida(destino);
+    if (!salida.open(QIODevice::WriteOnly)) {
+        poner(error, motivoDe(salida));
+        return false;
+    }
+    while (!entrada.atEnd()) {
+        const QByteArray pedazo = entrada.read(1 << 20);
+        if (pedazo.isEmpty() || salida.write(pedazo) != pedazo.size()) {
+            poner(error, pedazo.isEmpty() ? entrada.errorString() : motivoDe(salida));
+            salida.cancelWriting();
+            return false;
+        }
+    }
+    if (!salida.flush() || salida.error() != QFileDevice::NoError) {
+        poner(error, motivoDe(salida));
+        salida.cancelWriting();
+        return false;
+    }
+    if (!salida.commit()) {
+        poner(error, motivoDe(salida));
+        return false;
+    }
+    return true;
+}
+
 bool leerEntero(const QString& ruta, QByteArray* bytes, QString* error, qint64 limite) {
     const QFileInfo info(ruta);
     if (!info.exists()) {

@@ -17,6 +17,10 @@ constexpr qint64 kLimiteDeLectura = 16 * 1024 * 1024;
 // («el disco está lleno»), en minúscula y sin punto, para poner después de «No se pudo…: ».
 bool escribirEntero(const QString& ruta, const QByteArray& bytes, QString* error = nullptr);
 
+// Copia `origen` sobre `destino` entero o nada, como escribirEntero (las imágenes y los sonidos
+// pueden ser grandes: se copian por pedazos).
+bool copiarEntero(const QString& origen, const QString& destino, QString* error = nullptr);
+
 // Lee un archivo común (no una carpeta, un caño con nombre ni un dispositivo) de hasta `limite`
 // bytes; el tamaño se mira antes de leer. En `error`, el motivo como en escribirEntero.
 bool leerEntero(const QString& ruta, QByteArray* bytes, QString* error = nullptr,
