@@ -122,7 +122,7 @@ Lectura leerObra(const QString& carpeta, Obra* obra, QString* motivo) {
 bool guardarObra(const Obra& obra, const QString& carpeta, QString* motivo) {
     if (!QDir().mkpath(carpeta)) {
         if (motivo)
-            *motivo = QStringLiteral("no se pudo crear su carpeta");
+            *motivo = QStringLiteral("no se pudo crear la carpeta del juego");
         return false;
     }
     // Todo o nada: un disco lleno o un pendrive sacado a mitad no dejan la obra cortada.

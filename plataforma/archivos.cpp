@@ -32,7 +32,18 @@ QString motivoDe(const QFileDevice& archivo) {
         return QStringLiteral("no tenés permiso para escribir ahí");
     if (archivo.error() == QFileDevice::ResourceError)
         return QStringLiteral("el disco está lleno");
-    return texto.isEmpty() ? QStringLiteral("el sistema no lo dejó") : texto;
+    // Lo demás no tiene un motivo que le sirva al chico: el texto del sistema está en inglés.
+    return QStringLiteral("el sistema no lo dejó");
+}
+
+// QSaveFile no abre un archivo que ya está y no se puede escribir, con un mensaje suyo en inglés.
+QString motivoAlAbrir(const QSaveFile& archivo, const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (info.isDir())
+        return QStringLiteral("en su lugar hay una carpeta");
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("el archivo es de solo lectura");
+    return motivoDe(archivo);
 }
 
 void poner(QString* error, const QString& motivo) {
@@ -45,7 +56,7 @@ void poner(QString* error, const QString& motivo) {
 bool escribirEntero(const QString& ruta, const QByteArray& bytes, QString* error) {
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
-        poner(error, motivoDe(archivo));
+        poner(error, motivoAlAbrir(archivo, ruta));
         return false;
     }
     // commit() no mira los errores que aparecen recién al vaciar el búfer (disco lleno): pondría
@@ -64,7 +75,7 @@ bool escribirEntero(const QString& ruta, const QByteArray& bytes, QString* error
 
 bool copiarEntero(const QString& origen, const QString& destino, QString* error) {
     if (!QFileInfo(origen).isFile()) {
-        poner(error, QStringLiteral("no es un archivo común"));
+        poner(error, QFileInfo::exists(origen) ? QStringLiteral("no es un archivo común") : QStringLiteral("no está"));
         return false;
     }
     QFile entrada(origen);
@@ -74,7 +85,7 @@ bool copiarEntero(const QString& origen, const QString& destino, QString* error)
     }
     QSaveFile salida(destino);
     if (!salida.open(QIODevice::WriteOnly)) {
-        poner(error, motivoDe(salida));
+        poner(error, motivoAlAbrir(salida, destino));
         return false;
     }
     while (!entrada.atEnd()) {

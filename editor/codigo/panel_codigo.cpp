@@ -1,6 +1,7 @@
 #include "editor/codigo/panel_codigo.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,13 +33,13 @@ QString sinRes(const QString& ruta) {
 // Ningún guion de un chico llega a esto; uno más grande tardaría un minuto en abrirse.
 constexpr qint64 kLimiteDeGuion = 2 * 1024 * 1024;
 
+// Lo que no está (o queda afuera del proyecto) no se abre, sin aviso; lo que está y no se deja
+// leer (un caño, un dispositivo, uno enorme) dice por qué en `motivo`.
 bool leer(const QString& archivo, QString* texto, QString* motivo = nullptr) {
     QByteArray bytes;
-    if (archivo.isEmpty()) {
-        if (motivo)
-            *motivo = QStringLiteral("queda afuera de la carpeta del proyecto");
+    const QFileInfo info(archivo);
+    if (archivo.isEmpty() || !info.exists() || info.isDir())
         return false;
-    }
     if (!quimbal::plataforma::leerEntero(archivo, &bytes, motivo, kLimiteDeGuion))
         return false;
     *texto = QString::fromUtf8(bytes);

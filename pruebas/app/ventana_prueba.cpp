@@ -402,7 +402,7 @@ void VentanaPrueba::noSePuedeGuardar() {
     QVERIFY(pruebas::escribirArchivo(obras(), "un archivo donde iría la carpeta"));
     emit v.comoEs->cambio(false);
     QVERIFY(!v.guardar());
-    QCOMPARE(v.estado->text(), QStringLiteral("No se pudo guardar."));
+    QCOMPARE(v.estado->text(), QStringLiteral("No se pudo guardar: no se pudo crear la carpeta del juego."));
     QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
     QCOMPARE(v.carpeta, obras() + QStringLiteral("/Mi juego"));
     QVERIFY(v.modificada);
