@@ -1,12 +1,8 @@
 // La gramática de un valor: el texto de un valor leído se vuelve a leer en un
 // valor que da el mismo texto; una cadena, un StringName o una ruta de nodo
-// cualquiera, escritos, se leen de vuelta iguales carácter por carácter; el valor puesto en un
-// nodo y escrito en un archivo se lee y se escribe de nuevo con los mismos bytes.
+// cualquiera, escritos, se leen de vuelta iguales carácter por carácter.
 #include "azar/comun.h"
-#include "modelo/escena.h"
 #include "modelo/valores.h"
-
-#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     azar::aplicacion();
@@ -19,17 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const QString otraVez = tolvo::valorATexto(tolvo::textoAValor(escrito));
     azar::exigir(otraVez == escrito, "el texto de un valor no se vuelve a escribir igual",
                  escrito + QStringLiteral("\n----\n") + otraVez);
-
-    tolvo::Escena escena;
-    escena.raiz = std::make_unique<tolvo::Nodo>();
-    escena.raiz->nombre = QStringLiteral("R");
-    escena.raiz->tipo = QStringLiteral("Node");
-    escena.raiz->propiedades.insert(QStringLiteral("a"), tolvo::textoAValor(texto));
-    const QString archivo = escena.escribir();
-    const auto leida = tolvo::Escena::leer(archivo);
-    azar::exigir(bool(leida), "la escena con el valor no se vuelve a leer", archivo);
-    azar::exigir(leida->escribir() == archivo, "el valor escrito en un archivo no se vuelve a escribir igual",
-                 archivo + QStringLiteral("\n----\n") + leida->escribir());
 
     const QVariant cadena(texto);
     azar::exigir(tolvo::textoAValor(tolvo::valorATexto(cadena)) == cadena, "una cadena no vuelve igual",

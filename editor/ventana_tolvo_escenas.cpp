@@ -18,6 +18,7 @@
 #include "editor/vistas/vista2d.h"
 #include "lenguaje/motor.h"
 #include "modelo/catalogo.h"
+#include "modelo/revision_de_escena.h"
 #include "plataforma/archivos.h"
 
 #include <QApplication>
@@ -41,6 +42,31 @@ namespace {
 
 QString sinPrefijo(const QString& ruta) {
     return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
+}
+
+void juntarInstancias(const Nodo* nodo, QList<const Nodo*>& instancias) {
+    if (!nodo->instancia.isEmpty())
+        instancias.append(nodo);
+    for (const Nodo* hijo : nodo->hijos)
+        juntarInstancias(hijo, instancias);
+}
+
+// Lo que se abrió pero conviene saber: la escena parece cortada, o se instancia a sí misma (el motor
+// no la puede abrir así).
+QStringList avisosAlAbrir(const Proyecto& proyecto, const QString& ruta, const QString& texto,
+                          const Escena& escena) {
+    QStringList avisos;
+    if (const QString cortada = avisoDeEscenaCortada(texto); !cortada.isEmpty())
+        avisos << QStringLiteral("«%1»: %2").arg(sinPrefijo(ruta), cortada);
+    QList<const Nodo*> instancias;
+    juntarInstancias(escena.raiz.get(), instancias);
+    for (const Nodo* nodo : std::as_const(instancias)) {
+        if (nodo->instancia == ruta || proyecto.contieneA(nodo->instancia, ruta))
+            avisos << QStringLiteral("«%1» se tiene a sí misma adentro, en «%2»: el motor no la puede abrir así. "
+                                     "Sacá ese nodo de la escena.")
+                          .arg(sinPrefijo(ruta), nodo->nombre);
+    }
+    return avisos;
 }
 
 QByteArray huella(const QByteArray& bytes) {
@@ -134,12 +160,15 @@ bool VentanaTolvo::abrirEscena(const QString& ruta) {
                              QStringLiteral("No se pudo abrir «%1»: %2.").arg(sinPrefijo(ruta), problema));
         return false;
     }
-    std::unique_ptr<Escena> escena = Escena::leer(QString::fromUtf8(bytes), &problema);
+    const QString texto = QString::fromUtf8(bytes);
+    std::unique_ptr<Escena> escena = Escena::leer(texto, &problema);
     if (!escena) {
         QMessageBox::warning(this, QStringLiteral("Abrir escena"),
                              QStringLiteral("No se pudo abrir «%1»: %2").arg(sinPrefijo(ruta), problema));
         return false;
     }
+    for (const QString& aviso : avisosAlAbrir(proyecto, ruta, texto, *escena))
+        mensaje(aviso, tema::kAdvertencia);
     auto* abierta = new EscenaAbierta(ruta, std::move(escena), this);
     connect(abierta, &EscenaAbierta::estadoCambio, this, &VentanaTolvo::actualizarTitulo);
     escenas.append(abierta);

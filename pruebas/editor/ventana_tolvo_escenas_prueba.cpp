@@ -616,7 +616,8 @@ void VentanaEscenasPrueba::escenaPrincipalIlegible() {
         QCOMPARE(c.quedan(), 0);
     }
     QCOMPARE(titulo, QStringLiteral("Abrir escena"));
-    QCOMPARE(texto, QStringLiteral("No se pudo abrir «principal.tscn»: La escena está vacía."));
+    QCOMPARE(texto, QStringLiteral("No se pudo abrir «principal.tscn»: La escena no tiene ningún nodo: puede estar "
+                                   "cortada o no ser una escena de Godot."));
     QVERIFY(ventana->escenas.isEmpty());
     QCOMPARE(ventana->textoDeMensajes(),
              QStringList{"No se encontró la escena principal: creá una con Archivo → Nueva escena."});
