@@ -42,7 +42,8 @@ QString motivoAlAbrir(const QSaveFile& archivo, const QString& ruta) {
     if (info.isDir())
         return QStringLiteral("en su lugar hay una carpeta");
     if (info.exists() && !info.isWritable())
-        return QStringLiteral("el archivo es de solo lectura");
+        return QFileInfo(info.absolutePath()).isWritable() ? QStringLiteral("el archivo es de solo lectura")
+                                                           : QStringLiteral("el disco o la carpeta es de solo lectura");
     return motivoDe(archivo);
 }
 

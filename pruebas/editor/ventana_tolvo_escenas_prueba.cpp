@@ -325,8 +325,8 @@ void VentanaEscenasPrueba::autoguardadoQueFallaSeDiceUnaVez() {
     cambiar();
     if (!soloLectura(p->carpeta, true))
         QSKIP("Acá no se puede dejar una carpeta de solo lectura.");
-    const QString aviso = QStringLiteral("✖ No se pudo guardar «principal.tscn»: el archivo es de solo lectura. Mi Tolvo lo vuelve a "
-                                         "intentar sola; "
+    const QString aviso = QStringLiteral("✖ No se pudo guardar «principal.tscn»: el disco o la carpeta es de solo lectura. Mi "
+                                         "Tolvo lo vuelve a intentar sola; "
                                          "si sigue, probá Archivo → Guardar escena (Ctrl+S).");
     QVERIFY(!ventana->autoguardar());
     QVERIFY(!ventana->autoguardar());
@@ -427,7 +427,7 @@ void VentanaEscenasPrueba::cerrarConGuardarQueFalla() {
     QString error;
     Contestador c({caja(QMessageBox::Save), caja(QMessageBox::Ok, &error)});
     QVERIFY(!ventana->cerrarEscena(actual()));
-    QCOMPARE(error, QStringLiteral("No se pudo guardar «principal.tscn»: el archivo es de solo lectura."));
+    QCOMPARE(error, QStringLiteral("No se pudo guardar «principal.tscn»: el disco o la carpeta es de solo lectura."));
     QCOMPARE(ventana->escenas.size(), 1);
     QVERIFY(actual()->modificada);
 }
