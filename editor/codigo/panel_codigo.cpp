@@ -30,7 +30,8 @@ QString sinRes(const QString& ruta) {
     return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
 }
 
-// Ningún guion de un chico llega a esto; uno más grande tardaría un minuto en abrirse.
+// Los guiones de los chicos no pasan de unos cientos de KB; uno de 50 MB tardaría casi un minuto
+// en abrirse en el editor.
 constexpr qint64 kLimiteDeGuion = 2 * 1024 * 1024;
 
 // Lo que no está (o queda afuera del proyecto) no se abre, sin aviso; lo que está y no se deja
