@@ -25,14 +25,17 @@ QString carpetaParaAbrir(const QString& ruta, const QString& obras);
 enum class Lectura {
     Leida,
     SinObra,  // no hay obra.json que se pueda abrir
-    Danada,   // hay, pero no es un objeto JSON: no se lo toca
+    Danada,   // hay, pero no es un objeto JSON (o no se deja leer): no se lo toca
+    Nueva,    // de una versión más nueva: lo que no conocemos se perdería al guardar
 };
 
-// Deja la obra leída en `obra` solo cuando sale Leida.
-Lectura leerObra(const QString& carpeta, Obra* obra);
+// Deja la obra leída en `obra` solo cuando sale Leida. En `motivo`, por qué no se pudo leer un
+// obra.json que está (demasiado grande, no es un archivo común).
+Lectura leerObra(const QString& carpeta, Obra* obra, QString* motivo = nullptr);
 
-// Crea la carpeta y escribe obra.json entero o nada: true solo si quedó en el disco.
-bool guardarObra(const Obra& obra, const QString& carpeta);
+// Crea la carpeta y escribe obra.json entero o nada: true solo si quedó en el disco. En
+// `motivo`, por qué no (el disco está lleno…).
+bool guardarObra(const Obra& obra, const QString& carpeta, QString* motivo = nullptr);
 
 // Los archivos de la obra que no están en su carpeta de recursos.
 QStringList archivosQueFaltan(const Obra& obra, const QString& carpetaRecursos);

@@ -157,7 +157,7 @@ void ComoEs::armarEscenario() {
         const QString limpio = texto.trimmed();
         if (limpio.isEmpty()) return;
         obra->nombre = limpio;
-        emit cambio(true);
+        emit cambioNombre();
     });
     capa->addWidget(nombre);
 

@@ -46,6 +46,7 @@ public:
 
 signals:
     void cambio(bool rehacer);
+    void cambioNombre();  // el nombre del juego: solo cambia lo que lo muestra
     void borrar(QString id);
     void pedirImagen(QString id);
 

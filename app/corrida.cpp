@@ -5,6 +5,7 @@
 #include "app/generador/proyecto_de_obra.h"
 #include "app/obra.h"
 #include "lenguaje/motor.h"
+#include "plataforma/archivos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +18,12 @@ namespace quimbal {
 
 namespace {
 
+QString laTemporal() {
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
 QString enLaTemporal(const QString& cual) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-        .filePath(QStringLiteral("mi-quimbal/") + cual);
+    return QDir(laTemporal()).filePath(QStringLiteral("mi-quimbal/") + cual);
 }
 
 // Lo que tarda un chico en leer un aviso: en el primer ciclo, una palabra por segundo; después, un
@@ -65,6 +69,10 @@ QString Corrida::carpetaDePresentacion() {
 }
 
 bool Corrida::escribir(const QString& carpeta, const QString& carpetaRecursos) {
+    // La carpeta temporal puede ser de todos: un enlace en el lugar de la nuestra haría que
+    // vaciarla borre lo que apunta. Se la deja nuestra y privada antes de vaciarla.
+    if (!plataforma::carpetaPrivada(laTemporal(), QDir(laTemporal()).relativeFilePath(carpeta)))
+        return false;
     QDir(carpeta).removeRecursively();
     return motor->preparar(generarProyecto(*obra, carpetaRecursos), carpeta);
 }

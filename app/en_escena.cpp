@@ -1,6 +1,7 @@
 #include "app/en_escena.h"
 
 #include "app/obra.h"
+#include "plataforma/archivos.h"
 
 #include <QDialog>
 #include <QDragMoveEvent>
@@ -118,12 +119,17 @@ EnEscena::EnEscena(QWidget* parent) : QWidget(parent) {
     connect(botonAgregar, &QPushButton::clicked, this, &EnEscena::abrirBiblioteca);
 }
 
+void EnEscena::mostrarNombre(const QString& nombre) {
+    if (QTreeWidgetItem* deLaObra = arbol->topLevelItem(0))
+        deLaObra->setText(0, QStringLiteral("🎭  ") + plataforma::textoAcotado(nombre));
+}
+
 void EnEscena::mostrar(const Obra& obra) {
     llenando = true;
     const QString antes = idDe(arbol->currentItem());
     arbol->clear();
 
-    auto* deLaObra = new QTreeWidgetItem(QStringList{QStringLiteral("🎭  ") + obra.nombre});
+    auto* deLaObra = new QTreeWidgetItem(QStringList{QStringLiteral("🎭  ") + plataforma::textoAcotado(obra.nombre)});
     deLaObra->setData(0, Qt::UserRole, QString());
     QFont negrita = arbol->font();
     negrita.setWeight(QFont::Bold);

@@ -19,6 +19,8 @@ public:
     explicit EnEscena(QWidget* parent = nullptr);
 
     void mostrar(const Obra& obra);
+    // Solo el renglón de la obra: escribir el nombre no rearma la lista.
+    void mostrarNombre(const QString& nombre);
     void seleccionar(const QString& id);
 
     QTreeWidget* arbol = nullptr;

@@ -2,6 +2,7 @@
 #include "app/obra.h"
 
 #include "app/opciones.h"
+#include "plataforma/archivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,8 +94,9 @@ QString Obra::traer(const QString& origen, TipoRecurso tipo, const QString& carp
     const QString nombreNuevo = nombreDeRecurso(*this, origen, nombre);
     const QDir carpeta(carpetaRecursos);
     const QString archivo = archivoLibre(*this, carpeta, raizDeArchivo(nombreNuevo), ext, tipo);
-    if (!QDir().mkpath(carpetaRecursos) || !QFile::copy(origen, carpeta.filePath(archivo)))
-        return fallar(QStringLiteral("No se pudo copiar el archivo."));
+    QString motivo;
+    if (!QDir().mkpath(carpetaRecursos) || !plataforma::copiarEntero(origen, carpeta.filePath(archivo), &motivo))
+        return fallar(plataforma::conMotivo(QStringLiteral("No se pudo copiar el archivo."), motivo));
     recursos.append(Recurso{nombreNuevo, tipo, archivo});
     return nombreNuevo;
 }

@@ -14,6 +14,7 @@
 #include "app/ventana_sensores.h"
 #include "conexion/puente.h"
 #include "lenguaje/motor.h"
+#include "plataforma/archivos.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -277,6 +278,7 @@ void Ventana::conectar() {
     connect(fichas, &QTabBar::currentChanged, this, &Ventana::fichaElegida);
     // «Cómo es»
     connect(comoEs, &ComoEs::cambio, this, &Ventana::cambioComoEs);
+    connect(comoEs, &ComoEs::cambioNombre, this, &Ventana::cambioNombre);
     connect(comoEs, &ComoEs::pedirImagen, this, &Ventana::traerImagen);
     connect(comoEs, &ComoEs::borrar, this, &Ventana::borrarPieza);
     // Guion y código
@@ -293,8 +295,9 @@ void Ventana::conectar() {
 // ---- Elegir y mostrar ----
 
 void Ventana::ponerTitulos(const Pieza* p) {
-    tituloGuion->setText(p ? QStringLiteral("Guion de «%1»").arg(p->nombre) : QStringLiteral("Guion"));
-    tituloComoEs->setText(p ? QStringLiteral("Cómo es «%1»").arg(p->nombre) : QStringLiteral("Cómo es el escenario"));
+    const QString nombre = p ? plataforma::textoAcotado(p->nombre) : QString();
+    tituloGuion->setText(p ? QStringLiteral("Guion de «%1»").arg(nombre) : QStringLiteral("Guion"));
+    tituloComoEs->setText(p ? QStringLiteral("Cómo es «%1»").arg(nombre) : QStringLiteral("Cómo es el escenario"));
 }
 
 void Ventana::elegir(const QString& id) {
@@ -337,7 +340,7 @@ void Ventana::refrescar(bool completo) {
     recordarPiezas(obra);
     recordarCarpetaRecursos(carpetaRecursos());
     vista->carpeta = carpetaRecursos();
-    setWindowTitle(QStringLiteral("Mi Quimbal — %1").arg(obra.nombre));
+    ponerTitulo();
     vista->mostrar(obra);
     if (!completo)
         return;
@@ -495,6 +498,16 @@ void Ventana::cambioComoEs(bool rehacer) {
     modificada = true;
     refrescar(rehacer);
     codigo->refrescar();
+}
+
+void Ventana::cambioNombre() {
+    modificada = true;
+    ponerTitulo();
+    enEscena->mostrarNombre(obra.nombre);
+}
+
+void Ventana::ponerTitulo() {
+    setWindowTitle(QStringLiteral("Mi Quimbal — %1").arg(plataforma::textoAcotado(obra.nombre)));
 }
 
 void Ventana::cambioCodigo(bool deModo) {

@@ -126,6 +126,8 @@ private:
     void sacarDelEscenario();
     void borrarPieza(const QString& id);
     void cambioComoEs(bool rehacer);
+    void cambioNombre();
+    void ponerTitulo();
     void cambioCodigo(bool deModo);
     void cambioGuion();
     void empezoElEnsayo();

@@ -5,6 +5,7 @@
 #include "app/como_es.h"
 #include "app/estilo.h"
 #include "lenguaje/motor.h"
+#include "plataforma/archivos.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -100,13 +101,22 @@ void Ventana::abrir() {
 bool Ventana::abrirCarpeta(const QString& ruta) {
     const QString dir = carpetaParaAbrir(ruta, carpetaDeProyectos());
     Obra leida;
-    switch (leerObra(dir, &leida)) {
+    QString motivo;
+    switch (leerObra(dir, &leida, &motivo)) {
     case Lectura::SinObra:
         decir(QStringLiteral("En esa carpeta no hay un juego de Mi Quimbal."), estilo::kCuidado);
         return false;
     case Lectura::Danada:
         // Abrirlo como obra vacía dejaría que el próximo guardar lo pise.
-        decir(QStringLiteral("El juego de esa carpeta está dañado y no se puede abrir: su archivo queda como estaba."),
+        decir(motivo.isEmpty()
+                  ? QStringLiteral("El juego de esa carpeta está dañado y no se puede abrir: su archivo queda como estaba.")
+                  : QStringLiteral("El juego de esa carpeta no se puede abrir: su obra.json %1. Queda como estaba.")
+                        .arg(motivo),
+              estilo::kAlgoNoFunciona);
+        return false;
+    case Lectura::Nueva:
+        decir(QStringLiteral("El juego de esa carpeta se hizo con una versión más nueva de Mi Quimbal: abrilo con "
+                             "esa versión. Su archivo queda como estaba."),
               estilo::kAlgoNoFunciona);
         return false;
     case Lectura::Leida:
@@ -125,8 +135,9 @@ bool Ventana::abrirCarpeta(const QString& ruta) {
 bool Ventana::guardar() {
     if (carpeta.isEmpty())
         carpeta = carpetaParaGuardar(carpetaDeProyectos(), obra.nombre);
-    if (!guardarObra(obra, carpeta)) {
-        decir(QStringLiteral("No se pudo guardar."), estilo::kAlgoNoFunciona);
+    QString motivo;
+    if (!guardarObra(obra, carpeta, &motivo)) {
+        decir(plataforma::conMotivo(QStringLiteral("No se pudo guardar."), motivo), estilo::kAlgoNoFunciona);
         return false;
     }
     modificada = false;

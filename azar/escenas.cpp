@@ -28,8 +28,15 @@ void mismosTextos(const tolvo::Nodo* a, const tolvo::Nodo* b, const QString& esc
 }
 
 bool razonConocida(const QString& error) {
+    static const QStringList delTexto{
+        QStringLiteral("Es un recurso de Godot, no una escena."),
+        QStringLiteral("No es una escena de texto: parece un archivo binario o dañado."),
+        QStringLiteral("La escena no tiene ningún nodo: puede estar cortada o no ser una escena de Godot."),
+        QStringLiteral("La escena está hecha con Godot 3: abrila con Godot 4 y guardala de nuevo.")};
     return error == QStringLiteral("La escena está vacía.") ||
-           error == QStringLiteral("La escena tiene dos nodos raíz.") ||
+           error == QStringLiteral("La escena tiene dos nodos raíz.") || delTexto.contains(error) ||
+           error.startsWith(QStringLiteral("La escena tiene una sección que Mi Tolvo no conoce (")) ||
+           error.startsWith(QStringLiteral("La escena está hecha con una versión de Godot más nueva")) ||
            (error.startsWith(QStringLiteral("No se encontró dónde va «")) && error.endsWith(QStringLiteral("».")));
 }
 

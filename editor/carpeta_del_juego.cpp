@@ -1,5 +1,7 @@
 #include "editor/carpeta_del_juego.h"
 
+#include "plataforma/archivos.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +34,11 @@ QString carpetaDelJuego(const QString& nombreDeArchivo) {
     return temporal.filePath(QStringLiteral("mi-tolvo/juego/") + nombreDeArchivo);
 }
 
+bool hacerPrivadaLaCarpetaDelJuego(const QString& nombreDeArchivo) {
+    return quimbal::plataforma::carpetaPrivada(QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+                                               QStringLiteral("mi-tolvo/juego/") + nombreDeArchivo);
+}
+
 QSet<QString> rutasQueQuedan(const quimbal::Proyecto& descripcion) {
     QSet<QString> quedan{QStringLiteral("project.godot")};
     for (auto it = descripcion.archivos.cbegin(); it != descripcion.archivos.cend(); ++it) {
@@ -54,7 +61,8 @@ void limpiarCarpetaDelJuego(const QString& carpeta, const QSet<QString>& quedan)
         QString base = relativa;
         if (base.endsWith(QLatin1String(".import")) || base.endsWith(QLatin1String(".uid")))
             base = base.left(base.lastIndexOf(u'.'));
-        if (!quedan.contains(base))
+        // Un enlace no lo pusimos nosotros: se saca, y así nunca se escribe lo que apunta.
+        if (!quedan.contains(base) || it.fileInfo().isSymLink())
             QFile::remove(ruta);  // lo que no se deja borrar queda, sin aviso
     }
 }

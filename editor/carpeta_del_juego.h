@@ -12,6 +12,11 @@ namespace tolvo {
 // a importar lo que ya importó.
 QString carpetaDelJuego(const QString& nombreDeArchivo);
 
+// Deja la carpeta del juego (y "mi-tolvo/juego" arriba) como carpetas de verdad, nuestras y que
+// nadie más puede escribir: la carpeta temporal puede ser de todos, y un enlace puesto ahí haría
+// que limpiarla borre o pise archivos del chico. false si no se puede.
+bool hacerPrivadaLaCarpetaDelJuego(const QString& nombreDeArchivo);
+
 // Lo que la descripción va a escribir en la carpeta, relativo y con "/": project.godot, cada
 // archivo (un .tlv como su .gd) y cada copia.
 QSet<QString> rutasQueQuedan(const quimbal::Proyecto& descripcion);

@@ -3,6 +3,7 @@
 #include "editor/iconos.h"
 #include "editor/tema.h"
 #include "modelo/proyecto.h"
+#include "plataforma/archivos.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -157,7 +158,8 @@ void Gestor::refrescar() {
             : QString();
         auto* item = new QListWidgetItem(
             icono(QStringLiteral("escena")),
-            QStringLiteral("%1\n%2%3").arg(fila.nombre, QDir::toNativeSeparators(fila.carpeta), cuando),
+            QStringLiteral("%1\n%2%3").arg(quimbal::plataforma::textoAcotado(fila.nombre),
+                                            QDir::toNativeSeparators(fila.carpeta), cuando),
             lista);
         item->setData(Qt::UserRole, fila.carpeta);
     }

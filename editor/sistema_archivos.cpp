@@ -3,6 +3,7 @@
 #include "editor/iconos.h"
 #include "editor/seguir_rutas.h"
 #include "modelo/proyecto.h"
+#include "plataforma/archivos.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -92,19 +92,16 @@ bool cambiarNombre(const QString& enDisco, const QString& destino, bool esCarpet
 }
 
 // Copia entera o nada: se escribe aparte y recién al final reemplaza al que había, así una
-// copia que falla a mitad (un pendrive que se saca) no se lleva el archivo viejo.
-bool copiarSobre(const QString& origen, const QString& destino) {
-    QFile entrada(origen);
-    QSaveFile salida(destino);
-    if (!entrada.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly)) return false;
-    while (!entrada.atEnd()) {
-        const QByteArray pedazo = entrada.read(1 << 20);
-        if (pedazo.isEmpty() || salida.write(pedazo) != pedazo.size()) {
-            salida.cancelWriting();
-            return false;
-        }
-    }
-    return salida.commit();
+// copia que falla a mitad (un pendrive que se saca, el disco lleno) no se lleva el archivo viejo.
+bool copiarSobre(const QString& origen, const QString& destino, QString* motivo = nullptr) {
+    return quimbal::plataforma::copiarEntero(origen, destino, motivo);
+}
+
+// Borrar un enlace saca el enlace: lo que apunta, quizás afuera del proyecto, no se toca.
+bool borrar(const QString& enDisco, bool esCarpeta) {
+    if (QFileInfo(enDisco).isSymLink())
+        return QFile::remove(enDisco);
+    return esCarpeta ? QDir(enDisco).removeRecursively() : QFile::remove(enDisco);
 }
 
 }  // namespace
@@ -291,7 +288,11 @@ void SistemaArchivos::duplicar(const QString& enDisco) {
         destino = info.dir().filePath(patron.arg(info.completeBaseName()).arg(n).arg(info.suffix()));
         if (!QFileInfo::exists(destino)) break;
     }
-    QFile::copy(enDisco, destino);
+    QString motivo;
+    if (!copiarSobre(enDisco, destino, &motivo))
+        QMessageBox::warning(this, QStringLiteral("Duplicar"),
+                             quimbal::plataforma::conMotivo(
+                                 QStringLiteral("No se pudo duplicar «%1».").arg(info.fileName()), motivo));
     refrescar();
 }
 
@@ -308,7 +309,7 @@ void SistemaArchivos::eliminar(const QString& ruta, const QString& enDisco, bool
     if (QMessageBox::question(this, QStringLiteral("Eliminar"), texto,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const bool hecho = esCarpeta ? QDir(enDisco).removeRecursively() : QFile::remove(enDisco);
+    const bool hecho = borrar(enDisco, esCarpeta);
     if (hecho) emit elimino(ruta);
     refrescar();
     emit cambiaron();
@@ -330,7 +331,11 @@ void SistemaArchivos::traer() {
                                      QStringLiteral("Ya hay un «%1». ¿Reemplazarlo?").arg(nombre),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             continue;
-        copiarSobre(origen, destino);
+        QString motivo;
+        if (!copiarSobre(origen, destino, &motivo))
+            QMessageBox::warning(this, QStringLiteral("Traer"),
+                                 quimbal::plataforma::conMotivo(
+                                     QStringLiteral("No se pudo traer «%1».").arg(nombre), motivo));
     }
     refrescar();
     // Rearmar el árbol vuelve a poner el vigilante y se come el aviso de la copia: se da acá,

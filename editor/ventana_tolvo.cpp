@@ -17,6 +17,7 @@
 #include "editor/vistas/panel_grupos.h"
 #include "editor/vistas/vista2d.h"
 #include "lenguaje/motor.h"
+#include "plataforma/archivos.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -446,10 +447,10 @@ void VentanaTolvo::irA(Espacio espacio) {
 void VentanaTolvo::actualizarTitulo() {
     QString titulo = QStringLiteral("Mi Tolvo");
     if (!proyecto.carpeta.isEmpty())
-        titulo = proyecto.nombre + QStringLiteral(" — ") + titulo;
+        titulo = quimbal::plataforma::textoAcotado(proyecto.nombre) + QStringLiteral(" — ") + titulo;
     if (escenaActual)
-        titulo = escenaActual->ruta.mid(6) + (escenaActual->modificada ? QStringLiteral(" (*)") : QString())
-                 + QStringLiteral(" — ") + titulo;
+        titulo = quimbal::plataforma::textoAcotado(escenaActual->ruta.startsWith(QLatin1String("res://")) ? escenaActual->ruta.mid(6) : escenaActual->ruta) +
+                 (escenaActual->modificada ? QStringLiteral(" (*)") : QString()) + QStringLiteral(" — ") + titulo;
     setWindowTitle(titulo);
     for (int i = 0; i < escenas.size() && i < pestanas->count(); ++i)
         pestanas->setTabText(i, textoDePestana(escenas[i]));

@@ -160,7 +160,7 @@ private:
     EscenaAbierta* abiertaEn(const QString& ruta) const;
     QString textoDePestana(const EscenaAbierta* abierta) const;
     bool cambioEnElDisco(const EscenaAbierta* abierta) const;
-    bool guardarEnDisco(EscenaAbierta* abierta);
+    bool guardarEnDisco(EscenaAbierta* abierta, QString* motivo = nullptr);
     void quitarEscena(EscenaAbierta* abierta);
     void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo);
     // Menús (ventana_tolvo_menus.cpp).
@@ -175,6 +175,7 @@ public:
     QString rutaMotor;
     QProcess* exportacion = nullptr;
     QString errorAutoguardado;
+    QString motivoDelAutoguardado;  // el mensaje del último guardado sin aviso que falló
     const quimbal::Traductor* traductor = nullptr;
     const quimbal::Explicador* explicador = nullptr;
     quimbal::Motor* motor = nullptr;

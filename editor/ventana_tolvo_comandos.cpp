@@ -9,6 +9,7 @@
 #include "editor/vistas/nombres_de_manejadores.h"
 #include "modelo/catalogo.h"
 #include "modelo/valores.h"
+#include "plataforma/archivos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,12 +188,12 @@ bool VentanaTolvo::asegurarCodigo(Nodo* nodo) {
     const QString ruta = QStringLiteral("res://") + prefijo + nombreDeArchivo(nodo->nombre) + QStringLiteral(".tlv");
     const QString enDisco = proyecto.enDisco(ruta);
     if (!QFileInfo::exists(enDisco)) {
-        QFile archivo(enDisco);
         const QByteArray texto = guionNuevo(Catalogo::el().nombre(nodo->tipo)).toUtf8();
-        if (enDisco.isEmpty() || !archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            archivo.write(texto) != texto.size()) {
+        QString motivo;
+        if (enDisco.isEmpty() || !quimbal::plataforma::escribirEntero(enDisco, texto, &motivo)) {
             QMessageBox::warning(this, QStringLiteral("Adjuntar código"),
-                                 QStringLiteral("No se pudo crear el archivo del código."));
+                                 quimbal::plataforma::conMotivo(
+                                     QStringLiteral("No se pudo crear el archivo del código."), motivo));
             return false;
         }
     }

@@ -46,6 +46,8 @@ void VentanaTolvo::ejecutar(bool escena) {
 
 QString VentanaTolvo::prepararCarpeta(bool escena, quimbal::Proyecto* descripcion) {
     const QString carpeta = carpetaDelJuego(nombreDeArchivo(proyecto.nombre));
+    if (!hacerPrivadaLaCarpetaDelJuego(nombreDeArchivo(proyecto.nombre)))
+        return {};
     const QString desde = escena && escenaActual ? escenaActual->ruta : QString();
     *descripcion = proyecto.paraElMotor(desde);
     limpiarCarpetaDelJuego(carpeta, rutasQueQuedan(*descripcion));

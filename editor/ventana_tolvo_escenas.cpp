@@ -19,6 +19,8 @@
 #include "editor/vistas/vista2d.h"
 #include "lenguaje/motor.h"
 #include "modelo/catalogo.h"
+#include "modelo/revision_de_escena.h"
+#include "plataforma/archivos.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -28,7 +30,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -41,7 +42,32 @@ namespace tolvo {
 namespace {
 
 QString sinPrefijo(const QString& ruta) {
-    return ruta.mid(6);  // "res://"
+    return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
+}
+
+void juntarInstancias(const Nodo* nodo, QList<const Nodo*>& instancias) {
+    if (!nodo->instancia.isEmpty())
+        instancias.append(nodo);
+    for (const Nodo* hijo : nodo->hijos)
+        juntarInstancias(hijo, instancias);
+}
+
+// Lo que se abrió pero conviene saber: la escena parece cortada, o se instancia a sí misma (el motor
+// no la puede abrir así).
+QStringList avisosAlAbrir(const Proyecto& proyecto, const QString& ruta, const QString& texto,
+                          const Escena& escena) {
+    QStringList avisos;
+    if (const QString cortada = avisoDeEscenaCortada(texto); !cortada.isEmpty())
+        avisos << QStringLiteral("«%1»: %2").arg(sinPrefijo(ruta), cortada);
+    QList<const Nodo*> instancias;
+    juntarInstancias(escena.raiz.get(), instancias);
+    for (const Nodo* nodo : std::as_const(instancias)) {
+        if (nodo->instancia == ruta || proyecto.contieneA(nodo->instancia, ruta))
+            avisos << QStringLiteral("«%1» se tiene a sí misma adentro, en «%2»: el motor no la puede abrir así. "
+                                     "Sacá ese nodo de la escena.")
+                          .arg(sinPrefijo(ruta), nodo->nombre);
+    }
+    return avisos;
 }
 
 QByteArray huella(const QByteArray& bytes) {
@@ -125,18 +151,25 @@ bool VentanaTolvo::abrirEscena(const QString& ruta) {
         irA(EspacioEscena);
         return true;
     }
-    QFile archivo(proyecto.enDisco(ruta));
-    if (proyecto.carpeta.isEmpty() || archivo.fileName().isEmpty() || !archivo.open(QIODevice::ReadOnly))
+    const QString enDisco = proyecto.enDisco(ruta);
+    if (proyecto.carpeta.isEmpty() || enDisco.isEmpty() || !QFileInfo::exists(enDisco))
         return false;
-    const QByteArray bytes = archivo.readAll();
-    archivo.close();
+    QByteArray bytes;
     QString problema;
-    std::unique_ptr<Escena> escena = Escena::leer(QString::fromUtf8(bytes), &problema);
+    if (!quimbal::plataforma::leerEntero(enDisco, &bytes, &problema)) {
+        QMessageBox::warning(this, QStringLiteral("Abrir escena"),
+                             QStringLiteral("No se pudo abrir «%1»: %2.").arg(sinPrefijo(ruta), problema));
+        return false;
+    }
+    const QString texto = QString::fromUtf8(bytes);
+    std::unique_ptr<Escena> escena = Escena::leer(texto, &problema);
     if (!escena) {
         QMessageBox::warning(this, QStringLiteral("Abrir escena"),
                              QStringLiteral("No se pudo abrir «%1»: %2").arg(sinPrefijo(ruta), problema));
         return false;
     }
+    for (const QString& aviso : avisosAlAbrir(proyecto, ruta, texto, *escena))
+        mensaje(aviso, tema::kAdvertencia);
     auto* abierta = new EscenaAbierta(ruta, std::move(escena), this);
     connect(abierta, &EscenaAbierta::estadoCambio, this, &VentanaTolvo::actualizarTitulo);
     escenas.append(abierta);
@@ -179,21 +212,20 @@ bool VentanaTolvo::cambioEnElDisco(const EscenaAbierta* abierta) const {
     const auto it = huellas.constFind(abierta);
     if (it == huellas.constEnd())
         return false;
-    QFile archivo(proyecto.enDisco(abierta->ruta));
     // Un archivo que ya no está no pisa nada: guardarlo no pierde lo de nadie.
-    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!quimbal::plataforma::leerEntero(proyecto.enDisco(abierta->ruta), &bytes))
         return false;
-    return huella(archivo.readAll()) != *it;
+    return huella(bytes) != *it;
 }
 
-bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta) {
+bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
     const QString destino = proyecto.enDisco(abierta->ruta);
     if (destino.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(destino).absolutePath());
     const QByteArray bytes = abierta->escena->escribir().toUtf8();
-    QSaveFile archivo(destino);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
+    if (!quimbal::plataforma::escribirEntero(destino, bytes, motivo))
         return false;
     huellas.insert(abierta, huella(bytes));
     abierta->guardada();
@@ -214,11 +246,15 @@ bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
         if (respuesta != QMessageBox::Yes)
             return false;
     }
-    if (guardarEnDisco(abierta))
+    QString motivo;
+    if (guardarEnDisco(abierta, &motivo))
         return true;
+    const QString texto = quimbal::plataforma::conMotivo(
+        QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta)), motivo);
     if (avisar)
-        QMessageBox::warning(this, QStringLiteral("Guardar"),
-                             QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta)));
+        QMessageBox::warning(this, QStringLiteral("Guardar"), texto);
+    else
+        motivoDelAutoguardado = texto;
     return false;
 }
 
@@ -254,7 +290,7 @@ bool VentanaTolvo::autoguardar() {
                                        "ese cambio.")
                             .arg(sinPrefijo(abierta->ruta));
         else if (!guardarEscena(abierta, false))
-            pendiente = QStringLiteral("No se pudo guardar «%1».").arg(sinPrefijo(abierta->ruta));
+            pendiente = motivoDelAutoguardado;
     }
     QString problema;
     if (!codigo->guardarTodo(&problema))
@@ -354,12 +390,12 @@ void VentanaTolvo::nuevaEscena() {
     escena.raiz->nombre = nombreRaiz;
     escena.raiz->tipo = tipo;
     const QByteArray bytes = escena.escribir().toUtf8();
-    QFile archivo(proyecto.enDisco(ruta));
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size()) {
-        QMessageBox::warning(this, QStringLiteral("Nueva escena"), QStringLiteral("No se pudo crear la escena."));
+    QString motivo;
+    if (!quimbal::plataforma::escribirEntero(proyecto.enDisco(ruta), bytes, &motivo)) {
+        QMessageBox::warning(this, QStringLiteral("Nueva escena"),
+                             quimbal::plataforma::conMotivo(QStringLiteral("No se pudo crear la escena."), motivo));
         return;
     }
-    archivo.close();
     archivos->refrescar();
     abrirEscena(ruta);
 }

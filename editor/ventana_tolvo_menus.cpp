@@ -39,7 +39,7 @@ QList<QKeySequence> teclasDeCerrar() {
 }
 
 QString sinPrefijo(const QString& ruta) {
-    return ruta.mid(6);  // "res://"
+    return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
 }
 
 }  // namespace

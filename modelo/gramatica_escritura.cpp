@@ -214,6 +214,14 @@ void agregarReales(QString& s, QStringView abre, std::initializer_list<double> r
     s += u')';
 }
 
+// Cuántos CR seguidos hay desde `i`.
+int retornosDesde(const QString& t, int i) {
+    int j = i;
+    while (j < t.size() && t[j] == QLatin1Char('\r'))
+        ++j;
+    return j - i;
+}
+
 // Un crudo con una comilla o un paréntesis sin cerrar se tragaría, al volver
 // a leer el archivo, todas las líneas que le siguen (propiedades, guion y
 // nodos); uno con un salto de línea fuera de todo se partiría en dos. Para el
@@ -240,10 +248,16 @@ bool hacerSeguro(QString& t) {
             --hondura;
             if (!cierres.isEmpty())
                 cierres.removeLast();
-        } else if (c == u'\r' && i + 1 < t.size() && t[i + 1] == QLatin1Char('\n')) {
-            // Fuera de las cadenas, CR LF es un fin de línea: se leería de vuelta sin el CR.
-            t.remove(i--, 1);
-            cambio = true;
+        } else if (c == u'\r') {
+            // Fuera de las cadenas, CR LF es un fin de línea: se leería de vuelta sin el CR. Se
+            // sacan todos los CR que van pegados al LF, si no cada lectura perdería uno más.
+            const int retornos = retornosDesde(t, i);
+            if (i + retornos < t.size() && t[i + retornos] == QLatin1Char('\n')) {
+                t.remove(i--, retornos);
+                cambio = true;
+            } else {
+                i += retornos - 1;
+            }
         } else if (c == u'\n' && hondura < 1) {
             t[i] = QLatin1Char(' ');
             cambio = true;

@@ -1,13 +1,16 @@
 #include "modelo/proyecto.h"
 
 #include "lenguaje/acciones_de_teclas.h"
+#include "plataforma/archivos.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace tolvo {
 
@@ -30,12 +33,16 @@ QString sinPrefijo(const QString& ruta) {
     return ruta.startsWith(kPrefijo) ? ruta.mid(kPrefijo.size()) : ruta;
 }
 
+// Solo archivos comunes y de un tamaño razonable: un caño o un enlace a /dev/zero colgarían.
 QString leerTexto(const QString& ruta) {
-    QFile archivo(ruta);
-    if (ruta.isEmpty() || !archivo.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (ruta.isEmpty() || !quimbal::plataforma::leerEntero(ruta, &bytes))
         return {};
-    return QString::fromUtf8(archivo.readAll());
+    return QString::fromUtf8(bytes);
 }
+
+// proyecto.mitolvo lleva cuatro claves: uno de más de esto no es de un chico.
+constexpr qint64 kLimiteDelProyecto = 1024 * 1024;
 
 // En el motor, cada guion .tlv es el .gd del mismo nombre. Se cambian solo las
 // rutas de los encabezados [ext_resource …]: un texto del juego que diga
@@ -46,6 +53,14 @@ QString conGuionesGd(const QString& escena) {
         if (linea.startsWith(QLatin1String("[ext_resource")))
             linea.replace(QLatin1String(".tlv\""), QLatin1String(".gd\""));
     return lineas.join(QLatin1Char('\n'));
+}
+
+// Lo que deja un guardado cortado (el programa se cerró justo al reemplazar): la copia aparte
+// "principal.tscn.VRtxop" y el candado de proyecto.mitolvo. No son del chico.
+bool sobraDeUnGuardado(const QString& relativa) {
+    static const QRegularExpression aparte(
+        QStringLiteral("\\.(tscn|tres|tlv|gd|json|mitolvo|cfg)\\.[A-Za-z0-9]{6}$"));
+    return relativa == kArchivoProyecto + QStringLiteral(".lock") || aparte.match(relativa).hasMatch();
 }
 
 }  // namespace
@@ -59,6 +74,11 @@ bool Proyecto::abrir(const QString& ruta, QString* error) {
             *error = QStringLiteral("Esa carpeta no es un proyecto de Mi Tolvo (falta «proyecto.mitolvo»).");
         return false;
     }
+    if (QFileInfo(dir.filePath(kArchivoProyecto)).size() > kLimiteDelProyecto) {
+        if (error)
+            *error = QStringLiteral("«proyecto.mitolvo» es demasiado grande: no es de un proyecto de Mi Tolvo.");
+        return false;
+    }
     const QSettings ini(dir.filePath(kArchivoProyecto), QSettings::IniFormat);
     carpeta = dir.absolutePath();
     nombre = ini.value(QStringLiteral("proyecto/nombre"), QFileInfo(carpeta).fileName()).toString();
@@ -68,14 +88,32 @@ bool Proyecto::abrir(const QString& ruta, QString* error) {
     return true;
 }
 
-bool Proyecto::guardar() const {
-    QSettings ini(QDir(carpeta).filePath(kArchivoProyecto), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("proyecto/nombre"), nombre);
-    ini.setValue(QStringLiteral("proyecto/escena_principal"), escenaPrincipal);
-    ini.setValue(QStringLiteral("pantalla/ancho"), ancho);
-    ini.setValue(QStringLiteral("pantalla/alto"), alto);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+bool Proyecto::guardar(QString* motivo) const {
+    // QSettings reemplaza el archivo sin mirar si el disco se llenó: arma el texto en una copia
+    // aparte (con las claves que no son nuestras) y se escribe todo o nada.
+    const QString ruta = QDir(carpeta).filePath(kArchivoProyecto);
+    const QTemporaryDir aparte;
+    const QString copia = aparte.filePath(kArchivoProyecto);
+    QByteArray antes;
+    if (QFileInfo(ruta).isFile() && !quimbal::plataforma::leerEntero(ruta, &antes, motivo, kLimiteDelProyecto))
+        return false;
+    {
+        QFile previo(copia);
+        if (!aparte.isValid() || !previo.open(QIODevice::WriteOnly) || previo.write(antes) != antes.size())
+            return false;
+    }
+    {
+        QSettings ini(copia, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("proyecto/nombre"), nombre);
+        ini.setValue(QStringLiteral("proyecto/escena_principal"), escenaPrincipal);
+        ini.setValue(QStringLiteral("pantalla/ancho"), ancho);
+        ini.setValue(QStringLiteral("pantalla/alto"), alto);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    QByteArray texto;
+    return quimbal::plataforma::leerEntero(copia, &texto) && quimbal::plataforma::escribirEntero(ruta, texto, motivo);
 }
 
 bool Proyecto::crear(const QString& carpeta, const QString& nombre, QString* error) {
@@ -92,25 +130,34 @@ bool Proyecto::crear(const QString& carpeta, const QString& nombre, QString* err
     Proyecto nuevo;
     nuevo.carpeta = carpeta;
     nuevo.nombre = nombre;
-    if (!nuevo.guardar())
-        return fallar(QStringLiteral("No se pudo guardar el proyecto."));
+    QString motivo;
+    if (!nuevo.guardar(&motivo))
+        return fallar(quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar el proyecto."), motivo));
 
     Escena escena;
     escena.raiz = std::make_unique<Nodo>();
     escena.raiz->nombre = QStringLiteral("Principal");
     escena.raiz->tipo = QStringLiteral("Node2D");
     const QByteArray texto = escena.escribir().toUtf8();
-    QFile archivo(dir.filePath(QStringLiteral("principal.tscn")));
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(texto) != texto.size())
-        return fallar(QStringLiteral("No se pudo guardar la escena principal."));
+    if (!quimbal::plataforma::escribirEntero(dir.filePath(QStringLiteral("principal.tscn")), texto, &motivo))
+        return fallar(quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar la escena principal."), motivo));
     return true;
 }
 
 QString Proyecto::enDisco(const QString& ruta) const {
     const bool conPrefijo = ruta.startsWith(kPrefijo);
     const QString resto = sinPrefijo(ruta);
-    if (QDir::isAbsolutePath(resto))
-        return conPrefijo ? QString() : resto;
+    // Una ruta absoluta en una escena (path="/…/notas.tlv") o en la línea de comandos abriría y
+    // pisaría un archivo de afuera: solo vale si cae dentro de la carpeta.
+    if (QDir::isAbsolutePath(resto)) {
+        if (conPrefijo || carpeta.isEmpty())
+            return {};
+        const QString limpia = QDir::cleanPath(resto);
+        const QString base = QDir::cleanPath(carpeta);
+        if (limpia == base)
+            return base;
+        return limpia.startsWith(base + u'/') ? limpia : QString();
+    }
     // Una ruta del proyecto no puede llevar afuera de la carpeta: "res://../x"
     // o "a/../../x" abrirían o pisarían archivos de otro lado.
     // En Windows, cleanPath cambia las barras invertidas por "/": se vuelve a mirar después de limpiar.
@@ -134,7 +181,7 @@ QStringList Proyecto::archivos() const {
         const QString relativa = dir.relativeFilePath(it.next());
         // Lo oculto (.git, .godot) y las notas de importación del motor no son del alumno.
         if (relativa.startsWith(QLatin1Char('.')) || relativa.contains(QLatin1String("/.")) ||
-            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto)
+            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto || sobraDeUnGuardado(relativa))
             continue;
         lista.append(relativa);
     }
@@ -213,10 +260,10 @@ quimbal::Proyecto Proyecto::paraElMotor(const QString& escena) const {
             juego.copias.insert(ruta, dir.absoluteFilePath(ruta));
             continue;
         }
-        QFile archivo(dir.filePath(ruta));
-        if (!archivo.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!quimbal::plataforma::leerEntero(dir.filePath(ruta), &bytes))
             continue;
-        const QString texto = QString::fromUtf8(archivo.readAll());
+        const QString texto = QString::fromUtf8(bytes);
         juego.archivos.insert(ruta, escenaDeTexto ? conGuionesGd(texto) : texto);
     }
     return juego;

@@ -23,12 +23,13 @@ struct Proyecto {
     // La carpeta dada o la que tiene el archivo dado; si no es un proyecto,
     // falso y los campos quedan como estaban.
     bool abrir(const QString& ruta, QString* error = nullptr);
-    bool guardar() const;
+    // En `motivo`, por qué no se pudo (como plataforma::escribirEntero).
+    bool guardar(QString* motivo = nullptr) const;
     // Un proyecto nuevo en disco con su escena principal; después se abre con abrir().
     static bool crear(const QString& carpeta, const QString& nombre, QString* error = nullptr);
 
     // La ruta en disco de una ruta del proyecto, con "res://" o sin él.
-    // Vacía cuando la ruta se saldría de la carpeta.
+    // Vacía cuando la ruta se saldría de la carpeta (también una absoluta de afuera).
     QString enDisco(const QString& ruta) const;
     QString comoRes(const QString& ruta) const;
     // Cada archivo del proyecto, sin "res://", ordenado sin mirar mayúsculas.

@@ -2,6 +2,7 @@
 
 #include "modelo/gramatica.h"
 #include "modelo/orden_propiedades.h"
+#include "modelo/revision_de_escena.h"
 
 #include <QSet>
 #include <QStringView>
@@ -737,6 +738,12 @@ void escribirNodos(QString& s, Registro& registro, const Nodo& raiz) {
 }  // namespace
 
 std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
+    // Lo que no es una escena de este motor no se abre: guardarla la dejaría sin lo que no se leyó.
+    if (const QString problema = problemaDeLaEscena(texto); !problema.isEmpty()) {
+        if (error)
+            *error = problema;
+        return nullptr;
+    }
     registrarTiposDeValor();
     const Texto partido(texto);
     const QList<QStringView>& lineas = partido.lineas;
@@ -765,6 +772,10 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
             escena->conexiones.append(leerConexion(at));
         } else if (encabezado.startsWith(u"[editable")) {
             escena->editables.append(sinComillas(atributo(at, u"path")));
+        } else if (!seccionConocida(encabezado)) {
+            if (error)
+                *error = problemaDeSeccion(encabezado);
+            return nullptr;
         }
     }
     if (!escena->raiz) {

@@ -1,14 +1,13 @@
 #include "editor/codigo/panel_codigo.h"
 
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,6 +16,7 @@
 #include "editor/codigo/editor_tolvo.h"
 #include "editor/seguir_rutas.h"
 #include "modelo/proyecto.h"
+#include "plataforma/archivos.h"
 
 namespace tolvo {
 
@@ -26,43 +26,36 @@ QString nombreDeArchivo(const QString& ruta) {
     return ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Lo que se muestra de una ruta: sin el "res://" del principio.
+// Lo que se muestra de una ruta: sin el "res://" del principio, si lo tiene.
 QString sinRes(const QString& ruta) {
-    return ruta.mid(6);
+    return ruta.startsWith(QLatin1String("res://")) ? ruta.mid(6) : ruta;
 }
 
-bool leer(const QString& archivo, QString* texto) {
-    QFile f(archivo);
-    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+// Los guiones de los chicos no pasan de unos cientos de KB; uno de 50 MB tardaría casi un minuto
+// en abrirse en el editor.
+constexpr qint64 kLimiteDeGuion = 2 * 1024 * 1024;
+
+// Lo que no está (o queda afuera del proyecto) no se abre, sin aviso; lo que está y no se deja
+// leer (un caño, un dispositivo, uno enorme) dice por qué en `motivo`.
+bool leer(const QString& archivo, QString* texto, QString* motivo = nullptr) {
+    QByteArray bytes;
+    const QFileInfo info(archivo);
+    if (archivo.isEmpty() || !info.exists() || info.isDir())
         return false;
-    *texto = QString::fromUtf8(f.readAll());
+    if (!quimbal::plataforma::leerEntero(archivo, &bytes, motivo, kLimiteDeGuion))
+        return false;
+    *texto = QString::fromUtf8(bytes);
     return true;
 }
 
-// Escritura directa, que reemplaza el contenido (cerrar una pestaña, agregar una función).
-bool escribir(const QString& archivo, const QString& texto) {
-    QFile f(archivo);
-    if (archivo.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = texto.toUtf8();
-    bool bien = f.write(bytes) == bytes.size();
-    f.close();
-    return bien && f.error() == QFileDevice::NoError;
-}
-
-// Guardado atómico: si algo falla, el archivo anterior queda entero.
-bool escribirAtomico(const QString& archivo, const QString& texto) {
-    if (archivo.isEmpty())
-        return false;
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = texto.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+// Todo o nada: si algo falla, el archivo anterior queda entero.
+bool escribir(const QString& archivo, const QString& texto, QString* motivo = nullptr) {
+    if (archivo.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("queda afuera de la carpeta del proyecto");
         return false;
     }
-    return f.commit();
+    return quimbal::plataforma::escribirEntero(archivo, texto.toUtf8(), motivo);
 }
 
 // El texto como lo devuelve el editor: los renglones terminan en "\n" solo (también los de
@@ -299,9 +292,14 @@ void PanelCodigo::actualizarTitulo(EditorTolvo* editor) {
 }
 
 bool PanelCodigo::abrir(const QString& ruta, int linea) {
+    problema.clear();
     EditorTolvo* editor = mostrarArchivo(ruta, linea);
-    if (!editor)
+    if (!editor) {
+        if (!problema.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Abrir"),
+                                 QStringLiteral("No se pudo abrir «%1»: %2.").arg(sinRes(ruta), problema));
         return false;
+    }
     editor->setFocus();
     return true;
 }
@@ -317,7 +315,7 @@ EditorTolvo* PanelCodigo::mostrarArchivo(const QString& ruta, int linea) {
             editor = e;
     QString texto;
     if (!editor) {
-        if (!leer(proyecto->enDisco(ruta), &texto))
+        if (!leer(proyecto->enDisco(ruta), &texto, &problema))
             return nullptr;
         editor = nuevaPestana(ruta, texto);
     } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &texto) &&
@@ -365,6 +363,7 @@ int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, cons
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(separacion + nuevo);
     const QString final = editor->toPlainText();
+    // Si no se pudo escribir, queda con su «*» y se guarda con lo demás.
     if (escribir(proyecto->enDisco(ruta), textoParaDisco(editor)))
         editor->document()->setModified(false);
     const int linea = lineaDelEncabezado(final, nombre);
@@ -378,13 +377,15 @@ bool PanelCodigo::guardarTodo(QString* error) {
         if (!editor || !editor->document()->isModified())
             continue;
         const QString archivo = proyecto ? proyecto->enDisco(editor->ruta) : QString();
-        if (escribirAtomico(archivo, textoParaDisco(editor))) {
+        QString motivo;
+        if (escribir(archivo, textoParaDisco(editor), &motivo)) {
             editor->document()->setModified(false);
             continue;
         }
         todo = false;
         if (error)
-            *error = QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta);
+            *error = quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta),
+                                                    motivo);
     }
     return todo;
 }
@@ -402,10 +403,12 @@ void PanelCodigo::cerrar(int indice) {
         if (!editor || (respuesta != QMessageBox::Save && respuesta != QMessageBox::Discard))
             return;
         // Si no se pudo escribir, la pestaña queda abierta: cerrarla perdería lo escrito.
+        QString motivo;
         if (respuesta == QMessageBox::Save &&
-            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), textoParaDisco(editor))) {
+            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), textoParaDisco(editor), &motivo)) {
             QMessageBox::warning(this, QStringLiteral("Cerrar"),
-                                 QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta));
+                                 quimbal::plataforma::conMotivo(
+                                     QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta), motivo));
             return;
         }
         indice = pestanas->indexOf(editor);
@@ -420,7 +423,7 @@ void PanelCodigo::cerrar(int indice) {
 void PanelCodigo::actualizarBarra() {
     EditorTolvo* editor = editorActual();
     if (editor) {
-        titulo->setText(sinRes(editor->ruta));
+        titulo->setText(quimbal::plataforma::textoAcotado(sinRes(editor->ruta)));
         const QTextCursor cursor = editor->textCursor();
         estado->setText(QStringLiteral("Línea %1, Columna %2")
                             .arg(cursor.blockNumber() + 1)

@@ -69,6 +69,7 @@ private:
     QLineEdit* busqueda = nullptr;
     QComboBox* funciones = nullptr;
     QLabel* estado = nullptr;
+    QString problema;  // por qué no se pudo leer el último archivo que se quiso mostrar
 };
 
 }  // namespace tolvo

@@ -2,15 +2,16 @@
 
 #include "modelo/proyecto.h"
 #include "modelo/texto_godot.h"
+#include "plataforma/archivos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -82,10 +83,10 @@ QString PanelAudio::archivo() const {
 
 QList<Canal> PanelAudio::canales() const {
     const QString ruta = archivo();
-    QFile f(ruta);
-    if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (ruta.isEmpty() || !quimbal::plataforma::leerEntero(ruta, &bytes))
         return {canalPrincipal()};
-    return leerCanales(leerRecurso(QString::fromUtf8(f.readAll())));
+    return leerCanales(leerRecurso(QString::fromUtf8(bytes)));
 }
 
 void PanelAudio::rehacer() {
@@ -108,11 +109,12 @@ void PanelAudio::rehacer() {
 void PanelAudio::guardar(const QList<Canal>& lista) {
     if (!proyecto)
         return;
-    QFile f(archivo());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(escribirRecurso(escribirCanales(lista)).toUtf8());
-        f.close();
-    }
+    // Todo o nada: un disco lleno no deja el archivo de los canales vacío.
+    QString motivo;
+    if (!quimbal::plataforma::escribirEntero(archivo(), escribirRecurso(escribirCanales(lista)).toUtf8(), &motivo))
+        QMessageBox::warning(this, QStringLiteral("Audio"),
+                             quimbal::plataforma::conMotivo(
+                                 QStringLiteral("No se pudo guardar «default_bus_layout.tres»."), motivo));
     rehacer();
     emit cambiaron();
 }

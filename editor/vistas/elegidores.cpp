@@ -9,6 +9,7 @@
 #include "modelo/proyecto.h"
 #include "modelo/texto_godot.h"
 #include "modelo/valores.h"
+#include "plataforma/archivos.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -110,10 +111,9 @@ QWidget* Inspector::elegidorDeArchivo(Nodo* nodo, const PropiedadDef& def) {
 }
 
 QStringList Inspector::nombresDeCanales() const {
-    QString texto;
-    QFile archivo(proyecto->enDisco(QStringLiteral("res://default_bus_layout.tres")));
-    if (archivo.open(QIODevice::ReadOnly))
-        texto = QString::fromUtf8(archivo.readAll());
+    QByteArray bytes;
+    quimbal::plataforma::leerEntero(proyecto->enDisco(QStringLiteral("res://default_bus_layout.tres")), &bytes);
+    const QString texto = QString::fromUtf8(bytes);
     QStringList nombres;
     for (const Canal& canal : leerCanales(leerRecurso(texto)))
         nombres << canal.nombre;

@@ -2,16 +2,21 @@
 
 #include "app/obra.h"
 
+#include "comun/disco_chico.h"
 #include "comun/prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace quimbal;
 
@@ -52,6 +57,11 @@ private slots:
     void danada_data();
     void danada();
     void discoLlenoNoCortaLaObra();
+    void discoLlenoConUnaObraChica();
+    void deOtraVersion_data();
+    void deOtraVersion();
+    void queNoEsUnArchivoComun_data();
+    void queNoEsUnArchivoComun();
     void carpetaQueNoSePuedeCrear();
     void archivosQueFaltan();
 
@@ -182,6 +192,106 @@ void ArchivosDeObraPrueba::discoLlenoNoCortaLaObra() {
     QVERIFY(!guardo);
     QCOMPARE(pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json")), antes);
     QCOMPARE(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("obra.json")});
+}
+
+// Una obra de pocos KB entra en el búfer: el disco lleno aparece recién al vaciarlo, y QSaveFile
+// no lo mira antes de reemplazar el archivo.
+void ArchivosDeObraPrueba::discoLlenoConUnaObraChica() {
+    pruebas::DiscoChico disco;
+    const QString carpeta = disco.ruta(QStringLiteral("Mi juego"));
+    Obra obra = Obra::nueva();
+    QVERIFY(guardarObra(obra, carpeta));
+    const QByteArray antes = pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json"));
+    QVERIFY2(antes.size() < 16000, qPrintable(QString::number(antes.size())));
+    obra.nombre = QStringLiteral("Otro nombre");
+    disco.llenar();
+    QString motivo;
+    const bool guardo = guardarObra(obra, carpeta, &motivo);
+    disco.vaciar();
+    QVERIFY(!guardo);
+    if (disco.montado())
+        QCOMPARE(motivo, QStringLiteral("el disco está lleno"));
+    QCOMPARE(pruebas::leerArchivo(carpeta + QStringLiteral("/obra.json")), antes);
+    QCOMPARE(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("obra.json")});
+}
+
+// Lo que esta versión no conoce se perdería en el próximo guardado: no se abre y no se toca.
+void ArchivosDeObraPrueba::deOtraVersion_data() {
+    QTest::addColumn<QString>("cambio");
+    QTest::newRow("formato 99") << "formato";
+    QTest::newRow("una clave nueva") << "clave";
+    QTest::newRow("una clave nueva en una pieza") << "pieza";
+    QTest::newRow("un bloque que no está") << "bloque";
+}
+
+void ArchivosDeObraPrueba::deOtraVersion() {
+    QFETCH(QString, cambio);
+    Obra obra = Obra::nueva();
+    obra.pieza(QStringLiteral("pieza_1"))->guion = {Pila{QPointF(10, 10), {bloqueNuevo(QStringLiteral("al_empezar"))}}};
+    QJsonObject o = obra.aJson();
+    if (cambio == u"formato") {
+        o.insert(QStringLiteral("formato"), 99);
+    } else if (cambio == u"clave") {
+        o.insert(QStringLiteral("musica_de_fondo"), QStringLiteral("alegre"));
+    } else {
+        QJsonArray piezas = o.value(QStringLiteral("piezas")).toArray();
+        QJsonObject pieza = piezas.at(0).toObject();
+        if (cambio == u"pieza") {
+            pieza.insert(QStringLiteral("brillo"), 3);
+        } else {
+            QJsonArray guion = pieza.value(QStringLiteral("guion")).toArray();
+            QJsonObject pila = guion.at(0).toObject();
+            QJsonArray bloques = pila.value(QStringLiteral("bloques")).toArray();
+            bloques.append(QJsonObject{{QStringLiteral("def"), QStringLiteral("volar_al_cielo")},
+                                       {QStringLiteral("valores"), QJsonArray()}});
+            pila.insert(QStringLiteral("bloques"), bloques);
+            guion.replace(0, pila);
+            pieza.insert(QStringLiteral("guion"), guion);
+        }
+        piezas.replace(0, pieza);
+        o.insert(QStringLiteral("piezas"), piezas);
+    }
+    const QByteArray bytes = QJsonDocument(o).toJson();
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("obra.json")), bytes));
+    Obra leida;
+    leida.nombre = QStringLiteral("la de antes");
+    QCOMPARE(leerObra(raiz->path(), &leida), Lectura::Nueva);
+    QCOMPARE(leida.nombre, QStringLiteral("la de antes"));
+    QCOMPARE(pruebas::leerArchivo(raiz->filePath(QStringLiteral("obra.json"))), bytes);
+    // La obra tal como la escribe esta versión sí se lee.
+    QVERIFY(pruebas::escribirArchivo(raiz->filePath(QStringLiteral("obra.json")), QJsonDocument(obra.aJson()).toJson()));
+    QCOMPARE(leerObra(raiz->path(), &leida), Lectura::Leida);
+}
+
+// Un caño con nombre colgaría el programa en open(); /dev/zero lo llenaría hasta que el sistema
+// lo mate; uno enorme no es de un chico.
+void ArchivosDeObraPrueba::queNoEsUnArchivoComun_data() {
+    QTest::addColumn<QString>("cual");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("caño con nombre") << "cano" << "no es un archivo común";
+    QTest::newRow("enlace a /dev/zero") << "cero" << "no es un archivo común";
+    QTest::newRow("de 20 MB") << "enorme" << "es demasiado grande (20 MB)";
+}
+
+void ArchivosDeObraPrueba::queNoEsUnArchivoComun() {
+    QFETCH(QString, cual);
+    QFETCH(QString, motivo);
+    const QString ruta = raiz->filePath(QStringLiteral("obra.json"));
+    if (cual == u"cano") {
+        QCOMPARE(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+    } else if (cual == u"cero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ruta));
+    } else {
+        QFile enorme(ruta);
+        QVERIFY(enorme.open(QIODevice::WriteOnly) && enorme.resize(20 * 1024 * 1024));
+    }
+    Obra obra;
+    QString dicho;
+    QElapsedTimer reloj;
+    reloj.start();
+    QCOMPARE(leerObra(raiz->path(), &obra, &dicho), Lectura::Danada);
+    QVERIFY(reloj.elapsed() < 2000);
+    QCOMPARE(dicho, motivo);
 }
 
 void ArchivosDeObraPrueba::carpetaQueNoSePuedeCrear() {

@@ -181,16 +181,19 @@ void ComoEsPrueba::pisoYGravedad() {
 void ComoEsPrueba::nombreDelJuego() {
     Obra obra;
     ComoEs panel(&obra);
+    // El nombre avisa solo su cambio: no pide rearmar la ventana en cada tecla.
     QSignalSpy cambios(&panel, &ComoEs::cambio);
+    QSignalSpy nombres(&panel, &ComoEs::cambioNombre);
     auto* nombre = panel.widget()->findChild<QLineEdit*>();
     QCOMPARE(nombre->maxLength(), 40);
     nombre->selectAll();
     QTest::keyClicks(nombre, "   ");
     QCOMPARE(obra.nombre, QStringLiteral("Mi juego"));
-    QCOMPARE(cambios.size(), 0);
+    QCOMPARE(nombres.size(), 0);
     QTest::keyClicks(nombre, "Selva ");
     QCOMPARE(obra.nombre, QStringLiteral("Selva"));
-    QCOMPARE(cambios.last().at(0).toBool(), true);
+    QCOMPARE(nombres.size(), 6);
+    QCOMPARE(cambios.size(), 0);
     QCOMPARE(panel.widget()->findChild<QLineEdit*>(), nombre);
 }
 

@@ -10,8 +10,10 @@
 #include "comun/prueba.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace quimbal;
@@ -61,6 +63,8 @@ private slots:
     void elAvisoNoTapaUnError();
     void noSePuedeEscribir_data();
     void noSePuedeEscribir();
+    void carpetaQueEsUnEnlace_data();
+    void carpetaQueEsUnEnlace();
     void motorQueNoArranca_data();
     void motorQueNoArranca();
     void ensayarDuranteUnaPresentacion();
@@ -343,6 +347,35 @@ void CorridaPrueba::noSePuedeEscribir() {
     QVERIFY(!corrida->ensayando);
     QCOMPARE(motor->proceso.state(), QProcess::NotRunning);
     QVERIFY(QFile::remove(estorbo));
+}
+
+void CorridaPrueba::carpetaQueEsUnEnlace_data() {
+    QTest::addColumn<bool>("presentar");
+    QTest::newRow("ensayo") << false;
+    QTest::newRow("presentación") << true;
+}
+
+// La carpeta temporal puede ser de todos: alguien deja mi-quimbal/ensayo como enlace a los
+// archivos del chico. Preparar el juego no borra nada de allá y arma una carpeta propia.
+void CorridaPrueba::carpetaQueEsUnEnlace() {
+    QFETCH(bool, presentar);
+    QTemporaryDir delChico;
+    QVERIFY(pruebas::escribirArchivo(delChico.filePath(QStringLiteral("tarea.txt")), "mi tarea"));
+    const QString carpeta = presentar ? Corrida::carpetaDePresentacion() : Corrida::carpetaDeEnsayo();
+    QDir(carpeta).removeRecursively();
+    QFile::remove(carpeta);
+    QDir().mkpath(QFileInfo(carpeta).path());
+    QVERIFY(QFile::link(delChico.path(), carpeta));
+    if (presentar)
+        corrida->presentar(QString());
+    else
+        corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QCOMPARE(pruebas::leerArchivo(delChico.filePath(QStringLiteral("tarea.txt"))), QByteArray("mi tarea"));
+    QCOMPARE(QDir(delChico.path()).entryList(QDir::Files), QStringList{QStringLiteral("tarea.txt")});
+    QVERIFY(!QFileInfo(carpeta).isSymLink());
+    QVERIFY(QFileInfo::exists(carpeta + QStringLiteral("/project.godot")));
+    const QFileInfo deArriba(QFileInfo(carpeta).path());
+    QCOMPARE(deArriba.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), QFile::Permissions());
 }
 
 void CorridaPrueba::motorQueNoArranca_data() {

@@ -208,7 +208,7 @@ void TraerPrueba::copiaFallida() {
     Obra obra;
     QString error;
     QCOMPARE(obra.traer(origenes + "/no_existe.png", TipoRecurso::Imagen, recursos, &error, "x"), QString());
-    QCOMPARE(error, QString("No se pudo copiar el archivo."));
+    QCOMPARE(error, QString("No se pudo copiar el archivo: no está."));
     QVERIFY(obra.recursos.isEmpty());
     // Una carpeta que no se puede crear: un archivo ocupa su lugar.
     QVERIFY(crear(origenes + "/a.wav", 2));

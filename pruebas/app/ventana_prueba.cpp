@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -167,6 +168,7 @@ private slots:
     void abrirDanadaNoLaPisa();
     void nombreDePuntos();
     void noSePuedeGuardar();
+    void nombreDelJuegoSoloCambiaLoQueLoMuestra();
     void guardarDosVecesMismaCarpeta();
     void faltanArchivos();
     void traerUnSonido();
@@ -474,7 +476,7 @@ void VentanaPrueba::noSePuedeGuardar() {
     QVERIFY(pruebas::escribirArchivo(obras(), "un archivo donde iría la carpeta"));
     emit v.comoEs->cambio(false);
     QVERIFY(!v.guardar());
-    QCOMPARE(v.estado->text(), QStringLiteral("No se pudo guardar."));
+    QCOMPARE(v.estado->text(), QStringLiteral("No se pudo guardar: no se pudo crear la carpeta del juego."));
     QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
     QCOMPARE(v.carpeta, obras() + QStringLiteral("/Mi juego"));
     QVERIFY(v.modificada);
@@ -483,6 +485,29 @@ void VentanaPrueba::noSePuedeGuardar() {
     responder(QMessageBox::Save);
     QVERIFY(!v.close());
     QVERIFY(QFile::remove(obras()));
+}
+
+// Cada tecla del nombre cambia el título y el renglón de la obra, y nada se rearma.
+void VentanaPrueba::nombreDelJuegoSoloCambiaLoQueLoMuestra() {
+    Ventana& v = *ventana;
+    v.show();
+    v.elegir(QString());
+    QTreeWidgetItem* pieza = v.enEscena->arbol->topLevelItem(1);
+    QVERIFY(pieza);
+    auto* nombre = v.comoEs->widget()->findChild<QLineEdit*>();
+    nombre->setFocus();
+    nombre->selectAll();
+    QTest::keyClicks(nombre, QStringLiteral("Selva"));
+    QCOMPARE(v.obra.nombre, QStringLiteral("Selva"));
+    QVERIFY(v.modificada);
+    QCOMPARE(v.windowTitle(), QStringLiteral("Mi Quimbal — Selva"));
+    QCOMPARE(v.enEscena->arbol->topLevelItem(0)->text(0), QStringLiteral("🎭  Selva"));
+    QCOMPARE(v.enEscena->arbol->topLevelItem(1), pieza);
+    QCOMPARE(v.comoEs->widget()->findChild<QLineEdit*>(), nombre);
+    // Un nombre de un millón de letras (de un obra.json ajeno) no llega entero al título.
+    v.obra.nombre = QString(1000000, u'a');
+    v.refrescar(true);
+    QVERIFY(v.windowTitle().size() < 200);
 }
 
 void VentanaPrueba::guardarDosVecesMismaCarpeta() {

@@ -446,12 +446,19 @@ private slots:
         QSignalSpy cambiaron(&p, &SistemaArchivos::cambiaron);
         QTest::mouseClick(lista(p)->viewport(), Qt::LeftButton, {},
                           lista(p)->visualItemRect(item(p, "res://personajes/gato.png")).center());
-        QString titulo, pregunta;
+        QString titulo, pregunta, aviso;
         pruebas::elegirEnDialogo(rutas, &titulo);
         if (respuesta)
             pruebas::cuandoHaya<QMessageBox>([&, seVaElOrigen, respuesta](QMessageBox* caja) {
                 pregunta = caja->text();
-                if (seVaElOrigen) QFile::remove(afuera.filePath("gato.png"));
+                if (seVaElOrigen) {
+                    QFile::remove(afuera.filePath("gato.png"));
+                    // La copia que falla se dice.
+                    pruebas::cuandoHaya<QMessageBox>([&aviso](QMessageBox* otra) {
+                        aviso = otra->text();
+                        otra->accept();
+                    });
+                }
                 caja->button(QMessageBox::StandardButton(respuesta))->click();
             });
         for (QToolButton* b : p.findChildren<QToolButton*>())
@@ -459,6 +466,7 @@ private slots:
 
         QCOMPARE(titulo, QStringLiteral("Traer al proyecto"));
         QCOMPARE(pregunta, respuesta ? QStringLiteral("Ya hay un «gato.png». ¿Reemplazarlo?") : QString());
+        QCOMPARE(aviso, seVaElOrigen ? QStringLiteral("No se pudo traer «gato.png»: no está.") : QString());
         QFile queda(dir.filePath("personajes/gato.png"));
         QVERIFY(queda.open(QIODevice::ReadOnly));
         QCOMPARE(queda.readAll(), gato);

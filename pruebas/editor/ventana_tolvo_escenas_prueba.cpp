@@ -325,7 +325,8 @@ void VentanaEscenasPrueba::autoguardadoQueFallaSeDiceUnaVez() {
     cambiar();
     if (!soloLectura(p->carpeta, true))
         QSKIP("Acá no se puede dejar una carpeta de solo lectura.");
-    const QString aviso = QStringLiteral("✖ No se pudo guardar «principal.tscn». Mi Tolvo lo vuelve a intentar sola; "
+    const QString aviso = QStringLiteral("✖ No se pudo guardar «principal.tscn»: el disco o la carpeta es de solo lectura. Mi "
+                                         "Tolvo lo vuelve a intentar sola; "
                                          "si sigue, probá Archivo → Guardar escena (Ctrl+S).");
     QVERIFY(!ventana->autoguardar());
     QVERIFY(!ventana->autoguardar());
@@ -426,7 +427,7 @@ void VentanaEscenasPrueba::cerrarConGuardarQueFalla() {
     QString error;
     Contestador c({caja(QMessageBox::Save), caja(QMessageBox::Ok, &error)});
     QVERIFY(!ventana->cerrarEscena(actual()));
-    QCOMPARE(error, QStringLiteral("No se pudo guardar «principal.tscn»."));
+    QCOMPARE(error, QStringLiteral("No se pudo guardar «principal.tscn»: el disco o la carpeta es de solo lectura."));
     QCOMPARE(ventana->escenas.size(), 1);
     QVERIFY(actual()->modificada);
 }
@@ -494,7 +495,7 @@ void VentanaEscenasPrueba::nuevaEscenaEnCarpetaDeSoloLectura() {
         ventana->nuevaEscena();
         QCOMPARE(c.quedan(), 0);
     }
-    QCOMPARE(error, QStringLiteral("No se pudo crear la escena."));
+    QCOMPARE(error, QStringLiteral("No se pudo crear la escena: no tenés permiso para escribir ahí."));
     QCOMPARE(ventana->escenas.size(), 1);
 }
 
@@ -615,7 +616,8 @@ void VentanaEscenasPrueba::escenaPrincipalIlegible() {
         QCOMPARE(c.quedan(), 0);
     }
     QCOMPARE(titulo, QStringLiteral("Abrir escena"));
-    QCOMPARE(texto, QStringLiteral("No se pudo abrir «principal.tscn»: La escena está vacía."));
+    QCOMPARE(texto, QStringLiteral("No se pudo abrir «principal.tscn»: La escena no tiene ningún nodo: puede estar "
+                                   "cortada o no ser una escena de Godot."));
     QVERIFY(ventana->escenas.isEmpty());
     QCOMPARE(ventana->textoDeMensajes(),
              QStringList{"No se encontró la escena principal: creá una con Archivo → Nueva escena."});

@@ -1,4 +1,5 @@
 // El texto de un valor: cómo se lee y cómo se vuelve a escribir.
+#include "modelo/escena.h"
 #include "modelo/gramatica.h"
 
 #include "comun/prueba.h"
@@ -35,6 +36,8 @@ private slots:
     void leerYEscribir_data();
     void leerYEscribir();
     void especiales();
+    void retornosSinCerrar_data();
+    void retornosSinCerrar();
     void listasLargas();
     void hondura();
     void numero_data();
@@ -144,6 +147,28 @@ void GramaticaPrueba::leerYEscribir() {
     QCOMPARE(valorATexto(leido), escrito);
     // Lo escrito se vuelve a escribir igual.
     QCOMPARE(valorATexto(textoAValor(escrito)), escrito);
+}
+
+// Un crudo sin cerrar con CR seguidos antes del LF, escrito en un archivo: leer y escribir da
+// los mismos bytes.
+void GramaticaPrueba::retornosSinCerrar_data() {
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("corchete y tres CR") << QStringLiteral("[\r\r\r\n\x04");
+    QTest::newRow("llave y cinco CR") << QStringLiteral("{\r\r\r\r\r\n1");
+    QTest::newRow("CR sueltos y CR LF") << QStringLiteral("[\r\ra\r\r\r\n");
+}
+
+void GramaticaPrueba::retornosSinCerrar() {
+    QFETCH(QString, valor);
+    Escena escena;
+    escena.raiz = std::make_unique<Nodo>();
+    escena.raiz->nombre = QStringLiteral("R");
+    escena.raiz->tipo = QStringLiteral("Node");
+    escena.raiz->propiedades.insert(QStringLiteral("a"), textoAValor(valor));
+    const QString escrito = escena.escribir();
+    const auto otra = Escena::leer(escrito);
+    QVERIFY(otra);
+    QCOMPARE(otra->escribir(), escrito);
 }
 
 void GramaticaPrueba::especiales() {

@@ -83,7 +83,10 @@ void ProyectoPrueba::enDisco_data() {
     const QString c = QStringLiteral("/juegos/nave");
     QTest::newRow("con prefijo") << "res://img/nave.png" << c + "/img/nave.png";
     QTest::newRow("sin prefijo") << "img/nave.png" << c + "/img/nave.png";
-    QTest::newRow("absoluta sin prefijo") << "/otro/lado/a.png" << "/otro/lado/a.png";
+    QTest::newRow("absoluta afuera") << "/otro/lado/a.png" << QString();
+    QTest::newRow("absoluta adentro") << "/juegos/nave/img/a.png" << c + "/img/a.png";
+    QTest::newRow("absoluta que sube") << "/juegos/nave/../otro/a.png" << QString();
+    QTest::newRow("absoluta hermana") << "/juegos/nave2/a.png" << QString();
     QTest::newRow("la carpeta misma") << "res://" << c;
     QTest::newRow("puntos que no salen") << "res://a/./b/../c.png" << c + "/a/c.png";
     QTest::newRow("nombre que empieza con dos puntos") << "res://..a/b.png" << c + "/..a/b.png";

@@ -133,15 +133,22 @@ void TextoGodotMalosPrueba::malos_data() {
 
 void TextoGodotMalosPrueba::malos() {
     QFETCH(QString, texto);
-    static const QStringList mensajes{QStringLiteral("La escena tiene dos nodos raíz."),
-                                      QStringLiteral("La escena está vacía.")};
+    static const QStringList mensajes{
+        QStringLiteral("La escena tiene dos nodos raíz."), QStringLiteral("La escena está vacía."),
+        QStringLiteral("Es un recurso de Godot, no una escena."),
+        QStringLiteral("No es una escena de texto: parece un archivo binario o dañado."),
+        QStringLiteral("La escena no tiene ningún nodo: puede estar cortada o no ser una escena de Godot."),
+        QStringLiteral("La escena está hecha con Godot 3: abrila con Godot 4 y guardala de nuevo.")};
     QElapsedTimer reloj;
     reloj.start();
     QString error;
     auto e = Escena::leer(texto, &error);
     if (!e) {
-        QVERIFY2(mensajes.contains(error) || (error.startsWith(QStringLiteral("No se encontró dónde va «")) &&
-                                              error.endsWith(QStringLiteral("».")) && !error.contains('\n')),
+        QVERIFY2(mensajes.contains(error) ||
+                     error.startsWith(QStringLiteral("La escena tiene una sección que Mi Tolvo no conoce (")) ||
+                     error.startsWith(QStringLiteral("La escena está hecha con una versión de Godot más nueva")) ||
+                     (error.startsWith(QStringLiteral("No se encontró dónde va «")) &&
+                      error.endsWith(QStringLiteral("».")) && !error.contains('\n')),
                  qPrintable(error.left(200)));
     } else {
         // Lo que se leyó se escribe, y lo escrito se lee igual.

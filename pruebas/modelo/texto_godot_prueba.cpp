@@ -91,7 +91,25 @@ void TextoGodotPrueba::fallas_data() {
     QTest::newRow("sin nodos") << "[gd_scene load_steps=3 format=3]\n\n"
                                   "[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"1\"]\n\n"
                                   "[sub_resource type=\"CircleShape2D\" id=\"c\"]\nradius = 4.0\n"
-                               << "La escena está vacía.";
+                               << "La escena no tiene ningún nodo: puede estar cortada o no ser una escena de Godot.";
+    QTest::newRow("texto que no es una escena") << "esto no es una escena"
+                                                << "La escena no tiene ningún nodo: puede estar cortada o no ser una "
+                                                   "escena de Godot.";
+    // Lo que el lector no conoce se perdería al guardar: la escena no se abre.
+    QTest::newRow("sección desconocida") << "[node name=\"R\" type=\"Node\"]\n  [no_termina] = 6\na = 1\n"
+                                         << "La escena tiene una sección que Mi Tolvo no conoce ([no_termina]): "
+                                            "guardarla la perdería.";
+    QTest::newRow("Godot 3") << "[gd_scene load_steps=2 format=2]\n\n[ext_resource path=\"res://a.png\" "
+                                "type=\"Texture\" id=1]\n\n[node name=\"R\" type=\"Sprite\"]\n"
+                                "texture = ExtResource( 1 )\n"
+                             << "La escena está hecha con Godot 3: abrila con Godot 4 y guardala de nuevo.";
+    QTest::newRow("formato más nuevo") << "[gd_scene format=9]\n\n[node name=\"R\" type=\"Node\"]\n"
+                                       << "La escena está hecha con una versión de Godot más nueva (formato 9): Mi "
+                                          "Tolvo no la puede abrir sin perder partes.";
+    QTest::newRow("un recurso") << "[gd_resource type=\"Theme\" format=3]\n\n[resource]\n"
+                                << "Es un recurso de Godot, no una escena.";
+    QTest::newRow("binario") << QString::fromLatin1(QByteArray("RSCC\0\0\x01\x02\n[node name=\"R\"]\n", 25))
+                             << "No es una escena de texto: parece un archivo binario o dañado.";
     QTest::newRow("dos raíces") << "[node name=\"A\" type=\"Node\"]\n\n[node name=\"B\" type=\"Node\"]\n"
                                 << "La escena tiene dos nodos raíz.";
     QTest::newRow("hijo antes de la raíz") << "[node name=\"Hijo\" type=\"Node\" parent=\".\"]\n"
@@ -749,9 +767,6 @@ void TextoGodotPrueba::encabezadoConSangria_data() {
                                                           "\t[node name=\"R\" type=\"Node\"]\n"
                                                           "[node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
                                         << hijo;
-    QTest::newRow("desconocido") << QStringLiteral("[node name=\"R\" type=\"Node\"]\n  [no_termina] = 6\na = 1\n"
-                                                   "[node name=\"H\" type=\"Node\" parent=\".\"]\nb = 2\n")
-                                 << hijo;
 }
 
 void TextoGodotPrueba::encabezadoConSangria() {

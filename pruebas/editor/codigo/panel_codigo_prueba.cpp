@@ -430,7 +430,7 @@ private slots:
         contestar({QMessageBox::Save, QMessageBox::Ok}, &vistos);
         b.panel.cerrar(0);
         QCOMPARE(vistos, (QStringList{QStringLiteral("Cerrar: ¿Guardar los cambios de «a.tlv»?"),
-                                      QStringLiteral("Cerrar: No se pudo guardar a.tlv")}));
+                                      QStringLiteral("Cerrar: No se pudo guardar a.tlv: en su lugar hay una carpeta.")}));
         QCOMPARE(b.pestanas()->count(), 1);
         QCOMPARE(b.panel.editorActual()->toPlainText(), QStringLiteral("zuno\n"));
     }
@@ -476,7 +476,7 @@ private slots:
         }
         QString error;
         QVERIFY(!b.panel.guardarTodo(&error));
-        QCOMPARE(error, QStringLiteral("No se pudo guardar c.tlv"));
+        QCOMPARE(error, QStringLiteral("No se pudo guardar c.tlv: en su lugar hay una carpeta."));
         QCOMPARE(b.leer(QStringLiteral("a.tlv")), QByteArray("yx\n"));
         QCOMPARE(b.pestanas()->tabText(0), QStringLiteral("a.tlv"));
         QCOMPARE(b.pestanas()->tabText(1), QStringLiteral("b.tlv *"));

@@ -1,5 +1,6 @@
 #include "editor/paneles/panel_audio.h"
 
+#include "comun/dialogos.h"
 #include "comun/prueba.h"
 #include "modelo/proyecto.h"
 #include "modelo/texto_godot.h"
@@ -12,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -364,7 +366,14 @@ void PanelAudioPrueba::archivoQueNoSeEscribe() {
     QVERIFY(QDir(b.carpeta.path()).mkdir(kRuta));
     b.panel.rehacer();
     QSignalSpy cambiaron(&b.panel, &PanelAudio::cambiaron);
+    // El chico se entera de que no se guardó.
+    QString aviso;
+    pruebas::cuandoHaya<QMessageBox>([&aviso](QMessageBox* caja) {
+        aviso = caja->text();
+        caja->accept();
+    });
     b.casilla(0, QStringLiteral("Silenciar"))->click();
+    QVERIFY(aviso.startsWith(QStringLiteral("No se pudo guardar «default_bus_layout.tres»")));
     QCOMPARE(cambiaron.size(), 1);
     QCOMPARE(b.tiras().size(), 1);
     QVERIFY(!b.casilla(0, QStringLiteral("Silenciar"))->isChecked());

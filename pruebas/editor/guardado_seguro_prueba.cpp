@@ -1,0 +1,391 @@
+// Guardar sin perder nada y sin tocar nada afuera del proyecto: el disco lleno, los enlaces, las
+// rutas absolutas y los archivos raros, vistos desde la ventana como los ve el chico.
+#include "editor/ventana_tolvo.h"
+
+#include "comun/disco_chico.h"
+#include "comun/prueba.h"
+#include "editor/carpeta_del_juego.h"
+#include "editor/codigo/editor_tolvo.h"
+#include "editor/codigo/panel_codigo.h"
+#include "editor/escena_abierta.h"
+#include "editor/paneles/panel_audio.h"
+#include "editor/sistema_archivos.h"
+#include "editor/vistas/agregar_nodo.h"
+#include "modelo/proyecto.h"
+#include "plataforma/archivos.h"
+#include "ventana_ayudas.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <sys/stat.h>
+
+using tolvo::VentanaTolvo;
+using namespace pruebas;
+
+namespace {
+
+// Un guion de unos 8 KB, como el del jugador de un chico.
+QByteArray guionGrande() {
+    QByteArray texto = "basado_en Imagen2D\n\n";
+    for (int i = 0; texto.size() < 8 * 1024; ++i)
+        texto += "funcion paso_" + QByteArray::number(i) + "():\n\tposicion.x += " + QByteArray::number(i) + "\n\n";
+    return texto;
+}
+
+QStringList archivosDelPanel(tolvo::SistemaArchivos* panel) {
+    QStringList rutas;
+    for (QTreeWidgetItemIterator i(panel->findChild<QTreeWidget*>()); *i; ++i)
+        rutas << (*i)->data(0, Qt::UserRole).toString();
+    return rutas;
+}
+
+enum class Accion { Escena, Autoguardado, Codigo, CerrarCodigo, AgregarFuncion, NuevaEscena, Canal };
+
+}  // namespace
+Q_DECLARE_METATYPE(Accion)
+
+class GuardadoSeguroPrueba : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<VentanaTolvo> ventana;
+
+    void abrir(const QString& carpeta) {
+        ventana = std::make_unique<VentanaTolvo>(QStringLiteral("/no/hay/motor"), nullptr, nullptr);
+        QVERIFY(ventana->abrirProyecto(carpeta));
+    }
+
+private slots:
+    void cleanup() { ventana.reset(); }
+
+    void discoLleno_data();
+    void discoLleno();
+    void soloLectura();
+    void sobrasDeUnGuardadoNoSeVen();
+    void eliminarUnEnlace();
+    void carpetaDelJuegoQueEsUnEnlace();
+    void rutasAbsolutas();
+    void archivosRaros_data();
+    void archivosRaros();
+    void nombreEnorme();
+    void escenasQueNoSeAbren();
+    void escenaCortadaOQueSeTiene();
+};
+
+// Cada forma de guardar, con el disco lleno: lo de antes queda entero y el chico sabe por qué.
+void GuardadoSeguroPrueba::discoLleno_data() {
+    QTest::addColumn<Accion>("accion");
+    QTest::addColumn<QString>("archivo");  // el que no tiene que cambiar
+    QTest::newRow("guardar la escena") << Accion::Escena << "principal.tscn";
+    QTest::newRow("autoguardado") << Accion::Autoguardado << "principal.tscn";
+    QTest::newRow("guardar el código") << Accion::Codigo << "jugador.tlv";
+    QTest::newRow("cerrar el código con Guardar") << Accion::CerrarCodigo << "jugador.tlv";
+    QTest::newRow("agregar una función") << Accion::AgregarFuncion << "jugador.tlv";
+    QTest::newRow("nueva escena") << Accion::NuevaEscena << "";
+    QTest::newRow("agregar un canal de audio") << Accion::Canal << "default_bus_layout.tres";
+}
+
+void GuardadoSeguroPrueba::discoLleno() {
+    QFETCH(Accion, accion);
+    QFETCH(QString, archivo);
+    DiscoChico disco;
+    const QString carpeta = disco.ruta(QStringLiteral("juego"));
+    QVERIFY(tolvo::Proyecto::crear(carpeta, QStringLiteral("Mi juego")));
+    const QDir dir(carpeta);
+    QVERIFY(escribir(dir.filePath(QStringLiteral("principal.tscn")), kPrincipal));
+    QVERIFY(escribir(dir.filePath(QStringLiteral("jugador.tlv")), guionGrande()));
+    QVERIFY(escribir(dir.filePath(QStringLiteral("default_bus_layout.tres")),
+                     "[gd_resource type=\"AudioBusLayout\" format=3]\n\n[resource]\n"));
+    abrir(carpeta);
+    const QByteArray antes = archivo.isEmpty() ? QByteArray() : leer(dir.filePath(archivo));
+    const QStringList antesEnLaCarpeta = dir.entryList(QDir::Files | QDir::Hidden);
+
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://jugador.tlv"), 0));
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+
+    disco.llenar();
+    QString aviso;
+    switch (accion) {
+    case Accion::Escena: {
+        Contestador c({caja(QMessageBox::Ok, &aviso)});
+        QVERIFY(!ventana->guardarEscena(escena, true));
+        QVERIFY(escena->modificada);
+        break;
+    }
+    case Accion::Autoguardado:
+        QVERIFY(!ventana->autoguardar());
+        aviso = ventana->textoDeMensajes().join(u'\n');
+        QVERIFY(!ventana->statusBar()->currentMessage().startsWith(QStringLiteral("Guardado automático")));
+        QVERIFY(escena->modificada);
+        break;
+    case Accion::Codigo:
+        QVERIFY(!ventana->codigo->guardarTodo(&aviso));
+        QVERIFY(ventana->codigo->hayCambios());
+        break;
+    case Accion::CerrarCodigo: {
+        Contestador c({caja(QMessageBox::Save), caja(QMessageBox::Ok, &aviso)});
+        ventana->codigo->cerrar(0);
+        QCOMPARE(c.quedan(), 0);
+        QCOMPARE(ventana->codigo->actual(), QStringLiteral("res://jugador.tlv"));
+        break;
+    }
+    case Accion::AgregarFuncion:
+        QVERIFY(ventana->codigo->agregarFuncion(QStringLiteral("res://jugador.tlv"), QStringLiteral("al_chocar"),
+                                                QStringLiteral("funcion al_chocar():\n\tpendiente\n")) > 0);
+        // No se pudo escribir: la pestaña queda con su «*» y el guardado de siempre lo intenta otra vez.
+        QVERIFY(ventana->codigo->hayCambios());
+        aviso = QStringLiteral("el disco está lleno");
+        break;
+    case Accion::NuevaEscena: {
+        Contestador c({aceptar<tolvo::AgregarNodo>([](tolvo::AgregarNodo* d) { d->elegido = QStringLiteral("Area2D"); }),
+                       contestar(QStringLiteral("Moneda")), caja(QMessageBox::Ok, &aviso)});
+        ventana->nuevaEscena();
+        QCOMPARE(c.quedan(), 0);
+        break;
+    }
+    case Accion::Canal: {
+        Contestador c({caja(QMessageBox::Ok, &aviso)});
+        ventana->audio->agregarCanal(QStringLiteral("Música"));
+        QCOMPARE(c.quedan(), 0);
+        break;
+    }
+    }
+    disco.vaciar();
+    QVERIFY2(aviso.contains(QStringLiteral("el disco está lleno")) || !disco.montado(), qPrintable(aviso));
+    if (!archivo.isEmpty())
+        QCOMPARE(leer(dir.filePath(archivo)), antes);
+    // Ni un archivo vacío nuevo ni la copia aparte del guardado que falló.
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), antesEnLaCarpeta);
+}
+
+// Un disco de solo lectura: nada cambia y se dice por qué.
+void GuardadoSeguroPrueba::soloLectura() {
+    DiscoChico disco;
+    if (!disco.montado())
+        QSKIP("Un disco de solo lectura pide montar un tmpfs (root).");
+    const QString carpeta = disco.ruta(QStringLiteral("juego"));
+    QVERIFY(tolvo::Proyecto::crear(carpeta, QStringLiteral("Mi juego")));
+    QVERIFY(escribir(QDir(carpeta).filePath(QStringLiteral("principal.tscn")), kPrincipal));
+    abrir(carpeta);
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    QVERIFY(disco.soloLectura(true));
+    QString aviso;
+    {
+        Contestador c({caja(QMessageBox::Ok, &aviso)});
+        QVERIFY(!ventana->guardarEscena(escena, true));
+    }
+    QVERIFY(disco.soloLectura(false));
+    QCOMPARE(aviso, QStringLiteral("No se pudo guardar «principal.tscn»: el disco o la carpeta es de solo lectura."));
+    QCOMPARE(leer(QDir(carpeta).filePath(QStringLiteral("principal.tscn"))), QByteArray(kPrincipal));
+}
+
+// Un guardado cortado justo al reemplazar deja la copia aparte, y el candado de proyecto.mitolvo
+// puede quedar: no son del chico.
+void GuardadoSeguroPrueba::sobrasDeUnGuardadoNoSeVen() {
+    ProyectoDePrueba p;
+    p.poner(QStringLiteral("principal.tscn.VRtxop"), "[gd_scene");
+    p.poner(QStringLiteral("niveles/uno.tscn.a1B2c3"), "");
+    p.poner(QStringLiteral("proyecto.mitolvo.lock"), "12345\n");
+    p.poner(QStringLiteral("foto.png"), "png");
+    abrir(p.carpeta);
+    const QStringList rutas = archivosDelPanel(ventana->archivos);
+    QVERIFY(rutas.contains(QStringLiteral("res://principal.tscn")));
+    QVERIFY(rutas.contains(QStringLiteral("res://foto.png")));
+    QVERIFY(!rutas.contains(QStringLiteral("res://principal.tscn.VRtxop")));
+    QVERIFY(!rutas.contains(QStringLiteral("res://niveles/uno.tscn.a1B2c3")));
+    QVERIFY(!rutas.contains(QStringLiteral("res://proyecto.mitolvo.lock")));
+    // Guardar el proyecto no deja un candado en su carpeta.
+    QFile::remove(p.ruta(QStringLiteral("proyecto.mitolvo.lock")));
+    tolvo::Proyecto proyecto;
+    QVERIFY(proyecto.abrir(p.carpeta));
+    QVERIFY(proyecto.guardar());
+    QVERIFY(!QFileInfo::exists(p.ruta(QStringLiteral("proyecto.mitolvo.lock"))));
+}
+
+// «Eliminar» sobre una carpeta que es un enlace a otra de afuera saca el enlace y nada más.
+void GuardadoSeguroPrueba::eliminarUnEnlace() {
+    ProyectoDePrueba p;
+    QTemporaryDir afuera;
+    QVERIFY(escribir(afuera.filePath(QStringLiteral("tarea.txt")), "mi tarea"));
+    QVERIFY(QFile::link(afuera.path(), p.ruta(QStringLiteral("atajo"))));
+    QVERIFY(QFile::link(afuera.filePath(QStringLiteral("tarea.txt")), p.ruta(QStringLiteral("nota.txt"))));
+    abrir(p.carpeta);
+    const QString enDisco = p.ruta(QStringLiteral("atajo"));
+    auto* lista = ventana->archivos->findChild<QTreeWidget*>();
+    for (const QString& ruta : {QStringLiteral("res://atajo"), QStringLiteral("res://nota.txt")}) {
+        QTreeWidgetItem* fila = nullptr;
+        for (QTreeWidgetItemIterator i(lista); *i && !fila; ++i)
+            if ((*i)->data(0, Qt::UserRole).toString() == ruta)
+                fila = *i;
+        QVERIFY2(fila, qPrintable(ruta));
+        lista->setCurrentItem(fila);
+        Contestador c({entrada(QStringLiteral("Eliminar")), caja(QMessageBox::Yes)});
+        ventana->archivos->menu(lista->visualItemRect(fila).center());
+        QCOMPARE(c.quedan(), 0);
+    }
+    QVERIFY(!QFileInfo(enDisco).isSymLink() && !QFileInfo::exists(enDisco));
+    QVERIFY(!QFileInfo::exists(p.ruta(QStringLiteral("nota.txt"))));
+    QCOMPARE(leer(afuera.filePath(QStringLiteral("tarea.txt"))), QByteArray("mi tarea"));
+}
+
+// Alguien dejó la carpeta del juego como enlace a los archivos del chico (la carpeta temporal
+// puede ser de todos): «Ejecutar» no borra ni pisa nada de allá.
+void GuardadoSeguroPrueba::carpetaDelJuegoQueEsUnEnlace() {
+    ProyectoDePrueba p;
+    QTemporaryDir delChico;
+    QVERIFY(escribir(delChico.filePath(QStringLiteral("tarea.txt")), "mi tarea"));
+    QVERIFY(escribir(delChico.filePath(QStringLiteral("otra.godot")), "no tocar"));
+    abrir(p.carpeta);
+    const QString juego = tolvo::carpetaDelJuego(tolvo::nombreDeArchivo(QStringLiteral("Mi juego")));
+    QDir().mkpath(QFileInfo(juego).path());
+    QVERIFY(QFile::link(delChico.path(), juego));
+    quimbal::Proyecto descripcion;
+    QCOMPARE(ventana->prepararCarpeta(false, &descripcion), juego);
+    QVERIFY(!QFileInfo(juego).isSymLink());
+    QCOMPARE(QFileInfo(juego).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    QCOMPARE(leer(delChico.filePath(QStringLiteral("tarea.txt"))), QByteArray("mi tarea"));
+    QCOMPARE(QDir(delChico.path()).entryList(QDir::Files), (QStringList{"otra.godot", "tarea.txt"}));
+
+    // Un project.godot que es un enlace: se saca el enlace, lo que apunta queda.
+    QVERIFY(QFile::remove(QDir(juego).filePath(QStringLiteral("project.godot"))));
+    QVERIFY(QFile::link(delChico.filePath(QStringLiteral("otra.godot")), QDir(juego).filePath(QStringLiteral("project.godot"))));
+    QCOMPARE(ventana->prepararCarpeta(false, &descripcion), juego);
+    QCOMPARE(leer(delChico.filePath(QStringLiteral("otra.godot"))), QByteArray("no tocar"));
+    QVERIFY(!QFileInfo(QDir(juego).filePath(QStringLiteral("project.godot"))).isSymLink());
+}
+
+// Una escena con el guion en una ruta absoluta de afuera, o --codigo con una: no se abre, y
+// escribir ahí es imposible.
+void GuardadoSeguroPrueba::rutasAbsolutas() {
+    ProyectoDePrueba p;
+    QTemporaryDir afuera;
+    const QString notas = afuera.filePath(QStringLiteral("notas.tlv"));
+    QVERIFY(escribir(notas, "mis notas\n"));
+    p.poner(QStringLiteral("principal.tscn"), QByteArray("[gd_scene load_steps=2 format=3]\n\n[ext_resource type=\"Script\" path=\"") +
+                                                  notas.toUtf8() + "\" id=\"1\"]\n\n[node name=\"Principal\" type=\"Node2D\"]\n"
+                                                                   "script = ExtResource(\"1\")\n");
+    abrir(p.carpeta);
+    QCOMPARE(ventana->escenaActual->escena->raiz->guion, notas);
+    ventana->abrirCodigo(ventana->escenaActual->escena->raiz->guion);
+    ventana->abrirCodigo(notas);
+    QCOMPARE(ventana->codigo->actual(), QString());
+    QVERIFY(ventana->codigo->guardarTodo());
+    QCOMPARE(leer(notas), QByteArray("mis notas\n"));
+    // Una ruta absoluta de adentro sí se abre; el título no le corta nada.
+    ventana->abrirCodigo(p.ruta(QStringLiteral("jugador.tlv")));
+    QCOMPARE(ventana->codigo->actual(), p.ruta(QStringLiteral("jugador.tlv")));
+    QCOMPARE(ventana->codigo->findChild<QLabel*>(QStringLiteral("titulo"))->text(), p.ruta(QStringLiteral("jugador.tlv")));
+}
+
+// Un caño con nombre, un enlace a /dev/zero o un guion enorme: se dice qué pasa, enseguida.
+void GuardadoSeguroPrueba::archivosRaros_data() {
+    QTest::addColumn<QString>("cual");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("escena que es un caño") << "cano.tscn" << "No se pudo abrir «cano.tscn»: no es un archivo común.";
+    QTest::newRow("escena que es /dev/zero") << "cero.tscn" << "No se pudo abrir «cero.tscn»: no es un archivo común.";
+    QTest::newRow("guion que es /dev/zero") << "cero.tlv" << "No se pudo abrir «cero.tlv»: no es un archivo común.";
+    QTest::newRow("guion de 50 MB") << "enorme.tlv" << "No se pudo abrir «enorme.tlv»: es demasiado grande (50 MB).";
+}
+
+void GuardadoSeguroPrueba::archivosRaros() {
+    QFETCH(QString, cual);
+    QFETCH(QString, aviso);
+    ProyectoDePrueba p;
+    QCOMPARE(::mkfifo(QFile::encodeName(p.ruta(QStringLiteral("cano.tscn"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p.ruta(QStringLiteral("cero.tscn"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p.ruta(QStringLiteral("cero.tlv"))));
+    QFile enorme(p.ruta(QStringLiteral("enorme.tlv")));
+    QVERIFY(enorme.open(QIODevice::WriteOnly) && enorme.resize(50 * 1024 * 1024));
+    enorme.close();
+    abrir(p.carpeta);
+    QString dicho;
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        if (cual.endsWith(QLatin1String(".tscn")))
+            QVERIFY(!ventana->abrirEscena(QStringLiteral("res://") + cual));
+        else
+            ventana->abrirCodigo(QStringLiteral("res://") + cual);
+        QCOMPARE(c.quedan(), 0);
+    }
+    QVERIFY(reloj.elapsed() < 3000);
+    QCOMPARE(dicho, aviso);
+}
+
+// Un nombre de millones de letras en proyecto.mitolvo o en la escena: el título queda corto.
+void GuardadoSeguroPrueba::nombreEnorme() {
+    ProyectoDePrueba p;
+    tolvo::Proyecto proyecto;
+    QVERIFY(proyecto.abrir(p.carpeta));
+    proyecto.nombre = QString(200000, u'a');
+    QVERIFY(proyecto.guardar());
+    abrir(p.carpeta);
+    QVERIFY(ventana->windowTitle().size() < 300);
+    QVERIFY(ventana->windowTitle().endsWith(QStringLiteral("— Mi Tolvo")));
+    // Uno de 17 MB ya no es un proyecto de un chico: se rechaza sin leerlo.
+    QVERIFY(escribir(p.ruta(QStringLiteral("proyecto.mitolvo")),
+                     "[proyecto]\nnombre=" + QByteArray(17 * 1024 * 1024, 'a') + "\n"));
+    QString error;
+    QVERIFY(!proyecto.abrir(p.carpeta, &error));
+    QCOMPARE(error, QStringLiteral("«proyecto.mitolvo» es demasiado grande: no es de un proyecto de Mi Tolvo."));
+}
+
+// Una escena de Godot 3 o con una sección desconocida no se abre ni se pisa.
+void GuardadoSeguroPrueba::escenasQueNoSeAbren() {
+    ProyectoDePrueba p;
+    const QByteArray deGodot3 = "[gd_scene load_steps=3 format=2]\n\n[ext_resource path=\"res://icon.png\" type=\"Texture\" "
+                                "id=1]\n\n[node name=\"Principal\" type=\"Node2D\"]\n\n[node name=\"Icono\" type=\"Sprite\" "
+                                "parent=\".\"]\ntexture = ExtResource( 1 )\n";
+    p.poner(QStringLiteral("principal.tscn"), deGodot3);
+    QString dicho;
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        abrir(p.carpeta);
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, QStringLiteral("No se pudo abrir «principal.tscn»: La escena está hecha con Godot 3: abrila con "
+                                   "Godot 4 y guardala de nuevo."));
+    QVERIFY(ventana->escenas.isEmpty());
+    QVERIFY(ventana->guardarTodo());
+    QVERIFY(ventana->autoguardar());
+    QCOMPARE(p.de(QStringLiteral("principal.tscn")), deGodot3);
+}
+
+// Lo que se abre pero conviene saber: una escena cortada a la mitad, una que se tiene adentro,
+// y un nombre con un byte que no es UTF-8 (se abre y se guarda lo que se puede).
+void GuardadoSeguroPrueba::escenaCortadaOQueSeTiene() {
+    ProyectoDePrueba p;
+    p.poner(QStringLiteral("principal.tscn"),
+            "[gd_scene load_steps=3 format=3]\n\n[ext_resource type=\"Texture2D\" path=\"res://a.png\" id=\"1\"]\n\n"
+            "[node name=\"Principal\" type=\"Node2D\"]\n\n[node name=\"Nave\" type=\"Sprite2D\" parent=\".\"]\n"
+            "position = Vector2(10, 2");
+    p.poner(QStringLiteral("moneda.tscn"), "[gd_scene load_steps=2 format=3]\n\n[ext_resource type=\"PackedScene\" "
+                                           "path=\"res://moneda.tscn\" id=\"1\"]\n\n[node name=\"Moneda\" type=\"Node2D\"]\n\n"
+                                           "[node name=\"Otra\" parent=\".\" instance=ExtResource(\"1\")]\n");
+    p.poner(QStringLiteral("rara.tscn"), "[gd_scene format=3]\n\n[node name=\"Ra\xff\x7a\" type=\"Node2D\"]\n\n"
+                                         "[node name=\"Hijo\" type=\"Node2D\" parent=\".\"]\n");
+    abrir(p.carpeta);
+    QVERIFY(ventana->escenaActual);
+    QVERIFY(ventana->escenaActual->escena->raiz->buscar(QStringLiteral("Nave")));
+    QVERIFY(ventana->abrirEscena(QStringLiteral("res://moneda.tscn")));
+    QVERIFY(ventana->abrirEscena(QStringLiteral("res://rara.tscn")));
+    QCOMPARE(ventana->escenaActual->escena->raiz->hijos.size(), 1);
+    QCOMPARE(ventana->textoDeMensajes(),
+             (QStringList{QStringLiteral("«principal.tscn»: La escena parece cortada: se abrió lo que se pudo leer. "
+                                         "Revisá que no falte nada antes de guardarla."),
+                          QStringLiteral("«moneda.tscn» se tiene a sí misma adentro, en «Otra»: el motor no la puede "
+                                         "abrir así. Sacá ese nodo de la escena.")}));
+}
+
+MI_TOLVO_PRUEBA(GuardadoSeguroPrueba)
+
+#include "guardado_seguro_prueba.moc"
