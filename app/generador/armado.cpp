@@ -119,8 +119,11 @@ QString plantillaDe(const DefBloque& def, const Bloque& bloque, Armado& armado) 
                          : QStringLiteral("posicion += {0} * VELOCIDAD * delta");
     if (id == QLatin1String("seguir")) {
         armado.usados.insert(QStringLiteral("_pieza"));
+        // Sin nadie a quien seguir (se fue, lo escondieron) un personaje se queda quieto: con la
+        // última velocidad seguiría de largo fuera del escenario.
         return QStringLiteral("variable objetivo{n}: Nodo2D = _pieza({0})\nsi objetivo{n} != nulo:\n\t") +
-               (personaje ? QStringLiteral("velocidad = (objetivo{n}.posicion_global - posicion_global).normalizado() * VELOCIDAD")
+               (personaje ? QStringLiteral("velocidad = (objetivo{n}.posicion_global - posicion_global).normalizado() * VELOCIDAD\n"
+                                           "sino:\n\tvelocidad = Par(0, 0)")
                           : QStringLiteral("posicion_global = posicion_global.mover_hacia(objetivo{n}.posicion_global, VELOCIDAD * delta)"));
     }
     return def.codigo;
