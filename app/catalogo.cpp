@@ -148,7 +148,7 @@ void control(QList<DefBloque>& c) {
     c << fila("repetir", "Control", 2, "Repetir {0} veces", {h(T::Numero, "3")},
               "por_cada _vuelta{n} en rango(a_entero({0})):\n{cuerpo}")
       << fila("esperar", "Control", 1, "Esperar {0} segundos", {h(T::Numero, "1")},
-              "esperar obtener_arbol().crear_temporizador(mayor_de(0.0, {0})).tiempo_terminado")
+              "esperar Escenas.pausa({0})")
       << fila("copia", "Control", 1, "Crear una copia de mí", {}, "_crear_copia()", kCuerpos())
       << fila("avisar", "Control", 1, "Avisar a todos {0}", {h(T::Texto, "¡Ganaste!")},
               "Escenas.avisar({0})")

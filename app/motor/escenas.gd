@@ -27,8 +27,6 @@ func empezar(escenario: Node) -> void:
 	_pedida = -1
 	_recargando = false
 	_por_mostrar = false
-	# Los avisos del juego de antes no llegan al nuevo.
-	_avisos.clear()
 	_mostrar.call_deferred()
 
 
@@ -36,11 +34,25 @@ func avisar(aviso) -> void:
 	_avisos.append(str(aviso))
 
 
+# La señal del final de la pausa del bloque «Esperar». Un temporizador que se espera con
+# `await` en la pieza misma quedaría atado a la espera y, si el juego se cierra antes, el motor
+# avisa al salir que no se liberó: devuelta desde acá, la pieza solo guarda la señal.
+func pausa(segundos) -> Signal:
+	return get_tree().create_timer(maxf(float(segundos), 0.0)).timeout
+
+
 func de_nuevo() -> void:
 	if _recargando:
 		return
 	_recargando = true
-	get_tree().reload_current_scene.call_deferred()
+	_recargar.call_deferred()
+
+
+func _recargar() -> void:
+	# Los avisos del juego de antes no llegan al nuevo; los que manden sus piezas al empezar, sí.
+	_avisos.clear()
+	_por_mostrar = false
+	get_tree().reload_current_scene()
 
 
 func ir_a(cual) -> void:

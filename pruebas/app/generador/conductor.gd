@@ -43,6 +43,12 @@ func _ready() -> void:
 
 func _physics_process(_delta: float) -> void:
 	cuadro += 1
+	if cuadro > cuadros:
+		# Se pidió cerrar: el juego se termina solo; si no, se lo corta (la prueba lo ve).
+		if Time.get_ticks_msec() - _cerrado_en > 5000:
+			print("CONDUCTOR no se cerró")
+			get_tree().quit()
+		return
 	if not quieto:
 		_teclas()
 		_clics()
@@ -57,10 +63,6 @@ func _physics_process(_delta: float) -> void:
 			return
 		_cerrado_en = Time.get_ticks_msec()
 		_cerrar_la_ventana()
-	elif cuadro > cuadros and Time.get_ticks_msec() - _cerrado_en > 5000:
-		# El juego no se cerró solo: se lo corta (la prueba lo ve en la salida).
-		print("CONDUCTOR no se cerró")
-		get_tree().quit()
 
 
 # El juego siguiente empieza como en un motor recién abierto: sin pausa, sin sonidos y con
