@@ -112,6 +112,10 @@ QString plantillaDe(const DefBloque& def, const Bloque& bloque, Armado& armado) 
     }
     if (id == QLatin1String("color") && aspectoConImagen(*armado.obra, *armado.pieza))
         return QStringLiteral("$Aspecto.pintar({0})");
+    // En cada cuadro la copia entra enseguida, así cuenta para el tope de copias en ese mismo
+    // cuadro; en los demás eventos la pieza (o el escenario) puede estar armándose todavía.
+    if (id == QLatin1String("copia") && armado.enFisica)
+        return QStringLiteral("_crear_copia(verdadero)");
     if (id == QLatin1String("caminar_flechas"))
         return caminarConFlechas(bloque, armado);
     if (id == QLatin1String("solo"))

@@ -288,15 +288,14 @@ void escribirAyudas(QStringList& g, const QSet<QString>& usados) {
           << QStringLiteral("\tentregar nulo") << QString();
     }
     if (copia) {
-        g << QStringLiteral("funcion _crear_copia():")
+        g << QStringLiteral("funcion _crear_copia(enseguida: VerdaderoFalso = falso):")
           << QStringLiteral("\tsi obtener_arbol().nodos_en_grupo(\"copias\").cantidad_total() >= 200:")
           << QStringLiteral("\t\tentregar") << QStringLiteral("\tvariable copia: NodoBase = cargar(ruta_escena).instanciar()")
           << QStringLiteral("\tcopia.poner_marca(\"copia\", verdadero)") << QStringLiteral("\tcopia.agregar_a_grupo(\"copias\")")
           << QStringLiteral("\tcopia.posicion = posicion")
           // Enseguida, así cuenta para el tope en este mismo cuadro (diferida, las copias de un
           // cuadro no se contaban y cada una hacía sus propias copias: cientos de cuerpos apilados).
-          // Al empezar el escenario todavía arma sus hijos: ahí, al final del cuadro.
-          << QStringLiteral("\tsi esta_listo():") << QStringLiteral("\t\tobtener_padre().agregar_hijo(copia)")
+          << QStringLiteral("\tsi enseguida:") << QStringLiteral("\t\tobtener_padre().agregar_hijo(copia)")
           << QStringLiteral("\tsino:") << QStringLiteral("\t\tobtener_padre().agregar_hijo.llamar_diferido(copia)")
           << QString();
     }

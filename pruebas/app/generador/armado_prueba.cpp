@@ -288,6 +288,10 @@ private slots:
                                              << QStringList{"\t$Aspecto.poner_imagen(\"\")"};
         QTest::newRow("avisar") << ana << 0 << false << 1 << B("avisar", {"Fin \\o/"})
                                 << QStringList{"\tEscenas.avisar(\"Fin \\\\o/\")"};
+        // En cada cuadro la copia entra enseguida (cuenta para el tope); en un evento, al final del cuadro.
+        QTest::newRow("copia en cada cuadro") << ana << 0 << true << 1 << B("copia")
+                                              << QStringList{"\t_crear_copia(verdadero)"};
+        QTest::newRow("copia en un evento") << ana << 0 << false << 1 << B("copia") << QStringList{"\t_crear_copia()"};
     }
     void bloques() {
         QFETCH(QString, pieza);

@@ -2,8 +2,10 @@
 // sirve × cada tipo de juego, con valores de fábrica y con valores raros o que ya no sirven.
 // Cada juego se juega unos cientos de cuadros con teclas y clics, y el motor no se queja.
 //
-// Con BARRIDO_CUADROS y BARRIDO_MOTORES en el entorno se lo corre más largo o con más motores
-// a mano; BARRIDO_MUESTRA=N juega uno de cada N juegos.
+// Para que entre en el tiempo de una corrida de todas las pruebas, cada bloque × modelo × clase
+// de valores se juega en uno de los tres tipos de juego, rotando. A mano, BARRIDO_TODO=1 juega
+// los tres tipos de cada uno (tres veces más); BARRIDO_CUADROS y BARRIDO_MOTORES lo corren más
+// largo o con más motores; BARRIDO_MUESTRA=N juega uno de cada N de los elegidos.
 
 #include "juego_real.h"
 
@@ -92,16 +94,22 @@ struct Caso {
     Obra obra;
 };
 
-QList<Caso> casos() {
+// Todos los tipos de juego, o uno solo por bloque × modelo × clase de valores.
+QList<Caso> casos(bool todosLosTipos) {
     QList<Caso> todos;
+    int vuelta = 0;
     for (const DefBloque& def : catalogo()) {
         for (const Modelo& modelo : biblioteca()) {
             if (!sirveEn(def, modelo.id))
                 continue;
-            for (int tipo = 0; tipo < 3; ++tipo) {
-                for (const bool dificil : {false, true})
+            for (const bool dificil : {false, true}) {
+                for (int tipo = 0; tipo < 3; ++tipo) {
+                    if (!todosLosTipos && tipo != vuelta % 3)
+                        continue;
                     todos.append({QStringLiteral("%1-%2-%3%4").arg(def.id, modelo.id).arg(tipo).arg(dificil ? "-raro" : ""),
                                   obraPara(modelo, tipo, def, dificil)});
+                }
+                ++vuelta;
             }
         }
     }
@@ -128,8 +136,9 @@ void BarridoEnElMotorPrueba::cadaJuegoCorreSinQuejas() {
     const int cuadros = delEntorno("BARRIDO_CUADROS", 300);
     const int motores = delEntorno("BARRIDO_MOTORES", 6);
     const int muestra = delEntorno("BARRIDO_MUESTRA", 1);
-    QList<Caso> todos = casos();
-    QVERIFY(todos.size() > 3000);
+    const bool todosLosTipos = qEnvironmentVariableIntValue("BARRIDO_TODO") > 0;
+    const QList<Caso> todos = casos(todosLosTipos);
+    QVERIFY(todos.size() > (todosLosTipos ? 3000 : 1000));
     QList<Caso> elegidos;
     for (int i = 0; i < todos.size(); i += muestra)
         elegidos.append(todos.at(i));

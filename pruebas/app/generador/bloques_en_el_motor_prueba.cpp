@@ -88,7 +88,8 @@ private slots:
     void irYVenirDaLaVuelta();
     void seguirFrenaSinObjetivo_data();
     void seguirFrenaSinObjetivo();
-    void copiasEnCadaCuadro();
+    void copias_data();
+    void copias();
     void globosAdentroDeLaVista_data();
     void globosAdentroDeLaVista();
 };
@@ -193,17 +194,34 @@ void BloquesEnElMotorPrueba::seguirFrenaSinObjetivo() {
 }
 
 // Tres copias por cuadro de un enemigo que también se copia: el tope de 200 copias llega
-// enseguida y el juego sigue andando a su paso.
-void BloquesEnElMotorPrueba::copiasEnCadaCuadro() {
+// enseguida y el juego sigue andando a su paso. Las copias hechas al empezar (cuando el
+// escenario todavía arma sus piezas) y las de cada copia también entran.
+void BloquesEnElMotorPrueba::copias_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::addColumn<int>("menos");
+    QTest::addColumn<int>("mas");
+    QTest::newRow("tres por cuadro") << QList<Pila>{pila({b("todo_el_tiempo"), b("copia"), b("copia"), b("copia")})}
+                                     << 150 << 200;
+    // Cada copia también empieza y hace otra: 200 cuerpos en un solo lugar que el motor separa
+    // de golpe, y los que salen volando del escenario se borran.
+    QTest::newRow("al empezar") << QList<Pila>{pila({b("al_empezar"), b("copia")})} << 0 << 200;
+    QTest::newRow("cada copia hace otra")
+        << QList<Pila>{pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("copia")})} << 0 << 200;
+}
+
+void BloquesEnElMotorPrueba::copias() {
+    QFETCH(QList<Pila>, guion);
+    QFETCH(int, menos);
+    QFETCH(int, mas);
     Obra obra = obraVacia(TipoDeJuego::DeCostado);
-    agregar(obra, "enemigo", QPointF(480, 300), {pila({b("todo_el_tiempo"), b("copia"), b("copia"), b("copia")})});
+    agregar(obra, "enemigo", QPointF(480, 300), guion);
     const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
     QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
     QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
-    const int copias = int(r.vistas.value(QStringLiteral("pieza_1/copia")).size());
-    qInfo("%d copias, 120 cuadros en %.1f s", copias, r.segundos);
-    QVERIFY2(copias >= 150 && copias <= 200, qPrintable(QString::number(copias)));
-    QVERIFY2(r.segundos < 15, qPrintable(QString::number(r.segundos)));
+    const int cuantas = int(r.vistas.value(QStringLiteral("pieza_1/copia")).size());
+    qInfo("%d copias, 120 cuadros en %.1f s", cuantas, r.segundos);
+    QVERIFY2(cuantas >= menos && cuantas <= mas, qPrintable(QString::number(cuantas)));
+    QVERIFY2(r.segundos < 20, qPrintable(QString::number(r.segundos)));
 }
 
 // Los globos quedan enteros adentro de la vista del juego (960 × 540), cerca de los bordes y

@@ -21,6 +21,7 @@ var _azar: RandomNumberGenerator = RandomNumberGenerator.new()
 var _apretadas: Array = []
 var _cerrado_en: int = 0
 var juegos: int = 1
+var _por_cambiar: bool = false
 var juego: int = 0
 
 
@@ -42,6 +43,12 @@ func _ready() -> void:
 
 
 func _physics_process(_delta: float) -> void:
+	if _por_cambiar:
+		# Con una recarga del juego a medio hacer (no hay escena), se espera a que termine.
+		if get_tree().current_scene != null:
+			_por_cambiar = false
+			_siguiente_juego()
+		return
 	cuadro += 1
 	if cuadro > cuadros:
 		# Se pidió cerrar: el juego se termina solo; si no, se lo corta (la prueba lo ve).
@@ -59,7 +66,7 @@ func _physics_process(_delta: float) -> void:
 		print("CONDUCTOR fin ", cuadro)
 		_soltar_todas()
 		if juego + 1 < juegos:
-			_siguiente_juego()
+			_por_cambiar = true
 			return
 		_cerrado_en = Time.get_ticks_msec()
 		_cerrar_la_ventana()

@@ -302,11 +302,11 @@ private slots:
                  << "funcion _pieza(grupo: Texto) -> Nodo2D:"
                  << "\tpor_cada otro en obtener_arbol().nodos_en_grupo(grupo):" << "\t\tsi otro != este_nodo y_ademas otro es Nodo2D y_ademas otro.es_visible_en_escena():"
                  << "\t\t\tentregar otro" << "\tentregar nulo" << ""
-                 << "funcion _crear_copia():"
+                 << "funcion _crear_copia(enseguida: VerdaderoFalso = falso):"
                  << "\tsi obtener_arbol().nodos_en_grupo(\"copias\").cantidad_total() >= 200:" << "\t\tentregar"
                  << "\tvariable copia: NodoBase = cargar(ruta_escena).instanciar()"
                  << "\tcopia.poner_marca(\"copia\", verdadero)" << "\tcopia.agregar_a_grupo(\"copias\")"
-                 << "\tcopia.posicion = posicion" << "\tsi esta_listo():" << "\t\tobtener_padre().agregar_hijo(copia)"
+                 << "\tcopia.posicion = posicion" << "\tsi enseguida:" << "\t\tobtener_padre().agregar_hijo(copia)"
                  << "\tsino:" << "\t\tobtener_padre().agregar_hijo.llamar_diferido(copia)";
         QCOMPARE(guionMiTolvo(obra, bicho).split('\n'), texto(esperado).split('\n'));
     }

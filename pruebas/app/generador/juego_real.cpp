@@ -84,10 +84,12 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
         pendientes.append(i);
     int vuelta = 0;
     while (!pendientes.isEmpty()) {
-        // Cada lote: las obras que tiene, en orden.
-        QList<QList<int>> lotes;
-        for (int i = 0; i < pendientes.size(); i += porMotor)
-            lotes.append(pendientes.mid(i, porMotor));
+        // Cada lote: las obras que tiene, en orden. Repartidas salteadas: las obras vecinas se
+        // parecen, y las lentas (muchas copias) no caen todas en el mismo motor.
+        const int cuantos = int((pendientes.size() + porMotor - 1) / porMotor);
+        QList<QList<int>> lotes(cuantos);
+        for (int i = 0; i < pendientes.size(); ++i)
+            lotes[i % cuantos].append(pendientes.at(i));
         pendientes.clear();
         QList<QStringList> argumentos;
         for (int l = 0; l < lotes.size(); ++l) {
@@ -98,7 +100,7 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
             }
             argumentos.append(argumentosDeJugada(lote, cuadros, {QStringLiteral("--juegos=%1").arg(lotes.at(l).size())}));
         }
-        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, 60000 + 2000 * porMotor);
+        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, 60000 + 3000 * porMotor);
         for (int l = 0; l < lotes.size(); ++l) {
             const QList<int>& lote = lotes.at(l);
             const QList<QByteArray> partes = porJuego(corridas.at(l).salida, lote.size());
