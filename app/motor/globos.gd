@@ -21,6 +21,8 @@ class Globo extends Node2D:
 	# Cuenta cada cambio: un temporizador viejo no borra lo que la pieza dijo después.
 	var marca: int = 0
 	var tamano_texto: Vector2 = Vector2.ZERO
+	# El alto de la pieza en la pantalla (con su escala): de la punta de la cola a su pie.
+	var alto_visto: float = 64.0
 
 	func _init() -> void:
 		top_level = true
@@ -55,11 +57,13 @@ class Globo extends Node2D:
 		elif dueno is Control:
 			var control: Control = dueno as Control
 			ancla = control.global_position + control.size / 2.0
+		alto_visto = alto * aumento
 		global_position = ancla - Vector2(0.0, alto / 2.0 * aumento + 6.0)
 		queue_redraw()
 
-	# La caja del texto, corrida para que no salga de la vista del juego: por los costados, y
-	# por arriba en un cartel alto o con un texto largo (bajando, aunque tape a la pieza).
+	# La caja del texto, corrida para que no salga de la vista del juego por los costados. Si
+	# arriba de la pieza no entra (un cartel alto, un texto largo), va abajo de la pieza; si
+	# tampoco, se la baja lo justo, aunque tape a la pieza.
 	func caja() -> Rect2:
 		var tamano: Vector2 = tamano_texto + Vector2(MARGEN, MARGEN) * 2.0
 		var vista: Vector2 = get_viewport_rect().size
@@ -71,6 +75,9 @@ class Globo extends Node2D:
 		elif izquierda + tamano.x > vista.x - ORILLA:
 			x -= izquierda + tamano.x - (vista.x - ORILLA)
 		var y: float = -MARGEN - tamano.y
+		var debajo: float = alto_visto + 6.0 + MARGEN
+		if origen.y + y < ORILLA and origen.y + debajo + tamano.y <= vista.y - ORILLA:
+			y = debajo
 		var arriba: float = origen.y + y
 		# Si no entra entera, lo que se ve es el principio del texto.
 		if arriba + tamano.y > vista.y - ORILLA:
@@ -93,7 +100,19 @@ class Globo extends Node2D:
 		var abajo: float = rect.end.y
 		# Una caja bajada hasta la pieza (o más) ya no tiene lugar para la cola.
 		var con_cola: bool = abajo <= -6.0
-		if con_cola and pensando:
+		var pie: float = alto_visto + 6.0
+		if rect.position.y >= pie + 6.0:
+			# Abajo de la pieza: la cola sube hasta su pie.
+			var arriba: float = rect.position.y
+			if pensando:
+				draw_circle(Vector2(0, pie + 12), 5.0, Color.WHITE)
+				draw_arc(Vector2(0, pie + 12), 5.0, 0.0, TAU, 24, BORDE, 2.0)
+			else:
+				var hacia_arriba: PackedVector2Array = PackedVector2Array([Vector2(-11, arriba + 2), Vector2(11, arriba + 2), Vector2(0, pie)])
+				draw_colored_polygon(hacia_arriba, Color.WHITE)
+				draw_line(Vector2(-8, arriba + 1), Vector2(0, pie), BORDE, 2.0)
+				draw_line(Vector2(8, arriba + 1), Vector2(0, pie), BORDE, 2.0)
+		elif con_cola and pensando:
 			draw_circle(Vector2(0, -12), 5.0, Color.WHITE)
 			draw_arc(Vector2(0, -12), 5.0, 0.0, TAU, 24, BORDE, 2.0)
 			draw_circle(Vector2(4, -3), 3.0, Color.WHITE)
