@@ -22,6 +22,7 @@ var _apretadas: Array = []
 var _cerrado_en: int = 0
 var juegos: int = 1
 var _por_cambiar: bool = false
+var _esperando: int = 0
 var juego: int = 0
 
 
@@ -44,9 +45,12 @@ func _ready() -> void:
 
 func _physics_process(_delta: float) -> void:
 	if _por_cambiar:
-		# Con una recarga del juego a medio hacer (no hay escena), se espera a que termine.
-		if get_tree().current_scene != null:
+		# Con una recarga del juego a medio hacer (no hay escena), se espera a que termine; un
+		# juego que se recarga en cada cuadro no termina nunca: se cambia igual.
+		_esperando += 1
+		if get_tree().current_scene != null or _esperando > 10:
 			_por_cambiar = false
+			_esperando = 0
 			_siguiente_juego()
 		return
 	cuadro += 1
