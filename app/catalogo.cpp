@@ -72,7 +72,7 @@ void movimiento(QList<DefBloque>& c) {
       << fila("gravedad", "Movimiento", 1, "Caer con la gravedad", {},
               "si es_falso esta_en_piso():\n\tvelocidad.y += GRAVEDAD * delta", kPersonajes());
     DefBloque irYVenir = fila("ir_y_venir", "Movimiento", 1, "Ir y venir", {},
-                              "velocidad.x = sentido * VELOCIDAD\nsi esta_en_pared():\n\tsentido = -sentido",
+                              "si esta_en_pared():\n\tsentido = -sentido\nvelocidad.x = sentido * VELOCIDAD",
                               kPersonajes());
     irYVenir.declaracion = QStringLiteral("variable sentido: Entero = -1");
     c << irYVenir
@@ -148,12 +148,12 @@ void control(QList<DefBloque>& c) {
     c << fila("repetir", "Control", 2, "Repetir {0} veces", {h(T::Numero, "3")},
               "por_cada _vuelta{n} en rango(a_entero({0})):\n{cuerpo}")
       << fila("esperar", "Control", 1, "Esperar {0} segundos", {h(T::Numero, "1")},
-              "esperar obtener_arbol().crear_temporizador(mayor_de(0.0, {0})).tiempo_terminado")
+              "esperar Escenas.pausa({0})")
       << fila("copia", "Control", 1, "Crear una copia de mí", {}, "_crear_copia()", kCuerpos())
       << fila("avisar", "Control", 1, "Avisar a todos {0}", {h(T::Texto, "¡Ganaste!")},
-              "obtener_arbol().llamar_a_grupo(\"obra\", \"_recibir_aviso\", {0})")
+              "Escenas.avisar({0})")
       << fila("de_nuevo", "Control", 1, "Empezar el juego de nuevo", {},
-              "obtener_arbol().recargar_escena.llamar_diferido()")
+              "Escenas.de_nuevo()")
       << fila("desaparecer", "Control", 1, "Desaparecer", {}, "eliminar()")
       << fila("detener", "Control", 1, "Terminar el juego", {}, "obtener_arbol().pausado = verdadero");
 }
@@ -163,9 +163,9 @@ void sensoresSegundos(QList<DefBloque>& c) {
               {h(T::Sensor, "luz"), h(T::Comparacion, "<"), h(T::Numero, "30")}, "")
       << fila("si_sensor", "Sensores", 2, "Si {0} {1} {2}",
               {h(T::Sensor, "distancia"), h(T::Comparacion, "<"), h(T::Numero, "20")},
-              "si Sensores.medida({0}) {1} {2}:\n{cuerpo}")
+              "si Sensores.hay_medida({0}) y_ademas Sensores.medida({0}) {1} {2}:\n{cuerpo}")
       << fila("si_boton_robot", "Sensores", 2, "Si está apretado el botón de la placa", {},
-              "si Sensores.medida(\"boton\") >= 1:\n{cuerpo}")
+              "si Sensores.hay_medida(\"boton\") y_ademas Sensores.medida(\"boton\") >= 1:\n{cuerpo}")
       << fila("mostrar_sensor", "Sensores", 1, "Mostrar {0} en este cartel", {h(T::Sensor, "luz")},
               "texto = {etiqueta0} + \": \" + a_texto(a_entero(Sensores.medida({0})))", kCarteles());
 }

@@ -112,6 +112,10 @@ QString plantillaDe(const DefBloque& def, const Bloque& bloque, Armado& armado) 
     }
     if (id == QLatin1String("color") && aspectoConImagen(*armado.obra, *armado.pieza))
         return QStringLiteral("$Aspecto.pintar({0})");
+    // En cada cuadro la copia entra enseguida, así cuenta para el tope de copias en ese mismo
+    // cuadro; en los demás eventos la pieza (o el escenario) puede estar armándose todavía.
+    if (id == QLatin1String("copia") && armado.enFisica)
+        return QStringLiteral("_crear_copia(verdadero)");
     if (id == QLatin1String("caminar_flechas"))
         return caminarConFlechas(bloque, armado);
     if (id == QLatin1String("solo"))
@@ -119,8 +123,11 @@ QString plantillaDe(const DefBloque& def, const Bloque& bloque, Armado& armado) 
                          : QStringLiteral("posicion += {0} * VELOCIDAD * delta");
     if (id == QLatin1String("seguir")) {
         armado.usados.insert(QStringLiteral("_pieza"));
+        // Sin nadie a quien seguir (se fue, lo escondieron) un personaje se queda quieto: con la
+        // última velocidad seguiría de largo fuera del escenario.
         return QStringLiteral("variable objetivo{n}: Nodo2D = _pieza({0})\nsi objetivo{n} != nulo:\n\t") +
-               (personaje ? QStringLiteral("velocidad = (objetivo{n}.posicion_global - posicion_global).normalizado() * VELOCIDAD")
+               (personaje ? QStringLiteral("velocidad = (objetivo{n}.posicion_global - posicion_global).normalizado() * VELOCIDAD\n"
+                                           "sino:\n\tvelocidad = Par(0, 0)")
                           : QStringLiteral("posicion_global = posicion_global.mover_hacia(objetivo{n}.posicion_global, VELOCIDAD * delta)"));
     }
     return def.codigo;

@@ -191,7 +191,9 @@ void escribirFisica(QStringList& g, const Armado& armado, const Cuerpos& c) {
     g << QStringLiteral("# Todo el tiempo") << QStringLiteral("funcion _hacer_siempre_con_fisicas(delta: Decimal):");
     for (int i = 0; i < c.sensores.size(); ++i) {
         const QString n = QString::number(i);
-        g << QStringLiteral("\tsi Sensores.hay_datos():")
+        // Hasta que llega la primera medida del sensor no hay lectura: el evento no puede pasar.
+        g << QStringLiteral("\tsi Sensores.hay_medida(%1):")
+                 .arg(valorEnCodigo(TipoHueco::Sensor, c.sensores.at(i).valores.value(0), armado))
           << QStringLiteral("\t\tvariable ahora_sensor%1: VerdaderoFalso = %2").arg(n, condicionDeSensor(c.sensores.at(i), armado))
           << QStringLiteral("\t\tsi ahora_sensor%1 y_ademas es_falso antes_sensor%1:").arg(n)
           << QStringLiteral("\t\t\t_cuando_sensor%1()").arg(n)
@@ -281,15 +283,20 @@ void escribirAyudas(QStringList& g, const QSet<QString>& usados) {
     if (pieza) {
         g << QStringLiteral("funcion _pieza(grupo: Texto) -> Nodo2D:")
           << QStringLiteral("\tpor_cada otro en obtener_arbol().nodos_en_grupo(grupo):")
-          << QStringLiteral("\t\tsi otro != este_nodo:") << QStringLiteral("\t\t\tentregar otro")
+          << QStringLiteral("\t\tsi otro != este_nodo y_ademas otro es Nodo2D y_ademas otro.es_visible_en_escena():")
+          << QStringLiteral("\t\t\tentregar otro")
           << QStringLiteral("\tentregar nulo") << QString();
     }
     if (copia) {
-        g << QStringLiteral("funcion _crear_copia():")
+        g << QStringLiteral("funcion _crear_copia(enseguida: VerdaderoFalso = falso):")
           << QStringLiteral("\tsi obtener_arbol().nodos_en_grupo(\"copias\").cantidad_total() >= 200:")
           << QStringLiteral("\t\tentregar") << QStringLiteral("\tvariable copia: NodoBase = cargar(ruta_escena).instanciar()")
           << QStringLiteral("\tcopia.poner_marca(\"copia\", verdadero)") << QStringLiteral("\tcopia.agregar_a_grupo(\"copias\")")
-          << QStringLiteral("\tcopia.posicion = posicion") << QStringLiteral("\tobtener_padre().agregar_hijo.llamar_diferido(copia)")
+          << QStringLiteral("\tcopia.posicion = posicion")
+          // Enseguida, así cuenta para el tope en este mismo cuadro (diferida, las copias de un
+          // cuadro no se contaban y cada una hacía sus propias copias: cientos de cuerpos apilados).
+          << QStringLiteral("\tsi enseguida:") << QStringLiteral("\t\tobtener_padre().agregar_hijo(copia)")
+          << QStringLiteral("\tsino:") << QStringLiteral("\t\tobtener_padre().agregar_hijo.llamar_diferido(copia)")
           << QString();
     }
 }

@@ -2,6 +2,10 @@ extends Node
 
 # Las escenas de la historia y sus telones (el autoload Escenas). El programa escribe la
 # lista al armar el juego: id, nombre, color e imagen del telón de cada escena.
+# También reparte los avisos y vuelve a empezar el juego. Un cambio de escena y un aviso se
+# entregan después de los guiones del cuadro, nunca adentro del bloque que los pidió: así
+# «Cuando llega el aviso T → Avisar a todos T» da una vuelta por cuadro en vez de llamarse
+# a sí mismo hasta llenar la pila del motor.
 
 const LISTA = [] # MI_QUIMBAL_ESCENAS
 
@@ -9,13 +13,46 @@ var actual: int = 0
 var _escenario: Node = null
 # La escena pedida antes de que el escenario estuviera listo: el juego empieza por ella.
 var _pedida: int = -1
+# Hay que mostrar la escena actual en el próximo reparto.
+var _por_mostrar: bool = false
+# Los avisos de este cuadro, en el orden en que salieron.
+var _avisos: Array = []
+# Ya se pidió empezar de nuevo: una segunda recarga en el mismo cuadro encontraría el juego sin escena.
+var _recargando: bool = false
 
 
 func empezar(escenario: Node) -> void:
 	_escenario = escenario
 	actual = _pedida if _pedida >= 0 else 0
 	_pedida = -1
+	_recargando = false
+	_por_mostrar = false
 	_mostrar.call_deferred()
+
+
+func avisar(aviso) -> void:
+	_avisos.append(str(aviso))
+
+
+# La señal del final de la pausa del bloque «Esperar». Un temporizador que se espera con
+# `await` en la pieza misma quedaría atado a la espera y, si el juego se cierra antes, el motor
+# avisa al salir que no se liberó: devuelta desde acá, la pieza solo guarda la señal.
+func pausa(segundos) -> Signal:
+	return get_tree().create_timer(maxf(float(segundos), 0.0)).timeout
+
+
+func de_nuevo() -> void:
+	if _recargando:
+		return
+	_recargando = true
+	_recargar.call_deferred()
+
+
+func _recargar() -> void:
+	# Los avisos del juego de antes no llegan al nuevo; los que manden sus piezas al empezar, sí.
+	_avisos.clear()
+	_por_mostrar = false
+	get_tree().reload_current_scene()
 
 
 func ir_a(cual) -> void:
@@ -44,7 +81,21 @@ func _ir(indice: int) -> void:
 		_pedida = indice
 		return
 	actual = indice
-	_mostrar()
+	_por_mostrar = true
+
+
+# Antes de los guiones de las piezas del cuadro siguiente: lo que pidieron en este.
+func _process(_delta: float) -> void:
+	if _por_mostrar:
+		_por_mostrar = false
+		_mostrar()
+	if _avisos.is_empty():
+		return
+	# Los avisos que salgan mientras se reparten estos esperan al cuadro siguiente.
+	var estos: Array = _avisos
+	_avisos = []
+	for aviso in estos:
+		get_tree().call_group("obra", "_recibir_aviso", aviso)
 
 
 func _mostrar() -> void:

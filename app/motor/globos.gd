@@ -12,7 +12,6 @@ const MARGEN = 14.0
 class Globo extends Node2D:
 	const BORDE = Color(0.55, 0.5, 0.6)
 	const TINTA = Color(0.15, 0.12, 0.18)
-	const ANCHO_PANTALLA = 960.0
 	const ORILLA = 4.0
 
 	# No se llama "texto": un nombre declarado acá quedaría sin traducir en $Cartel.texto.
@@ -22,6 +21,8 @@ class Globo extends Node2D:
 	# Cuenta cada cambio: un temporizador viejo no borra lo que la pieza dijo después.
 	var marca: int = 0
 	var tamano_texto: Vector2 = Vector2.ZERO
+	# El alto de la pieza en la pantalla (con su escala): de la punta de la cola a su pie.
+	var alto_visto: float = 64.0
 
 	func _init() -> void:
 		top_level = true
@@ -56,19 +57,35 @@ class Globo extends Node2D:
 		elif dueno is Control:
 			var control: Control = dueno as Control
 			ancla = control.global_position + control.size / 2.0
+		alto_visto = alto * aumento
 		global_position = ancla - Vector2(0.0, alto / 2.0 * aumento + 6.0)
 		queue_redraw()
 
-	# La caja del texto, corrida para que no salga de la pantalla por los costados.
+	# La caja del texto, corrida para que no salga de la vista del juego por los costados. Si
+	# arriba de la pieza no entra (un cartel alto, un texto largo), va abajo de la pieza; si
+	# tampoco, se la baja lo justo, aunque tape a la pieza.
 	func caja() -> Rect2:
 		var tamano: Vector2 = tamano_texto + Vector2(MARGEN, MARGEN) * 2.0
+		var vista: Vector2 = get_viewport_rect().size
+		var origen: Vector2 = get_global_transform_with_canvas().origin
 		var x: float = -tamano.x / 2.0
-		var izquierda: float = get_global_transform_with_canvas().origin.x + x
+		var izquierda: float = origen.x + x
 		if izquierda < ORILLA:
 			x += ORILLA - izquierda
-		elif izquierda + tamano.x > ANCHO_PANTALLA - ORILLA:
-			x -= izquierda + tamano.x - (ANCHO_PANTALLA - ORILLA)
-		return Rect2(Vector2(x, -MARGEN - tamano.y), tamano)
+		elif izquierda + tamano.x > vista.x - ORILLA:
+			x -= izquierda + tamano.x - (vista.x - ORILLA)
+		var y: float = -MARGEN - tamano.y
+		var debajo: float = alto_visto + 6.0 + MARGEN
+		if origen.y + y < ORILLA and origen.y + debajo + tamano.y <= vista.y - ORILLA:
+			y = debajo
+		var arriba: float = origen.y + y
+		# Si no entra entera, lo que se ve es el principio del texto.
+		if arriba + tamano.y > vista.y - ORILLA:
+			y -= arriba + tamano.y - (vista.y - ORILLA)
+			arriba = origen.y + y
+		if arriba < ORILLA:
+			y += ORILLA - arriba
+		return Rect2(Vector2(x, y), tamano)
 
 	func _draw() -> void:
 		if contenido.is_empty():
@@ -81,12 +98,26 @@ class Globo extends Node2D:
 		estilo.set_corner_radius_all(22 if pensando else 14)
 		draw_style_box(estilo, rect)
 		var abajo: float = rect.end.y
-		if pensando:
+		# Una caja bajada hasta la pieza (o más) ya no tiene lugar para la cola.
+		var con_cola: bool = abajo <= -6.0
+		var pie: float = alto_visto + 6.0
+		if rect.position.y >= pie + 6.0:
+			# Abajo de la pieza: la cola sube hasta su pie.
+			var arriba: float = rect.position.y
+			if pensando:
+				draw_circle(Vector2(0, pie + 12), 5.0, Color.WHITE)
+				draw_arc(Vector2(0, pie + 12), 5.0, 0.0, TAU, 24, BORDE, 2.0)
+			else:
+				var hacia_arriba: PackedVector2Array = PackedVector2Array([Vector2(-11, arriba + 2), Vector2(11, arriba + 2), Vector2(0, pie)])
+				draw_colored_polygon(hacia_arriba, Color.WHITE)
+				draw_line(Vector2(-8, arriba + 1), Vector2(0, pie), BORDE, 2.0)
+				draw_line(Vector2(8, arriba + 1), Vector2(0, pie), BORDE, 2.0)
+		elif con_cola and pensando:
 			draw_circle(Vector2(0, -12), 5.0, Color.WHITE)
 			draw_arc(Vector2(0, -12), 5.0, 0.0, TAU, 24, BORDE, 2.0)
 			draw_circle(Vector2(4, -3), 3.0, Color.WHITE)
 			draw_arc(Vector2(4, -3), 3.0, 0.0, TAU, 16, BORDE, 1.5)
-		else:
+		elif con_cola:
 			var cola: PackedVector2Array = PackedVector2Array([Vector2(-11, abajo - 2), Vector2(11, abajo - 2), Vector2.ZERO])
 			draw_colored_polygon(cola, Color.WHITE)
 			draw_line(Vector2(-8, abajo - 1), Vector2.ZERO, BORDE, 2.0)

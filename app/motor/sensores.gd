@@ -46,6 +46,11 @@ func hay_datos() -> bool:
 	return _listo
 
 
+# Si ya llegó alguna medida con ese nombre; hasta entonces el sensor no tiene lectura (y no 0).
+func hay_medida(nombre) -> bool:
+	return _valores.has(str(nombre))
+
+
 func mandar(clave, valor) -> void:
 	if not _conectado:
 		return

@@ -11,19 +11,45 @@ var _guardados: Dictionary = {}
 var _musica: AudioStreamPlayer
 var _musica_actual: String = ""
 var _volumen_efectos: float = 0.0
+var _cerrando: bool = false
 
 
 func _ready() -> void:
 	process_mode = Node.PROCESS_MODE_ALWAYS
 	_musica = AudioStreamPlayer.new()
 	add_child(_musica)
+	# El juego se cierra desde acá (ver _notification), después de soltar lo que suena.
+	get_tree().auto_accept_quit = false
+
+
+func _notification(que: int) -> void:
+	if que == NOTIFICATION_WM_CLOSE_REQUEST:
+		_cerrar()
+
+
+# Un sonido que todavía suena cuando el motor se apaga queda sin liberar, y el motor lo avisa
+# al salir: se para todo, se le da al mezclador un momento para soltarlo y recién ahí se sale.
+func _cerrar() -> void:
+	if _cerrando:
+		return
+	_cerrando = true
+	for efecto in get_tree().get_nodes_in_group("efectos"):
+		efecto.queue_free()
+	_musica.stop()
+	_musica.stream = null
+	_musica_actual = ""
+	# Con el reloj de la máquina: el del juego puede andar más rápido que el mezclador.
+	var hasta: int = Time.get_ticks_msec() + 150
+	while Time.get_ticks_msec() < hasta:
+		await get_tree().process_frame
+	get_tree().quit()
 
 
 # Devuelve una señal que llega cuando el efecto tuvo tiempo de terminar: con un temporizador
 # y no con `finished`, que nunca llega en una máquina sin salida de audio.
 func hacer_sonar(nombre) -> Signal:
 	var sonido: AudioStream = _cargar(str(nombre))
-	if sonido == null or get_child_count() > MAXIMO_A_LA_VEZ:
+	if sonido == null or get_child_count() > MAXIMO_A_LA_VEZ or _cerrando:
 		return get_tree().process_frame
 	var efecto: AudioStreamPlayer = AudioStreamPlayer.new()
 	efecto.stream = sonido
@@ -54,7 +80,7 @@ func reproducir_musica(nombre, repetir = true) -> void:
 	if cual == musica_actual():
 		return
 	var sonido: AudioStream = _cargar(cual)
-	if sonido == null:
+	if sonido == null or _cerrando:
 		return
 	if sonido is AudioStreamWAV:
 		_repetir_wav(sonido as AudioStreamWAV, bool(repetir))

@@ -193,7 +193,8 @@ private slots:
         QTest::newRow("seguir de un personaje")
             << ana << 0 << false << 1 << B("seguir", {"pieza_5"})
             << QStringList{"\tvariable objetivo0: Nodo2D = _pieza(\"pieza_5\")", "\tsi objetivo0 != nulo:",
-                           "\t\tvelocidad = (objetivo0.posicion_global - posicion_global).normalizado() * VELOCIDAD"};
+                           "\t\tvelocidad = (objetivo0.posicion_global - posicion_global).normalizado() * VELOCIDAD",
+                           "\tsino:", "\t\tvelocidad = Par(0, 0)"};
         QTest::newRow("seguir de una pieza fija")
             << "pieza_6" << 0 << true << 2 << B("seguir", {"pieza_1"})
             << QStringList{"\t\tvariable objetivo0: Nodo2D = _pieza(\"pieza_1\")", "\t\tsi objetivo0 != nulo:",
@@ -223,14 +224,14 @@ private slots:
         QTest::newRow("saltar en el piso después de esperar")
             << ana << 0 << false << 1 << B("si_piso", {}, {B("esperar", {"1"}), B("saltar")})
             << QStringList{"\tsi esta_en_piso():",
-                           "\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado",
+                           "\t\tesperar Escenas.pausa(1)",
                            "\t\tsi esta_en_piso():", "\t\t\tvelocidad.y = SALTO"};
         // La pausa de un cuerpo anidado también cuenta para lo que viene después de él.
         QTest::newRow("saltar en el piso después de repetir con una pausa")
             << ana << 0 << false << 1
             << B("si_piso", {}, {B("repetir", {"2"}, {B("esperar", {"1"})}), B("saltar")})
             << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
-                           "\t\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado",
+                           "\t\t\tesperar Escenas.pausa(1)",
                            "\t\tsi esta_en_piso():", "\t\t\tvelocidad.y = SALTO"};
         QTest::newRow("saltar en el piso después de un si con la pausa adentro")
             << ana << 0 << false << 1
@@ -244,7 +245,7 @@ private slots:
             << B("si_piso", {}, {B("repetir", {"2"}, {B("saltar"), B("esperar", {"1"})})})
             << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
                            "\t\t\tsi esta_en_piso():", "\t\t\t\tvelocidad.y = SALTO",
-                           "\t\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 1)).tiempo_terminado"};
+                           "\t\t\tesperar Escenas.pausa(1)"};
         QTest::newRow("saltar después de un cuerpo sin pausas")
             << ana << 0 << false << 1 << B("si_piso", {}, {B("repetir", {"2"}, {B("mostrar")}), B("saltar")})
             << QStringList{"\tsi esta_en_piso():", "\t\tpor_cada _vuelta1 en rango(a_entero(2)):",
@@ -286,7 +287,11 @@ private slots:
         QTest::newRow("disfraz que no está") << "pieza_3" << 0 << false << 1 << B("cambiar_disfraz", {"nadie"})
                                              << QStringList{"\t$Aspecto.poner_imagen(\"\")"};
         QTest::newRow("avisar") << ana << 0 << false << 1 << B("avisar", {"Fin \\o/"})
-                                << QStringList{"\tobtener_arbol().llamar_a_grupo(\"obra\", \"_recibir_aviso\", \"Fin \\\\o/\")"};
+                                << QStringList{"\tEscenas.avisar(\"Fin \\\\o/\")"};
+        // En cada cuadro la copia entra enseguida (cuenta para el tope); en un evento, al final del cuadro.
+        QTest::newRow("copia en cada cuadro") << ana << 0 << true << 1 << B("copia")
+                                              << QStringList{"\t_crear_copia(verdadero)"};
+        QTest::newRow("copia en un evento") << ana << 0 << false << 1 << B("copia") << QStringList{"\t_crear_copia()"};
     }
     void bloques() {
         QFETCH(QString, pieza);

@@ -130,7 +130,7 @@ const QList<Caso>& casos() {
 // sin ellos, «Sensores.medida» se tomaría por la propiedad «medida» de los nodos.
 QSet<QString> declaradosDelJuego(const Traductor& t, const QString& guion) {
     static const QStringList kDelJuego = {
-        "medida", "hay_datos", "mandar", "ir_a", "siguiente", "decir", "decir_un_rato", "pensar", "hacer_sonar",
+        "medida", "hay_datos", "hay_medida", "mandar", "avisar", "de_nuevo", "pausa", "ir_a", "siguiente", "decir", "decir_un_rato", "pensar", "hacer_sonar",
         "volumen_efectos", "parar_efectos", "reproducir_musica", "pausar_musica", "seguir_musica", "parar_musica",
         "volumen_musica", "puntos", "vidas", "nivel", "segundos", "poner_imagen", "siguiente_imagen", "pintar"};
     QSet<QString> nombres = t.nombresDeclarados(guion);

@@ -69,7 +69,7 @@ private slots:
                  << "\tpendiente" << ""
                  << "# Todo el tiempo" << "funcion _hacer_siempre_con_fisicas(delta: Decimal):" << "\tpendiente" << ""
                  << escenaYAvisoVacios();
-        QCOMPARE(guionMiTolvo(obra, fondo), texto(esperado));
+        QCOMPARE(guionMiTolvo(obra, fondo).split('\n'), texto(esperado).split('\n'));
     }
 
     void monedaDeFabrica() {
@@ -94,7 +94,7 @@ private slots:
                  << "\tsi cuerpo.esta_en_grupo(\"personajes\"):" << "\t\tSonidos.hacer_sonar(\"moneda\")"
                  << "\t\tMarcador.puntos += 1" << "\t\teliminar()" << "\t\tpendiente" << ""
                  << escenaYAvisoVacios();
-        QCOMPARE(guionMiTolvo(obra, moneda), texto(esperado));
+        QCOMPARE(guionMiTolvo(obra, moneda).split('\n'), texto(esperado).split('\n'));
     }
 
     void personajeDeFabrica() {
@@ -115,7 +115,6 @@ private slots:
             "#   obtener_colision(numero: Entero) — uno de esos choques: con qué y dónde",
             "# Heredado de NodoBase:",
             kAgregarAGrupo,
-            "#   obtener_arbol() — el juego entero, con todas sus piezas",
             ""};
         esperado << constantes("250.0", "1300.0") << "" << inicioHasta("pieza_1") << "\tagregar_a_grupo(\"personajes\")"
                  << "\t# Tus bloques:" << "\tpendiente" << ""
@@ -124,7 +123,7 @@ private slots:
                  << "\tvelocidad.x = EntradaDatos.obtener_eje(\"flecha_izquierda\", \"flecha_derecha\") * VELOCIDAD"
                  << "\tsi EntradaDatos.accion_recien_presionada(\"espacio\"):" << "\t\tsi esta_en_piso():"
                  << "\t\t\tvelocidad.y = SALTO" << "\t\t\tSonidos.hacer_sonar(\"salto\")" << "\tsi _choque_con_enemigo():"
-                 << "\t\tSonidos.hacer_sonar(\"golpe\")" << "\t\tobtener_arbol().recargar_escena.llamar_diferido()"
+                 << "\t\tSonidos.hacer_sonar(\"golpe\")" << "\t\tEscenas.de_nuevo()"
                  << "\tmover_y_deslizar()" << "\tpendiente" << ""
                  << escenaYAvisoVacios() << ""
                  << "# Lo que necesitan algunos bloques (lo pone Mi Quimbal)"
@@ -132,7 +131,7 @@ private slots:
                  << "\t\tvariable otro: Objeto = obtener_colision(i).obtener_elemento()"
                  << "\t\tsi otro es NodoBase y_ademas otro.esta_en_grupo(\"enemigos\"):" << "\t\t\tentregar verdadero"
                  << "\tentregar falso";
-        QCOMPARE(guionMiTolvo(obra, ana), texto(esperado));
+        QCOMPARE(guionMiTolvo(obra, ana).split('\n'), texto(esperado).split('\n'));
     }
 
     void cartelDePuntosDeFabrica() {
@@ -154,7 +153,7 @@ private slots:
                  << "# Todo el tiempo" << "funcion _hacer_siempre_con_fisicas(delta: Decimal):"
                  << "\ttexto = \"Puntos\" + \": \" + a_texto(a_entero(Marcador.puntos))" << "\tpendiente" << ""
                  << escenaYAvisoVacios();
-        QCOMPARE(guionMiTolvo(obra, puntos), texto(esperado));
+        QCOMPARE(guionMiTolvo(obra, puntos).split('\n'), texto(esperado).split('\n'));
     }
 
     // Teclas agrupadas por tecla, relojes por intervalo y sensores por su lista de valores.
@@ -200,15 +199,15 @@ private slots:
                  << "\treloj1.tiempo_terminado.conectar_aviso(_cada1)"
                  << "\t# Tus bloques:" << "\tpendiente" << ""
                  << "# Todo el tiempo" << "funcion _hacer_siempre_con_fisicas(delta: Decimal):"
-                 << "\tsi Sensores.hay_datos():"
+                 << "\tsi Sensores.hay_medida(\"luz\"):"
                  << "\t\tvariable ahora_sensor0: VerdaderoFalso = Sensores.medida(\"luz\") < 30"
                  << "\t\tsi ahora_sensor0 y_ademas es_falso antes_sensor0:" << "\t\t\t_cuando_sensor0()"
                  << "\t\tantes_sensor0 = ahora_sensor0"
-                 << "\tsi Sensores.hay_datos():"
+                 << "\tsi Sensores.hay_medida(\"distancia\"):"
                  << "\t\tvariable ahora_sensor1: VerdaderoFalso = Sensores.medida(\"distancia\") >= 30"
                  << "\t\tsi ahora_sensor1 y_ademas es_falso antes_sensor1:" << "\t\t\t_cuando_sensor1()"
                  << "\t\tantes_sensor1 = ahora_sensor1"
-                 << "\tsi Sensores.hay_datos():"
+                 << "\tsi Sensores.hay_medida(\"luz\"):"
                  << "\t\tvariable ahora_sensor2: VerdaderoFalso = Sensores.medida(\"luz\") >= 0"
                  << "\t\tsi ahora_sensor2 y_ademas es_falso antes_sensor2:" << "\t\t\t_cuando_sensor2()"
                  << "\t\tantes_sensor2 = ahora_sensor2"
@@ -226,7 +225,7 @@ private slots:
                  << "\tposicion = Par(480, 270)" << "\tpendiente" << ""
                  << "# Cada 0,5 segundos" << "funcion _cada1():" << kDelta << "\tvisible = verdadero" << "\tpendiente"
                  << "" << escenaYAvisoVacios();
-        QCOMPARE(guionMiTolvo(obra, tabla), texto(esperado));
+        QCOMPARE(guionMiTolvo(obra, tabla).split('\n'), texto(esperado).split('\n'));
     }
 
     // Copias, seguir a otra pieza, clic, escenas y avisos; el texto del chico con marcas queda entero.
@@ -277,12 +276,13 @@ private slots:
                  << "\t\tesperar Globos.decir_un_rato(este_nodo, \"Soy {nombre}\", 2, 48.0)" << "\t\tpendiente"
                  << "\tsino:" << "\t\tvariable objetivo0: Nodo2D = _pieza(\"pieza_1\")" << "\t\tsi objetivo0 != nulo:"
                  << "\t\t\tvelocidad = (objetivo0.posicion_global - posicion_global).normalizado() * VELOCIDAD"
+                 << "\t\tsino:" << "\t\t\tvelocidad = Par(0, 0)"
                  << "\t\tpor_cada _vuelta1 en rango(a_entero(3)):" << "\t\t\t_crear_copia()"
-                 << "\t\t\tesperar obtener_arbol().crear_temporizador(mayor_de(0.0, 0.5)).tiempo_terminado"
+                 << "\t\t\tesperar Escenas.pausa(0.5)"
                  << "\t\tpendiente" << ""
                  << "# Todo el tiempo" << "funcion _hacer_siempre_con_fisicas(delta: Decimal):"
                  << "\tsi es_falso esta_en_piso():" << "\t\tvelocidad.y += GRAVEDAD * delta"
-                 << "\tvelocidad.x = sentido * VELOCIDAD" << "\tsi esta_en_pared():" << "\t\tsentido = -sentido"
+                 << "\tsi esta_en_pared():" << "\t\tsentido = -sentido" << "\tvelocidad.x = sentido * VELOCIDAD"
                  << "\tmover_y_deslizar()"
                  << "\tsi tiene_marca(\"copia\") y_ademas (posicion_global.y > 900 o_bien posicion_global.y < -400 "
                     "o_bien posicion_global.x < -400 o_bien posicion_global.x > 1400):"
@@ -300,14 +300,15 @@ private slots:
                  << "\tpendiente" << ""
                  << "# Lo que necesitan algunos bloques (lo pone Mi Quimbal)"
                  << "funcion _pieza(grupo: Texto) -> Nodo2D:"
-                 << "\tpor_cada otro en obtener_arbol().nodos_en_grupo(grupo):" << "\t\tsi otro != este_nodo:"
+                 << "\tpor_cada otro en obtener_arbol().nodos_en_grupo(grupo):" << "\t\tsi otro != este_nodo y_ademas otro es Nodo2D y_ademas otro.es_visible_en_escena():"
                  << "\t\t\tentregar otro" << "\tentregar nulo" << ""
-                 << "funcion _crear_copia():"
+                 << "funcion _crear_copia(enseguida: VerdaderoFalso = falso):"
                  << "\tsi obtener_arbol().nodos_en_grupo(\"copias\").cantidad_total() >= 200:" << "\t\tentregar"
                  << "\tvariable copia: NodoBase = cargar(ruta_escena).instanciar()"
                  << "\tcopia.poner_marca(\"copia\", verdadero)" << "\tcopia.agregar_a_grupo(\"copias\")"
-                 << "\tcopia.posicion = posicion" << "\tobtener_padre().agregar_hijo.llamar_diferido(copia)";
-        QCOMPARE(guionMiTolvo(obra, bicho), texto(esperado));
+                 << "\tcopia.posicion = posicion" << "\tsi enseguida:" << "\t\tobtener_padre().agregar_hijo(copia)"
+                 << "\tsino:" << "\t\tobtener_padre().agregar_hijo.llamar_diferido(copia)";
+        QCOMPARE(guionMiTolvo(obra, bicho).split('\n'), texto(esperado).split('\n'));
     }
 
     // Un obra.json tocado a mano: un salto de línea en un valor que va a un comentario no

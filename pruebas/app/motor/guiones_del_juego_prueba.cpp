@@ -130,7 +130,7 @@ void GuionesDelJuegoPrueba::loQueLlamanLasPiezasExiste() {
     QVERIFY2(faltan.isEmpty(), qPrintable(QStringList(faltan.values()).join(", ")));
     // Que el barrido de verdad pase por los cinco guiones y el marcador.
     for (const char* esperado : {"Sonidos.hacer_sonar", "Globos.decir_un_rato", "Escenas.ir_a", "Sensores.mandar",
-                                    "Sensores.hay_datos", "Marcador.puntos", "$Aspecto.siguiente_imagen"})
+                                    "Sensores.hay_medida", "Escenas.avisar", "Escenas.pausa", "Escenas.de_nuevo", "Marcador.puntos", "$Aspecto.siguiente_imagen"})
         QVERIFY2(usados.contains(QString::fromUtf8(esperado)), esperado);
 }
 

@@ -1,0 +1,265 @@
+// Lo que hacen los bloques en el motor de verdad: cada obra chica se juega sin ventana con el
+// conductor de pruebas, y se mira lo que el motor dijo y dónde quedaron las piezas.
+
+#include "juego_real.h"
+
+#include "comun/prueba.h"
+
+#include <QElapsedTimer>
+
+using namespace quimbal;
+
+namespace {
+
+Bloque b(const char* id, const QStringList& valores = {}, const QList<Bloque>& dentro = {}) {
+    Bloque bloque = bloqueNuevo(QString::fromUtf8(id));
+    for (int i = 0; i < valores.size() && i < bloque.valores.size(); ++i)
+        bloque.valores[i] = valores.at(i);
+    bloque.dentro = dentro;
+    return bloque;
+}
+
+Pila pila(const QList<Bloque>& bloques) {
+    return Pila{{}, bloques};
+}
+
+Obra obraVacia(TipoDeJuego tipo) {
+    Obra obra;
+    obra.cambiarTipo(tipo);
+    return obra;
+}
+
+Pieza& agregar(Obra& obra, const char* modelo, QPointF lugar, const QList<Pila>& guion) {
+    Pieza& pieza = obra.agregar(QString::fromUtf8(modelo), lugar);
+    pieza.guion = guion;
+    return pieza;
+}
+
+struct Resultado {
+    pruebas::Corrida corrida;
+    QStringList quejas;
+    QHash<QString, QList<pruebas::Vista>> vistas;
+    double segundos = 0;
+};
+
+Resultado jugar(const Obra& obra, int cuadros, const QStringList& delJuego = {}) {
+    Resultado r;
+    QTemporaryDir raiz;
+    // MI_TOLVO_DEJAR_JUEGO=carpeta deja el juego ahí para mirarlo a mano.
+    const QString carpeta = qEnvironmentVariableIsSet("MI_TOLVO_DEJAR_JUEGO")
+                                ? qEnvironmentVariable("MI_TOLVO_DEJAR_JUEGO")
+                                : raiz.filePath(QStringLiteral("juego"));
+    if (!pruebas::escribirJuegoConConductor(obra, carpeta))
+        return r;
+    QElapsedTimer reloj;
+    reloj.start();
+    r.corrida = pruebas::correrVarios({pruebas::argumentosDeJugada(carpeta, cuadros, delJuego)}, 1).first();
+    r.segundos = reloj.elapsed() / 1000.0;
+    r.quejas = pruebas::quejasDelMotor(r.corrida.salida);
+    r.vistas = pruebas::vistasDelConductor(r.corrida.salida);
+    return r;
+}
+
+// Los puntos que escribió el conductor al final.
+int puntosAlFinal(const QByteArray& salida) {
+    int puntos = -1;
+    for (const QByteArray& linea : salida.split('\n')) {
+        if (linea.startsWith("CONDUCTOR marcador "))
+            puntos = linea.split(' ').value(2).toInt();
+    }
+    return puntos;
+}
+
+QString resumen(const Resultado& r) {
+    return QString::fromUtf8(r.corrida.salida.left(3000));
+}
+
+}  // namespace
+
+class BloquesEnElMotorPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MI_TOLVO_PIDE_MOTOR_REAL(); }
+    void unaVueltaPorCuadro_data();
+    void unaVueltaPorCuadro();
+    void deNuevoUnaSolaVez();
+    void losSonidosSeSueltanAlCerrar();
+    void irYVenirDaLaVuelta();
+    void seguirFrenaSinObjetivo_data();
+    void seguirFrenaSinObjetivo();
+    void copias_data();
+    void copias();
+    void globosAdentroDeLaVista_data();
+    void globosAdentroDeLaVista();
+};
+
+// Un aviso que se vuelve a mandar al llegar y una escena que vuelve a empezar al empezar no se
+// llaman a sí mismos: dan una vuelta por cuadro, cada vez sumando un punto.
+void BloquesEnElMotorPrueba::unaVueltaPorCuadro_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::newRow("aviso que se reenvía")
+        << QList<Pila>{pila({b("al_empezar"), b("avisar", {"T"})}),
+                       pila({b("al_recibir", {"T"}), b("sumar", {"1", "puntos"}), b("avisar", {"T"})})};
+    QTest::newRow("escena que vuelve a empezar")
+        << QList<Pila>{pila({b("al_empezar_escena", {"escena_1"}), b("sumar", {"1", "puntos"}),
+                             b("ir_escena", {"escena_1"})})};
+}
+
+void BloquesEnElMotorPrueba::unaVueltaPorCuadro() {
+    QFETCH(QList<Pila>, guion);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    const Resultado r = jugar(obra, 300, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const int puntos = puntosAlFinal(r.corrida.salida);
+    QVERIFY2(puntos >= 250 && puntos <= 302, qPrintable(QString::number(puntos)));
+}
+
+// Dos piezas piden empezar de nuevo en el mismo cuadro: el juego recarga una vez.
+void BloquesEnElMotorPrueba::deNuevoUnaSolaVez() {
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    const QList<Pila> guion{pila({b("al_empezar"), b("esperar", {"0.5"}), b("de_nuevo")})};
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    agregar(obra, "enemigo", QPointF(600, 300), guion);
+    agregar(obra, "moneda", QPointF(480, 200), {pila({b("al_empezar"), b("sumar", {"1", "puntos"})})});
+    const Resultado r = jugar(obra, 300, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    // Cinco segundos de juego: el juego empezó unas diez veces, no veinte.
+    const int veces = puntosAlFinal(r.corrida.salida);
+    QVERIFY2(veces >= 8 && veces <= 11, qPrintable(QString::number(veces)));
+}
+
+// Con música y efectos sonando, cerrar la ventana no deja nada sin liberar en el motor.
+void BloquesEnElMotorPrueba::losSonidosSeSueltanAlCerrar() {
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300),
+            {pila({b("al_empezar"), b("musica", {"alegre"})}), pila({b("cada", {"0.1"}), b("sonar", {"moneda"})}),
+             pila({b("todo_el_tiempo"), b("sonar", {"clic"})})});
+    for (const int cuadros : {5, 60, 240}) {
+        const Resultado r = jugar(obra, cuadros);
+        QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+        QVERIFY2(!r.corrida.salida.contains("CONDUCTOR no se cerró"), qPrintable(resumen(r)));
+        QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.join('\n')));
+    }
+}
+
+// El enemigo va hasta el borde del escenario, da la vuelta, cruza y vuelve a dar la vuelta
+// contra una pared.
+void BloquesEnElMotorPrueba::irYVenirDaLaVuelta() {
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "enemigo", QPointF(120, 440), {pila({b("todo_el_tiempo"), b("gravedad"), b("ir_y_venir")})});
+    agregar(obra, "pared", QPointF(640, 400), {});
+    const Resultado r = jugar(obra, 600, {QStringLiteral("--quieto"), QStringLiteral("--mirar_cada=10")});
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const QList<pruebas::Vista> vistas = r.vistas.value(QStringLiteral("pieza_1"));
+    QVERIFY2(vistas.size() >= 60, qPrintable(resumen(r)));
+    double menor = 1e9, mayor = -1e9;
+    for (const pruebas::Vista& v : vistas) {
+        menor = qMin(menor, v.lugar.x());
+        mayor = qMax(mayor, v.lugar.x());
+    }
+    const double final = vistas.last().lugar.x();
+    QVERIFY2(menor < 60, qPrintable(QString::number(menor)));     // llegó al borde izquierdo
+    QVERIFY2(mayor > 560, qPrintable(QString::number(mayor)));    // volvió hasta la pared
+    QVERIFY2(final < mayor - 60, qPrintable(QString::number(final)));  // y de ahí se fue otra vez
+}
+
+// Quien sigue a una pieza que ya no está se queda donde estaba, adentro del escenario.
+void BloquesEnElMotorPrueba::seguirFrenaSinObjetivo_data() {
+    QTest::addColumn<QString>("seVa");
+    QTest::newRow("la sacan") << QStringLiteral("desaparecer");
+    QTest::newRow("se esconde") << QStringLiteral("esconder");
+}
+
+void BloquesEnElMotorPrueba::seguirFrenaSinObjetivo() {
+    QFETCH(QString, seVa);
+    Obra obra = obraVacia(TipoDeJuego::DesdeArriba);
+    agregar(obra, "enemigo", QPointF(200, 270), {pila({b("todo_el_tiempo"), b("seguir", {"pieza_2"})})});
+    agregar(obra, "moneda", QPointF(800, 270),
+            {pila({b("al_empezar"), b("esperar", {"1"}), bloqueNuevo(seVa)})});
+    const Resultado r = jugar(obra, 300, {QStringLiteral("--quieto"), QStringLiteral("--mirar_cada=30")});
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const QList<pruebas::Vista> vistas = r.vistas.value(QStringLiteral("pieza_1"));
+    QVERIFY2(vistas.size() >= 10, qPrintable(resumen(r)));
+    // A los 30 cuadros ya se movía hacia la moneda; desde el segundo 1,5 está quieto.
+    QVERIFY2(vistas.at(0).lugar.x() > 220, qPrintable(resumen(r)));
+    const QPointF aLos90 = vistas.at(2).lugar;
+    QVERIFY2(aLos90.x() < 500, qPrintable(resumen(r)));
+    for (const pruebas::Vista& v : vistas.mid(3))
+        QVERIFY2(qAbs(v.lugar.x() - aLos90.x()) < 3 && qAbs(v.lugar.y() - aLos90.y()) < 3,
+                 qPrintable(QStringLiteral("cuadro %1: %2, %3").arg(v.cuadro).arg(v.lugar.x()).arg(v.lugar.y())));
+}
+
+// Tres copias por cuadro de un enemigo que también se copia: el tope de 200 copias llega
+// enseguida y el juego sigue andando a su paso. Las copias hechas al empezar (cuando el
+// escenario todavía arma sus piezas) y las de cada copia también entran.
+void BloquesEnElMotorPrueba::copias_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::addColumn<int>("menos");
+    QTest::addColumn<int>("mas");
+    QTest::newRow("tres por cuadro") << QList<Pila>{pila({b("todo_el_tiempo"), b("copia"), b("copia"), b("copia")})}
+                                     << 150 << 200;
+    // Cada copia también empieza y hace otra: 200 cuerpos en un solo lugar que el motor separa
+    // de golpe, y los que salen volando del escenario se borran.
+    QTest::newRow("al empezar") << QList<Pila>{pila({b("al_empezar"), b("copia")})} << 0 << 200;
+    QTest::newRow("cada copia hace otra")
+        << QList<Pila>{pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("copia")})} << 0 << 200;
+}
+
+void BloquesEnElMotorPrueba::copias() {
+    QFETCH(QList<Pila>, guion);
+    QFETCH(int, menos);
+    QFETCH(int, mas);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "enemigo", QPointF(480, 300), guion);
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const int cuantas = int(r.vistas.value(QStringLiteral("pieza_1/copia")).size());
+    qInfo("%d copias, 120 cuadros en %.1f s", cuantas, r.segundos);
+    QVERIFY2(cuantas >= menos && cuantas <= mas, qPrintable(QString::number(cuantas)));
+    QVERIFY2(r.segundos < 20, qPrintable(QString::number(r.segundos)));
+}
+
+// Los globos quedan enteros adentro de la vista del juego (960 × 540), cerca de los bordes y
+// con textos largos.
+void BloquesEnElMotorPrueba::globosAdentroDeLaVista_data() {
+    const QString largo = QStringLiteral("Había una vez un dragón que vivía arriba de una montaña muy alta y que "
+                                         "todas las mañanas bajaba a buscar frutillas al valle.");
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QPointF>("lugar");
+    QTest::addColumn<QString>("bloque");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cartel arriba") << "cartel" << QPointF(480, 20) << "decir" << "¡Hola a todos!";
+    QTest::newRow("texto largo") << "personaje" << QPointF(480, 200) << "decir" << largo;
+    QTest::newRow("pensar en la esquina") << "personaje" << QPointF(20, 30) << "pensar" << "Mmm…";
+    QTest::newRow("abajo a la derecha") << "moneda" << QPointF(950, 535) << "decir_segundos" << largo;
+}
+
+void BloquesEnElMotorPrueba::globosAdentroDeLaVista() {
+    QFETCH(QString, modelo);
+    QFETCH(QPointF, lugar);
+    QFETCH(QString, bloque);
+    QFETCH(QString, texto);
+    Obra obra = obraVacia(TipoDeJuego::DesdeArriba);
+    agregar(obra, qPrintable(modelo), lugar, {pila({b("al_empezar"), b(qPrintable(bloque), {texto, "30"})})});
+    const Resultado r = jugar(obra, 30, {QStringLiteral("--quieto")});
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const QByteArrayList lineas = r.corrida.salida.split('\n');
+    QByteArrayList globos;
+    for (const QByteArray& linea : lineas) {
+        if (linea.startsWith("CONDUCTOR globo "))
+            globos << linea;
+    }
+    QCOMPARE(globos.size(), 1);
+    const QList<QByteArray> partes = globos.first().split(' ');
+    const QRectF caja(partes.value(3).toDouble(), partes.value(4).toDouble(), partes.value(5).toDouble(),
+                      partes.value(6).toDouble());
+    QVERIFY2(caja.width() > 40 && QRectF(0, 0, 960, 540).contains(caja), qPrintable(QString::fromUtf8(globos.first())));
+}
+
+MI_TOLVO_PRUEBA(BloquesEnElMotorPrueba)
+#include "bloques_en_el_motor_prueba.moc"
