@@ -105,6 +105,20 @@ public:
         mutable QSizeF baldosaDelDibujo;
     };
     mutable QList<CeldasLeidas> celdasLeidas;
+    // El fondo ya dibujado (con la cuadrícula, los ejes y el marco) y para qué vista.
+    mutable QPixmap fondo;
+    struct FondoDe {
+        QSize tamano;
+        bool cuadricula = false;
+        QTransform vista;
+        QSize pantalla;
+        qreal escala = 0;
+        bool operator==(const FondoDe& o) const {
+            return tamano == o.tamano && cuadricula == o.cuadricula && vista == o.vista && pantalla == o.pantalla &&
+                   escala == o.escala;
+        }
+    };
+    mutable FondoDe fondoDe;
     // Fechas de archivos ya preguntadas en el cuadro que se está pintando.
     mutable QHash<QString, qint64> fechasDelCuadro;
     bool pintando = false;
@@ -149,6 +163,7 @@ private:
 
     // Pintura: vista2d_pintura.cpp.
     void dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const;
+    void dibujarFondoDeVista(QPainter& p) const;
     void dibujarCuadricula(QPainter& p) const;
     void dibujarSeleccion(QPainter& p) const;
     void dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const;

@@ -170,20 +170,9 @@ void Vista2D::paintEvent(QPaintEvent*) {
     pintando = true;
     const auto listo = qScopeGuard([this] { pintando = false; });
     QPainter p(this);
-    p.fillRect(rect(), kFondoVista);
+    dibujarFondoDeVista(p);
     p.setRenderHint(QPainter::Antialiasing);
-    if (cuadricula)
-        dibujarCuadricula(p);
-
     const QTransform v = vista();
-    const QPointF origenEnVista = v.map(QPointF(0, 0));
-    p.setPen(QPen(kEjeX, 1.2));
-    p.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
-    p.setPen(QPen(kEjeY, 1.2));
-    p.drawLine(QPointF(origenEnVista.x(), 0), QPointF(origenEnVista.x(), height()));
-    p.setPen(QPen(kMarco, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
 
     if (!abierta) {
         p.setPen(tema::kTextoSecundario);
@@ -199,6 +188,33 @@ void Vista2D::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.drawText(QRectF(8, height() - 22, width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
                geometria::textoDeZoom(zoom));
+}
+
+void Vista2D::dibujarFondoDeVista(QPainter& p) const {
+    // El fondo, la cuadrícula, los ejes y el marco solo cambian al mover o acercar la vista:
+    // se guardan dibujados y cada cuadro los copia, en vez de trazar cientos de líneas.
+    const qreal escala = devicePixelRatioF();
+    const QTransform v = vista();
+    const FondoDe para{size(), cuadricula, v, pantalla(), escala};
+    if (fondo.isNull() || !(fondoDe == para)) {
+        fondo = QPixmap((QSizeF(size()) * escala).toSize());
+        fondo.setDevicePixelRatio(escala);
+        fondo.fill(kFondoVista);
+        QPainter q(&fondo);
+        q.setRenderHint(QPainter::Antialiasing);
+        if (cuadricula)
+            dibujarCuadricula(q);
+        const QPointF origenEnVista = v.map(QPointF(0, 0));
+        q.setPen(QPen(kEjeX, 1.2));
+        q.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
+        q.setPen(QPen(kEjeY, 1.2));
+        q.drawLine(QPointF(origenEnVista.x(), 0), QPointF(origenEnVista.x(), height()));
+        q.setPen(QPen(kMarco, 1.5));
+        q.setBrush(Qt::NoBrush);
+        q.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
+        fondoDe = para;
+    }
+    p.drawPixmap(0, 0, fondo);
 }
 
 void Vista2D::dibujarCuadricula(QPainter& p) const {
