@@ -313,7 +313,15 @@ void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) co
 
     const QRectF r = limites(nodo);
     const QString& tipo = nodo->tipo;
-    if (tipo == QLatin1String("AnimatedSprite2D")) {
+    // Lo que cae lejos de la vista no se dibuja (una escena grande tiene miles de nodos fuera);
+    // el margen cubre contornos y trazos que salen un poco de sus límites. Una capa de baldosas
+    // se recorta sola y su rejilla cubre la vista entera.
+    constexpr double kMargenFuera = 32;
+    const bool fuera = tipo != QLatin1String("TileMapLayer") && r.isValid() &&
+                       !t.mapRect(r).adjusted(-kMargenFuera, -kMargenFuera, kMargenFuera, kMargenFuera)
+                            .intersects(QRectF(rect()));
+    if (fuera) {
+    } else if (tipo == QLatin1String("AnimatedSprite2D")) {
         const QPixmap cuadro = cuadroActual(nodo);
         if (cuadro.isNull())
             dibujarMarcador(p, r);
