@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     ventana.show();
     QCoreApplication::processEvents();
     tolvo::EscenaAbierta* doc = ventana.escenaActual;
-    const qsizetype bytes = doc->actual.toUtf8().size();
+    const qsizetype bytes = doc->textoActual().toUtf8().size();
     // Con un nombre (mover, pintar o arbol) se mide solo ese cambio: para mirarlo con un perfilador.
     const QString solo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto toca = [&](const char* cual) { return solo.isEmpty() || solo == QLatin1String(cual); };
