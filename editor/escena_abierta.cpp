@@ -35,7 +35,9 @@ EscenaAbierta::EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena
     : QObject(parent), ruta(ruta), escena(std::move(escena)) {
     if (!this->escena)
         this->escena = std::make_unique<Escena>();
-    actual = this->escena->escribir();
+    // El texto del estado inicial hace falta recién con el primer cambio; escribir una escena
+    // grande al abrirla demoraba su primer cuadro.
+    sinEscribir = copiaEntera(*this->escena);
 }
 
 EscenaAbierta::~EscenaAbierta() = default;
