@@ -35,9 +35,7 @@ EscenaAbierta::EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena
     : QObject(parent), ruta(ruta), escena(std::move(escena)) {
     if (!this->escena)
         this->escena = std::make_unique<Escena>();
-    // El texto del estado inicial hace falta recién con el primer cambio; escribir una escena
-    // grande al abrirla demoraba su primer cuadro.
-    sinEscribir = copiaEntera(*this->escena);
+    actual = this->escena->escribir();
 }
 
 EscenaAbierta::~EscenaAbierta() = default;
