@@ -66,12 +66,9 @@ public:
             pintor->setPen(color);
             pintor->drawText(r, Qt::AlignCenter, texto);
         } else if (imagen.isNull()) {
-            pintor->setPen(QPen(color.darker(140), 1.5, Qt::SolidLine));
-            pintor->setBrush(color);
-            pintor->drawRoundedRect(r, 5, 5);
+            dibujarCaja(pintor, r);
         } else {
-            pintor->setRenderHint(QPainter::SmoothPixmapTransform, true);
-            pintor->drawPixmap(r, imagen, QRectF(imagen.rect()));
+            dibujarImagen(pintor, r);
         }
         if (!isSelected())
             return;
@@ -88,6 +85,68 @@ public:
     }
 
 protected:
+    static bool sinGiro(const QTransform& t) {
+        return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+    }
+
+    // Copia `dibujo` en pantalla píxel a píxel, sin el transformar del pintor.
+    static void copiar(QPainter* pintor, const QPoint& donde, QPixmap dibujo, qreal escala) {
+        dibujo.setDevicePixelRatio(escala);
+        pintor->save();
+        pintor->resetTransform();
+        pintor->drawPixmap(donde, dibujo);
+        pintor->restore();
+    }
+
+    void dibujarImagen(QPainter* pintor, const QRectF& r) const {
+        const QTransform t = pintor->transform();
+        if (!sinGiro(t)) {
+            pintor->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            pintor->drawPixmap(r, imagen, QRectF(imagen.rect()));
+            return;
+        }
+        // Sin giro: se copia la imagen ya suavizada a su tamaño en pantalla.
+        const QRect enPantalla = t.mapRect(r).toAlignedRect();
+        const qreal escala = pintor->device() ? pintor->device()->devicePixelRatioF() : 1.0;
+        copiar(pintor, enPantalla.topLeft(), vista->escalada(imagen, (QSizeF(enPantalla.size()) * escala).toSize()),
+               escala);
+    }
+
+    // Una pieza sin imagen: la caja redondeada de su color. Con cientos en el escenario, trazar
+    // cada curva suavizada en cada cuadro cuesta; se dibuja una vez por color y tamaño.
+    void dibujarCaja(QPainter* pintor, const QRectF& r) const {
+        const QTransform t = pintor->transform();
+        const auto trazar = [this](QPainter* q, const QRectF& caja) {
+            q->setPen(QPen(color.darker(140), 1.5, Qt::SolidLine));
+            q->setBrush(color);
+            q->drawRoundedRect(caja, 5, 5);
+        };
+        if (!sinGiro(t) || r.isEmpty()) {
+            trazar(pintor, r);
+            return;
+        }
+        // El borde sale un poco de la caja: se deja un margen alrededor.
+        constexpr int kMargen = 2;
+        const qreal escala = pintor->device() ? pintor->device()->devicePixelRatioF() : 1.0;
+        const QSizeF enPantalla(r.width() * t.m11(), r.height() * t.m22());
+        const QSize tamano = ((enPantalla + QSizeF(2 * kMargen, 2 * kMargen)) * escala).toSize() + QSize(1, 1);
+        const QString clave = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                  .arg(color.rgba())
+                                  .arg(r.width())
+                                  .arg(r.height())
+                                  .arg(t.m11())
+                                  .arg(t.m22())
+                                  .arg(escala);
+        const QPixmap hecha = vista->dibujada(clave, tamano, escala, [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.translate(kMargen, kMargen);
+            q.scale(t.m11(), t.m22());
+            q.translate(-r.topLeft());
+            trazar(&q, r);
+        });
+        copiar(pintor, t.map(r.topLeft()).toPoint() - QPoint(kMargen, kMargen), hecha, escala);
+    }
+
     void mousePressEvent(QGraphicsSceneMouseEvent* evento) override {
         setCursor(Qt::ClosedHandCursor);
         QGraphicsRectItem::mousePressEvent(evento);
@@ -176,8 +235,7 @@ void EscenarioVista::mostrar(const Obra& obra) {
     telon->setZValue(-10);
     const QPixmap deFondo = imagen(obra, elegidaAhora.imagen);
     if (!deFondo.isNull()) {
-        auto* foto = escena->addPixmap(
-            deFondo.scaled(int(kAncho), int(kAlto), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        auto* foto = escena->addPixmap(escalada(deFondo, QSize(int(kAncho), int(kAlto))));
         foto->setZValue(-9.5);
     }
     const QList<const Pieza*> orden = obra.enOrden();
@@ -245,6 +303,36 @@ QPixmap EscenarioVista::imagen(const Obra& obra, const QString& nombre) const {
     if (!recurso)
         return QPixmap();
     return QPixmap(QDir(carpeta).filePath(recurso->archivo));
+}
+
+QPixmap EscenarioVista::escalada(const QPixmap& imagen, const QSize& tamano) const {
+    const QPair<qint64, QSize> clave(imagen.cacheKey(), tamano);
+    const auto it = escaladas.constFind(clave);
+    if (it != escaladas.constEnd())
+        return *it;
+    // Pocas imágenes a pocos tamaños; si se juntan muchas (acercar y alejar) se empieza de nuevo.
+    if (escaladas.size() > 64)
+        escaladas.clear();
+    const QPixmap hecha = imagen.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    escaladas.insert(clave, hecha);
+    return hecha;
+}
+
+QPixmap EscenarioVista::dibujada(const QString& clave, const QSize& tamano, qreal escala,
+                                  const std::function<void(QPainter&)>& dibujar) const {
+    const auto it = dibujadas.constFind(clave);
+    if (it != dibujadas.constEnd())
+        return *it;
+    if (dibujadas.size() > 256)
+        dibujadas.clear();
+    QPixmap hecha(tamano);
+    hecha.setDevicePixelRatio(escala);
+    hecha.fill(Qt::transparent);
+    QPainter q(&hecha);
+    dibujar(q);
+    q.end();
+    dibujadas.insert(clave, hecha);
+    return hecha;
 }
 
 QWidget* EscenarioVista::empezarEnsayo() {

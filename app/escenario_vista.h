@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QStackedWidget>
 #include <QString>
 
+#include <functional>
+
 class QGraphicsItem;
+class QPainter;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -45,6 +50,11 @@ public:
     void enfocar(const QString& id);
     void ajustar();
     QPixmap imagen(const Obra& obra, const QString& nombre) const;
+    // `imagen` ya achicada o agrandada a `tamano` (en píxeles del dispositivo), suavizada.
+    QPixmap escalada(const QPixmap& imagen, const QSize& tamano) const;
+    // Lo que dibuja `dibujar` en una imagen de `tamano` píxeles, hecho una vez por `clave`.
+    QPixmap dibujada(const QString& clave, const QSize& tamano, qreal escala,
+                     const std::function<void(QPainter&)>& dibujar) const;
     QWidget* empezarEnsayo();
     void terminarEnsayo();
 
@@ -71,6 +81,9 @@ private:
 
     bool ocupado = false;
     QList<QGraphicsItem*> porBorrar;
+    // Suavizar una imagen al dibujarla cuesta en cada cuadro; se guarda suavizada por tamaño.
+    mutable QHash<QPair<qint64, QSize>, QPixmap> escaladas;
+    mutable QHash<QString, QPixmap> dibujadas;
 };
 
 }  // namespace quimbal

@@ -105,6 +105,7 @@ void LienzoGuion::avisar() {
 void LienzoGuion::medir() {
     cajas.clear();
     cajasArrastre.clear();
+    dibujoArrastre = QPixmap();
     if (const Pieza* p = pieza()) {
         for (int i = 0; i < p->guion.size(); ++i)
             medirLista(p->guion.at(i).bloques, p->guion.at(i).posicion, i, {}, cajas);
@@ -127,6 +128,7 @@ void LienzoGuion::medir() {
 void LienzoGuion::olvidarArrastre() {
     arrastre.clear();
     cajasArrastre.clear();
+    dibujoArrastre = QPixmap();
     destino = Destino();
     sombra = QPointF();
     levantados = false;
@@ -151,6 +153,7 @@ void LienzoGuion::ubicarArrastre() {
     if (cajasArrastre.isEmpty()) {
         altoArrastre = medirLista(arrastre, posArrastre, -1, {}, cajasArrastre);
         medidasEn = posArrastre;
+        dibujoArrastre = QPixmap();
         return;
     }
     const QPointF corrida = posArrastre - medidasEn;
@@ -386,9 +389,29 @@ void LienzoGuion::paintEvent(QPaintEvent* evento) {
             dibujo::pintar(pintor, *def, valores, sombra, dibujo::ancho(*def, valores), kDentroVacio, true);
         }
     }
+    dibujarArrastre(pintor);
+}
+
+void LienzoGuion::dibujarArrastre(QPainter& pintor) {
+    if (cajasArrastre.isEmpty())
+        return;
+    if (dibujoArrastre.isNull()) {
+        QRectF zona;
+        for (const Caja& c : std::as_const(cajasArrastre))
+            zona = zona.united(extension(c));
+        const QRect entera = zona.adjusted(-4, -10, 4, 8).toAlignedRect();
+        const qreal escala = devicePixelRatioF();
+        dibujoArrastre = QPixmap((QSizeF(entera.size()) * escala).toSize());
+        dibujoArrastre.setDevicePixelRatio(escala);
+        dibujoArrastre.fill(Qt::transparent);
+        QPainter q(&dibujoArrastre);
+        q.translate(-entera.topLeft());
+        for (const Caja& c : std::as_const(cajasArrastre))
+            dibujo::pintar(q, *c.def, c.valores, c.rect.topLeft(), c.rect.width(), c.altoDentro, false);
+        dibujoArrastreDesde = QPointF(entera.topLeft()) - medidasEn;
+    }
     pintor.setOpacity(0.92);
-    for (const Caja& c : std::as_const(cajasArrastre))
-        dibujo::pintar(pintor, *c.def, c.valores, c.rect.topLeft(), c.rect.width(), c.altoDentro, false);
+    pintor.drawPixmap((medidasEn + dibujoArrastreDesde).toPoint(), dibujoArrastre);
 }
 
 void LienzoGuion::dragEnterEvent(QDragEnterEvent* evento) {

@@ -3,6 +3,7 @@
 #include "app/bloques.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QScrollArea>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
 class QMediaPlayer;
 
 namespace quimbal {
@@ -103,6 +105,11 @@ private:
     std::function<void()> terminarEditor;
     bool levantados = false;  // lo arrastrado salió de la pieza, no de la paleta
     QPointF medidasEn;        // dónde están medidas las cajas de lo arrastrado
+    // Lo arrastrado ya dibujado, y dónde cae su esquina respecto de posArrastre: cada
+    // movimiento lo copia en vez de volver a trazar (y mezclar, por la transparencia) cada bloque.
+    QPixmap dibujoArrastre;
+    QPointF dibujoArrastreDesde;
+    void dibujarArrastre(QPainter& pintor);
 };
 
 // La pestaña del guion: el lienzo dentro de un área que se desplaza.

@@ -10,6 +10,25 @@ constexpr int kPasosMaximos = 100;
 // (un arrastre, una tanda de teclas).
 constexpr qint64 kJuntarMs = 800;
 
+// `copiar()` deja afuera `extra`, que para la historia también cuenta.
+void ponerExtra(Nodo* copia, const Nodo* original) {
+    copia->extra = original->extra;
+    for (qsizetype i = 0; i < copia->hijos.size() && i < original->hijos.size(); ++i)
+        ponerExtra(copia->hijos.at(i), original->hijos.at(i));
+}
+
+// Una copia entera de la escena: los valores se comparten hasta que alguno cambie.
+std::unique_ptr<Escena> copiaEntera(const Escena& escena) {
+    auto copia = std::make_unique<Escena>();
+    if (escena.raiz) {
+        copia->raiz.reset(escena.raiz->copiar());
+        ponerExtra(copia->raiz.get(), escena.raiz.get());
+    }
+    copia->conexiones = escena.conexiones;
+    copia->editables = escena.editables;
+    return copia;
+}
+
 }  // namespace
 
 EscenaAbierta::EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena, QObject* parent)
@@ -20,6 +39,14 @@ EscenaAbierta::EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena
 }
 
 EscenaAbierta::~EscenaAbierta() = default;
+
+const QString& EscenaAbierta::textoActual() {
+    if (sinEscribir) {
+        actual = sinEscribir->escribir();
+        sinEscribir.reset();
+    }
+    return actual;
+}
 
 void EscenaAbierta::elegir(Nodo* nodo) {
     if (nodo == elegido)
@@ -49,14 +76,14 @@ void EscenaAbierta::cambioElArbol() {
 void EscenaAbierta::deshacer() {
     if (paraDeshacer.isEmpty())
         return;
-    paraRehacer.append(actual);
+    paraRehacer.append(textoActual());
     restaurar(paraDeshacer.takeLast());
 }
 
 void EscenaAbierta::rehacer() {
     if (paraRehacer.isEmpty())
         return;
-    paraDeshacer.append(actual);
+    paraDeshacer.append(textoActual());
     restaurar(paraRehacer.takeLast());
 }
 
@@ -88,17 +115,24 @@ bool EscenaAbierta::seguirRutas(const std::function<QString(const QString&)>& ca
 }
 
 void EscenaAbierta::registrar(QObject* quien, Nodo* nodo, bool fusionar) {
-    const QString texto = escena->escribir();
-    if (texto == actual)
-        return;
     const QString rutaNodo = nodo ? nodo->rutaDesdeRaiz() : QString();
     const bool junta = fusionar && !paraDeshacer.isEmpty() && quien == ultimoQuien
                        && rutaNodo == ultimaRuta && reloj.isValid() && reloj.elapsed() < kJuntarMs;
-    if (!junta) {
-        paraDeshacer.append(actual);
-        if (paraDeshacer.size() > kPasosMaximos)
-            paraDeshacer.removeFirst();
+    if (junta) {
+        // El texto de cada momento del paso no queda en la historia: basta una copia del
+        // estado, que se escribe recién cuando hace falta (el próximo paso, deshacer).
+        sinEscribir = copiaEntera(*escena);
+        reloj.restart();
+        paraRehacer.clear();
+        emit historiaCambio();
+        return;
     }
+    const QString texto = escena->escribir();
+    if (texto == textoActual())
+        return;
+    paraDeshacer.append(actual);
+    if (paraDeshacer.size() > kPasosMaximos)
+        paraDeshacer.removeFirst();
     actual = texto;
     ultimoQuien = fusionar ? quien : nullptr;
     ultimaRuta = rutaNodo;
@@ -116,6 +150,7 @@ void EscenaAbierta::restaurar(const QString& texto) {
     elegido = nullptr;
     escena = std::move(nueva);
     actual = texto;
+    sinEscribir.reset();
     ultimoQuien = nullptr;
     // Sin esto, un aviso sin remitente sobre el mismo nodo se juntaría con el
     // paso anterior y el estado recién restaurado se perdería de la historia.

@@ -28,11 +28,14 @@ public:
     bool modificada = false;
     QStringList paraDeshacer;        // el más viejo primero
     QStringList paraRehacer;
-    QString actual;                  // texto del estado actual, tal como se registró
+    // Texto del estado actual, tal como se registró. Dentro de un paso que se junta (un
+    // arrastre, un trazo) puede quedar atrás: textoActual() lo da siempre al día.
+    QString actual;
     QObject* ultimoQuien = nullptr;  // solo se compara, nunca se usa
     QString ultimaRuta;
     QElapsedTimer reloj;
 
+    const QString& textoActual();
     void elegir(Nodo* nodo);
     // Cambiaron los datos de un nodo (propiedades, grupos o guion).
     void cambioUnNodo(Nodo* nodo, QObject* quien);
@@ -53,6 +56,9 @@ signals:
     void historiaCambio();
 
 private:
+    // El estado de un paso que se junta, copiado sin escribir: escribir la escena entera en
+    // cada movimiento de un arrastre costaba más que el resto del cambio.
+    std::unique_ptr<Escena> sinEscribir;
     void registrar(QObject* quien, Nodo* nodo, bool fusionar);
     void restaurar(const QString& texto);
     void marcarModificada();

@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace {
 
 // Copia la carpeta sin pisar nada; lo que no se puede copiar se saltea.
@@ -48,6 +52,28 @@ void copiarEjemplos() {
     }
 }
 
+// Tras la primera pintura de `mirada`, y ya mostrada en la pantalla, hace `despues` una vez.
+class PrimeraPintura : public QObject {
+public:
+    PrimeraPintura(QObject* mirada, std::function<void()> despues) : QObject(mirada), despues(std::move(despues)) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && !pedido) {
+            pedido = true;
+            objeto->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                despues();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> despues;
+    bool pedido = false;
+};
+
 void sacarFoto(QWidget* mostrada, tolvo::VentanaTolvo* ventana, const QString& archivo) {
     QPixmap foto;
     if (mostrada == ventana) {
@@ -57,7 +83,8 @@ void sacarFoto(QWidget* mostrada, tolvo::VentanaTolvo* ventana, const QString& a
         foto = mostrada->grab();
     }
     foto.save(archivo);  // si no se puede guardar, se sale igual
-    ventana->detener();
+    if (ventana)
+        ventana->detener();
     QCoreApplication::quit();
 }
 
@@ -77,41 +104,55 @@ int main(int argc, char** argv) {
     const tolvo::Opciones opciones =
         tolvo::leerOpciones(QApplication::arguments().mid(1), qEnvironmentVariable("MI_TOLVO_MOTOR"));
     const QString rutaMotor = quimbal::rutaDelMotor(opciones.motor, QCoreApplication::applicationDirPath());
-    quimbal::Traductor traductor;
-    traductor.cargarIncluida();
-    quimbal::Explicador explicador;
-    explicador.traductor = &traductor;
-    explicador.cargarIncluida();
     copiarEjemplos();
 
+    // El gestor sale primero; la ventana principal (con el traductor y el explicador) se arma
+    // recién cuando el gestor ya se pintó, o antes si se abre un proyecto.
+    quimbal::Traductor traductor;
+    quimbal::Explicador explicador;
     tolvo::Gestor gestor;
-    tolvo::VentanaTolvo ventana(rutaMotor, &traductor, &explicador);
-    if (!opciones.tamano.isEmpty()) {
-        const QSize tamano = tolvo::tamanoDe(opciones.tamano);
-        ventana.resize(tamano);
-        gestor.resize(tamano);
-    }
-    QObject::connect(&gestor, &tolvo::Gestor::abrir, &ventana, [&gestor, &ventana](const QString& carpeta) {
+    std::unique_ptr<tolvo::VentanaTolvo> ventana;
+    const auto armarVentana = [&]() -> tolvo::VentanaTolvo* {
+        if (ventana)
+            return ventana.get();
+        traductor.cargarIncluida();
+        explicador.traductor = &traductor;
+        explicador.cargarIncluida();
+        ventana = std::make_unique<tolvo::VentanaTolvo>(rutaMotor, &traductor, &explicador);
+        if (!opciones.tamano.isEmpty())
+            ventana->resize(tolvo::tamanoDe(opciones.tamano));
+        QObject::connect(ventana.get(), &tolvo::VentanaTolvo::volverAlGestor, &gestor, [&gestor, &ventana] {
+            ventana->hide();
+            gestor.refrescar();
+            gestor.show();
+        });
+        return ventana.get();
+    };
+    if (!opciones.tamano.isEmpty())
+        gestor.resize(tolvo::tamanoDe(opciones.tamano));
+    QObject::connect(&gestor, &tolvo::Gestor::abrir, &gestor, [&gestor, &armarVentana](const QString& carpeta) {
+        tolvo::VentanaTolvo* principal = armarVentana();
         QString error;
-        if (!ventana.abrirProyecto(carpeta, &error)) {
+        if (!principal->abrirProyecto(carpeta, &error)) {
             gestor.refrescar();
             return;
         }
         tolvo::Gestor::recordar(QDir(carpeta).absolutePath());
         gestor.hide();
-        ventana.show();
-    });
-    QObject::connect(&ventana, &tolvo::VentanaTolvo::volverAlGestor, &gestor, [&gestor, &ventana] {
-        ventana.hide();
-        gestor.refrescar();
-        gestor.show();
+        principal->show();
     });
 
-    QWidget* mostrada = tolvo::mostrarAlArrancar(&gestor, &ventana, opciones);
+    if (!opciones.abrir.isEmpty())
+        armarVentana();
+    QWidget* mostrada = tolvo::mostrarAlArrancar(&gestor, ventana.get(), opciones);
+    if (!ventana) {
+        PrimeraPintura* pintada = new PrimeraPintura(&gestor, [&armarVentana] { armarVentana(); });
+        gestor.installEventFilter(pintada);
+    }
     if (!opciones.captura.isEmpty()) {
         const QString archivo = opciones.captura;
         QTimer::singleShot(opciones.espera, mostrada,
-                           [mostrada, &ventana, archivo] { sacarFoto(mostrada, &ventana, archivo); });
+                           [mostrada, &ventana, archivo] { sacarFoto(mostrada, ventana.get(), archivo); });
     }
     return app.exec();
 }

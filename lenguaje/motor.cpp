@@ -76,15 +76,24 @@ QString adentro(const QString& carpeta, const QString& ruta) {
     return completa;
 }
 
+// Si el archivo ya tiene justo esos bytes. Leer es más barato que escribir, y lo que no cambió
+// queda con su fecha: el motor no lo vuelve a mirar.
+bool yaTiene(const QString& ruta, const QByteArray& bytes) {
+    QFile archivo(ruta);
+    return archivo.size() == bytes.size() && archivo.open(QIODevice::ReadOnly) && archivo.readAll() == bytes;
+}
+
 bool escribirArchivo(const QString& carpeta, const QString& ruta, const QString& texto) {
     const QString destino = adentro(carpeta, ruta);
     if (destino.isEmpty())
         return false;
+    const QByteArray bytes = texto.toUtf8();
+    if (yaTiene(destino, bytes))
+        return true;
     QDir().mkpath(QFileInfo(destino).absolutePath());
     QFile archivo(destino);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray bytes = texto.toUtf8();
     return archivo.write(bytes) == bytes.size() && archivo.error() == QFileDevice::NoError;
 }
 
@@ -97,6 +106,12 @@ bool copiar(const QString& carpeta, const QString& destino, const QString& orige
     const QFileInfo deDestino(ruta);
     if (deOrigen.exists() && deDestino.exists() && deOrigen.canonicalFilePath() == deDestino.canonicalFilePath())
         return false;
+    // Una copia de una corrida anterior que no cambió no se vuelve a hacer.
+    if (deDestino.isFile() && !deDestino.isSymLink() && deDestino.size() == deOrigen.size()) {
+        QFile leido(origen);
+        if (leido.open(QIODevice::ReadOnly) && yaTiene(ruta, leido.readAll()))
+            return true;
+    }
     QDir().mkpath(deDestino.absolutePath());
     QFile::remove(ruta);
     return QFile::copy(origen, ruta);

@@ -89,6 +89,6 @@ int main(int argc, char** argv) {
                 static_cast<long long>(texto.count("[node ")));
     std::printf("Abrir el proyecto hasta el primer cuadro: %.1f ms (mediana de %d), el menor %.1f ms\n",
                 tiempos[tiempos.size() / 2], kVeces, tiempos.front());
-    std::printf("Lo pedido: menos de 300 ms\n");
+    std::printf("Lo pedido: menos de 150 ms\n");
     return 0;
 }

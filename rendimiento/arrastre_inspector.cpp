@@ -50,8 +50,13 @@ void soltarEvento(QWidget* w, QEvent::Type tipo, const QPointF& p, Qt::MouseButt
     QApplication::sendEvent(w, &e);
 }
 
-// Milisegundos por paso (mediana de 300), con el dibujo que pide cada paso.
-double pasoDeArrastre(QWidget* vista, const tolvo::Nodo* sprite) {
+struct Cifras {
+    double mediana = 0;
+    double p99 = 0;
+};
+
+// Milisegundos por paso (mediana y 99 % de 300), con el dibujo que pide cada paso.
+Cifras pasoDeArrastre(QWidget* vista, const tolvo::Nodo* sprite) {
     const QPointF inicio = sprite->propiedades.value(QStringLiteral("position")).toPointF();
     soltarEvento(vista, QEvent::MouseButtonPress, inicio, Qt::LeftButton, Qt::LeftButton);
     std::vector<double> tiempos;
@@ -67,7 +72,7 @@ double pasoDeArrastre(QWidget* vista, const tolvo::Nodo* sprite) {
     if (sprite->propiedades.value(QStringLiteral("position")).toPointF() == inicio)
         std::printf("¡el arrastre no movió el nodo!\n");
     std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
+    return {tiempos[tiempos.size() / 2], tiempos[tiempos.size() * 99 / 100]};
 }
 
 }  // namespace
@@ -112,9 +117,10 @@ int main(int argc, char** argv) {
     vista->desplazamiento = QPointF(0, 0);
     QApplication::processEvents();
 
-    const double con = pasoDeArrastre(vista, sprite);
+    const Cifras con = pasoDeArrastre(vista, sprite);
     inspector->mostrar(nullptr, &proyecto);
-    const double sin = pasoDeArrastre(vista, sprite);
-    std::printf("paso de arrastre: %.2f ms con el inspector (meta: menos de 16 ms), %.2f ms sin él\n", con, sin);
+    const Cifras sin = pasoDeArrastre(vista, sprite);
+    std::printf("paso de arrastre: %.2f ms con el inspector (mediana), %.2f ms el 99 %%; %.2f ms sin él, %.2f ms el 99 %%\n",
+                con.mediana, con.p99, sin.mediana, sin.p99);
     return 0;
 }

@@ -83,10 +83,17 @@ double menor(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
+double percentil99(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 99 / 100];
+}
+
 // Un cambio: lo hace `cambiar`, se avisa y se pinta la vista antes de parar el reloj.
 template <class F>
-std::vector<double> medir(tolvo::VentanaTolvo& ventana, F cambiar) {
+std::vector<double> medir(bool toca, tolvo::VentanaTolvo& ventana, F cambiar) {
     std::vector<double> tiempos;
+    if (!toca)
+        return tiempos;
     QElapsedTimer reloj;
     for (int i = 0; i < kCambios; ++i) {
         reloj.start();
@@ -114,10 +121,18 @@ int main(int argc, char** argv) {
     ventana.show();
     QCoreApplication::processEvents();
     tolvo::EscenaAbierta* doc = ventana.escenaActual;
-    const qsizetype bytes = doc->actual.toUtf8().size();
+    const qsizetype bytes = doc->textoActual().toUtf8().size();
+    // Con un nombre (mover, pintar o arbol) se mide solo ese cambio: para mirarlo con un perfilador.
+    const QString solo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto toca = [&](const char* cual) { return solo.isEmpty() || solo == QLatin1String(cual); };
+    const auto informar = [&](const char* que, const std::vector<double>& t) {
+        if (!t.empty())
+            std::printf("%s %.2f ms por cambio (mediana de %d), el 99 %% %.2f ms, el menor %.2f ms\n", que, mediana(t),
+                        int(t.size()), percentil99(t), menor(t));
+    };
 
     // Arrastrar monedas en la vista: cada paso es un aviso de la vista sobre un nodo.
-    const auto mover = medir(ventana, [&](int i) {
+    const auto mover = medir(toca("mover"), ventana, [&](int i) {
         tolvo::Nodo* n = doc->escena->raiz->hijos.at(1 + (i / 10) % kOtros);
         n->propiedades.insert(QStringLiteral("position"), QPointF(i, i % 50));
         doc->cambioUnNodo(n, ventana.vista);
@@ -125,9 +140,9 @@ int main(int argc, char** argv) {
     // Pintar baldosas con el pincel del panel: reescribe "tile_map_data" entera.
     tolvo::Nodo* piso = doc->escena->raiz->hijos.at(0);
     doc->elegir(piso);
-    const auto pintar = medir(ventana, [&](int i) { ventana.baldosas->pintar(QPoint(i % kAncho, (i * 7) % kAlto), i % 2); });
+    const auto pintar = medir(toca("pintar"), ventana, [&](int i) { ventana.baldosas->pintar(QPoint(i % kAncho, (i * 7) % kAlto), i % 2); });
     // Cambios de forma del árbol (agregar y sacar): nunca se juntan en un paso.
-    const auto arbol = medir(ventana, [&](int i) {
+    const auto arbol = medir(toca("arbol"), ventana, [&](int i) {
         if (i % 2 == 0) {
             auto* n = new tolvo::Nodo;
             n->nombre = QStringLiteral("Nuevo");
@@ -141,13 +156,9 @@ int main(int argc, char** argv) {
     });
 
     std::printf("Escena de %.0f KB (%d × %d baldosas y %d nodos más)\n", bytes / 1000.0, kAncho, kAlto, kOtros);
-    // La mediana sube con una máquina cargada; el menor dice cuánto cuesta el cambio mismo.
-    std::printf("Mover un nodo:      %.2f ms por cambio (mediana de %d), el menor %.2f ms\n", mediana(mover), kCambios,
-                menor(mover));
-    std::printf("Pintar una baldosa: %.2f ms por cambio (mediana de %d), el menor %.2f ms\n", mediana(pintar), kCambios,
-                menor(pintar));
-    std::printf("Cambiar el árbol:   %.2f ms por cambio (mediana de %d), el menor %.2f ms\n", mediana(arbol), kCambios,
-                menor(arbol));
+    informar("Mover un nodo:     ", mover);
+    informar("Pintar una baldosa:", pintar);
+    informar("Cambiar el árbol:  ", arbol);
     std::printf("Un cuadro de pantalla: 16 ms\n");
     return 0;
 }

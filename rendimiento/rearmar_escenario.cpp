@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::vector<double> armar;
     std::vector<double> conPintura;
     QElapsedTimer reloj;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         reloj.start();
         vista.mostrar(obra);
         armar.push_back(reloj.nsecsElapsed() / 1e6);
@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     }
     std::sort(armar.begin(), armar.end());
     std::sort(conPintura.begin(), conPintura.end());
-    std::printf("rearmar %d piezas: %.2f ms (mediana), %.2f ms el peor; con la pintura: %.2f ms (mediana)\n",
-                int(obra.piezas.size()), armar[armar.size() / 2], armar.back(), conPintura[conPintura.size() / 2]);
+    std::printf("rearmar %d piezas: %.2f ms (mediana), %.2f ms el peor; con la pintura: %.2f ms (mediana), "
+                "%.2f ms el 99 %%\n",
+                int(obra.piezas.size()), armar[armar.size() / 2], armar.back(), conPintura[conPintura.size() / 2],
+                conPintura[conPintura.size() * 99 / 100]);
     return 0;
 }

@@ -202,6 +202,10 @@ void PanelBaldosas::rehacerPaleta(const Baldosas& b) {
     const QPixmap imagen =
         proyecto ? imagenDeTextura(QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), b.textura}), *proyecto)
                  : QPixmap();
+    if (paleta->count() == b.baldosas.size() && paleta->count() > 0 && mostrada.imagen == imagen.cacheKey() &&
+        mostrada.tamano == b.tamano && mostrada.baldosas == b.baldosas && mostrada.choques == b.choques &&
+        mostrada.elegida == elegida)
+        return;
     paleta->clear();
     for (const QPoint& baldosa : b.baldosas) {
         const bool choca = b.choques.contains(baldosa);
@@ -220,6 +224,7 @@ void PanelBaldosas::rehacerPaleta(const Baldosas& b) {
         paleta->setCurrentRow(0);
         elegida = paleta->item(0)->data(Qt::UserRole).toPoint();
     }
+    mostrada = {imagen.cacheKey(), b.tamano, b.baldosas, b.choques, elegida};
 }
 
 void PanelBaldosas::usarImagen() {

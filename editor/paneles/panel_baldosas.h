@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +56,15 @@ private:
     QToolButton* botonPintar = nullptr;
     QListWidget* paleta = nullptr;
     QPoint elegida;
+    // Lo que muestra la paleta: con lo mismo, cada cambio del árbol no la vuelve a armar.
+    struct Mostrada {
+        qint64 imagen = 0;
+        QPoint tamano;
+        QList<QPoint> baldosas;
+        QSet<QPoint> choques;
+        QPoint elegida;
+    };
+    Mostrada mostrada;
 
     QWidget* paginaArmar();
     QWidget* paginaPintar();

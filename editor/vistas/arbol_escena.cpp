@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSet>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -176,10 +177,21 @@ void ArbolEscena::mostrar(EscenaAbierta* nueva) {
 
 void ArbolEscena::rehacer() {
     ignorar = true;
-    arbol->clear();
-    nodoDe.clear();
-    itemDe.clear();
-    if (abierta && abierta->escena && abierta->escena->raiz) {
+    Nodo* raizEscena = abierta && abierta->escena ? abierta->escena->raiz.get() : nullptr;
+    QTreeWidgetItem* filaRaiz = arbol->topLevelItemCount() == 1 ? arbol->topLevelItem(0) : nullptr;
+    // Agregar o sacar un nodo deja casi todas las filas como estaban: se usan las que siguen
+    // en su lugar y se arman solo las nuevas. Si algo se movió de lugar, se arma todo.
+    bool acomodado = false;
+    if (raizEscena && filaRaiz && nodoDe.value(filaRaiz) == raizEscena) {
+        renovarFila(raizEscena, filaRaiz);
+        acomodado = acomodarHijos(raizEscena, filaRaiz);
+    }
+    if (!acomodado) {
+        arbol->clear();
+        nodoDe.clear();
+        itemDe.clear();
+    }
+    if (!acomodado && raizEscena) {
         // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
         // un árbol visible le avisa a la vista, y con cientos de nodos eso es lo que cuesta.
         auto* raiz = new QTreeWidgetItem;
@@ -195,8 +207,63 @@ void ArbolEscena::rehacer() {
     filtrar();
 }
 
+// Las filas de los hijos de `nodo` bajo `fila`, usando las que ya son suyas; false si un hijo
+// cambió de lugar entre sus hermanos (entonces conviene armar todo).
+bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
+    const QSet<const Nodo*> quedan(nodo->hijos.cbegin(), nodo->hijos.cend());
+    int i = 0;
+    for (Nodo* hijo : nodo->hijos) {
+        while (i < fila->childCount() && !quedan.contains(nodoDe.value(fila->child(i)))) {
+            QTreeWidgetItem* vieja = fila->takeChild(i);
+            olvidarFila(vieja);
+            delete vieja;
+        }
+        QTreeWidgetItem* suya = i < fila->childCount() ? fila->child(i) : nullptr;
+        if (suya && nodoDe.value(suya) != hijo) {
+            // Un hijo que ya tenía fila entre sus hermanos cambió de lugar; uno sin fila es nuevo.
+            const QTreeWidgetItem* tenia = itemDe.value(hijo);
+            if (tenia && tenia->parent() == fila)
+                return false;
+            suya = nullptr;
+        }
+        if (suya) {
+            renovarFila(hijo, suya);
+            if (!acomodarHijos(hijo, suya))
+                return false;
+        } else {
+            auto* nueva = new QTreeWidgetItem;
+            armarFila(hijo, nueva);
+            fila->insertChild(i, nueva);
+        }
+        ++i;
+    }
+    while (fila->childCount() > i) {
+        QTreeWidgetItem* vieja = fila->takeChild(i);
+        olvidarFila(vieja);
+        delete vieja;
+    }
+    return true;
+}
+
+void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
+    for (int i = 0; i < fila->childCount(); ++i)
+        olvidarFila(fila->child(i));
+    Nodo* nodo = nodoDe.take(fila);
+    if (itemDe.value(nodo) == fila)
+        itemDe.remove(nodo);
+}
+
 // La fila (ya creada) de un nodo y, debajo, las de sus hijos en orden.
 void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
+    ponerFila(nodo, fila);
+    nodoDe.insert(fila, nodo);
+    itemDe.insert(nodo, fila);
+    for (Nodo* hijo : nodo->hijos)
+        armarFila(hijo, new QTreeWidgetItem(fila));
+}
+
+// Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
+void ArbolEscena::ponerFila(Nodo* nodo, QTreeWidgetItem* fila) {
     const QString tipo = tipoDeFila(nodo);
     const QString enCastellano = Catalogo::el().nombre(tipo);
     fila->setText(0, nodo->nombre);
@@ -217,10 +284,28 @@ void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
         ponerOjo(fila, nodo, proyecto);
         fila->setToolTip(2, QStringLiteral("Mostrar u ocultar en el editor y en el juego"));
     }
+}
+
+// Una fila que ya está en el árbol: se arma aparte y se cambia solo lo distinto, porque cada
+// cambio de una fila le avisa a la vista.
+void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
+    QTreeWidgetItem nueva;
+    ponerFila(nodo, &nueva);
+    for (int columna = 0; columna < arbol->columnCount(); ++columna) {
+        for (const int rol : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole),
+                              int(Qt::ForegroundRole)}) {
+            const QVariant antes = fila->data(columna, rol);
+            const QVariant ahora = nueva.data(columna, rol);
+            const bool igual = rol == Qt::DecorationRole
+                                   ? antes.isValid() == ahora.isValid() &&
+                                         antes.value<QIcon>().cacheKey() == ahora.value<QIcon>().cacheKey()
+                                   : antes == ahora;
+            if (!igual)
+                fila->setData(columna, rol, ahora);
+        }
+    }
     nodoDe.insert(fila, nodo);
     itemDe.insert(nodo, fila);
-    for (Nodo* hijo : nodo->hijos)
-        armarFila(hijo, new QTreeWidgetItem(fila));
 }
 
 // Sin proyecto no se puede saber el tipo de una escena instanciada.

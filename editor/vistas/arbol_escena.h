@@ -52,6 +52,10 @@ signals:
 
 private:
     void armarFila(Nodo* nodo, QTreeWidgetItem* fila);
+    void ponerFila(Nodo* nodo, QTreeWidgetItem* fila);
+    void renovarFila(Nodo* nodo, QTreeWidgetItem* fila);
+    bool acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila);
+    void olvidarFila(QTreeWidgetItem* fila);
     void refrescarFila(Nodo* nodo, QObject* quien);
     void cambioLaFila(QTreeWidgetItem* actual);
     void tocoFila(QTreeWidgetItem* fila, int columna);

@@ -58,7 +58,7 @@ void Inspector::mostrar(EscenaAbierta* nueva, const Proyecto* proyectoNuevo) {
         });
         connect(nueva, &EscenaAbierta::nodoCambio, this, &Inspector::releer);
         // El árbol pudo perder nodos (borrar, deshacer): lo escrito a medias se descarta.
-        connect(nueva, &EscenaAbierta::arbolCambio, this, [this] { armar(abierta ? abierta->elegido : nullptr); });
+        connect(nueva, &EscenaAbierta::arbolCambio, this, [this] { armarSiCambio(abierta ? abierta->elegido : nullptr); });
     }
     armar(abierta ? abierta->elegido : nullptr);
 }
@@ -91,8 +91,20 @@ void Inspector::refrescarTodo() {
         refrescar();
 }
 
+void Inspector::armarSiCambio(Nodo* nodo) {
+    // Agregar o sacar otros nodos no cambia las filas del elegido: armarlas de nuevo en cada
+    // cambio del árbol costaba más que el cambio mismo.
+    if (nodo && contenido && nodo == armado.nodo && nodo->nombre == armado.nombre && nodo->tipo == armado.tipo &&
+        nodo->instancia == armado.instancia && nodo->guion == armado.guion) {
+        refrescarTodo();
+        return;
+    }
+    armar(nodo);
+}
+
 void Inspector::armar(Nodo* nodo) {
     refrescos.clear();
+    armado = nodo ? Armado{nodo, nodo->nombre, nodo->tipo, nodo->instancia, nodo->guion} : Armado();
     // Los elegidores de archivo de este armado leen la carpeta una sola vez, entre todos.
     archivosAlDia = false;
     if (contenido) {

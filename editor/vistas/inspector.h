@@ -73,6 +73,17 @@ private:
     QWidget* contenido = nullptr;
     QVBoxLayout* columna = nullptr;
     QList<std::function<void()>> refrescos;
+    // El nodo de las filas armadas, como era al armarlas: si un cambio del árbol lo deja igual,
+    // alcanza con releer sus valores.
+    struct Armado {
+        const Nodo* nodo = nullptr;
+        QString nombre;
+        QString tipo;
+        QString instancia;
+        QString guion;
+    };
+    Armado armado;
+    void armarSiCambio(Nodo* nodo);
 
     // Los archivos del proyecto para los elegidores: se leen al armar y cuando avisan que
     // cambiaron, no en cada relectura (un paso de arrastre en la vista 2D).

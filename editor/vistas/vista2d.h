@@ -103,10 +103,46 @@ public:
         mutable QPixmap dibujo;
         mutable qint64 imagenDelDibujo = 0;
         mutable QSizeF baldosaDelDibujo;
+        // El dibujo llevado a su tamaño en la vista (en píxeles del dispositivo), retocado con él.
+        mutable QPixmap enPantalla;
     };
     mutable QList<CeldasLeidas> celdasLeidas;
-    // Fechas de archivos ya preguntadas en el cuadro que se está pintando.
+    // El fondo ya dibujado (con la cuadrícula, los ejes y el marco) y para qué vista.
+    mutable QPixmap fondo;
+    struct FondoDe {
+        QSize tamano;
+        bool cuadricula = false;
+        QTransform vista;
+        QSize pantalla;
+        qreal escala = 0;
+        bool operator==(const FondoDe& o) const {
+            return tamano == o.tamano && cuadricula == o.cuadricula && vista == o.vista && pantalla == o.pantalla &&
+                   escala == o.escala;
+        }
+    };
+    mutable FondoDe fondoDe;
+    // Fechas de archivos e imágenes (por su ruta res://) ya preguntadas en el cuadro que se está pintando.
     mutable QHash<QString, qint64> fechasDelCuadro;
+    mutable QHash<QString, QPixmap> imagenesDelCuadro;
+    // Imágenes ya llevadas a su tamaño en pantalla (y dadas vuelta), para copiarlas sin escalar
+    // en cada cuadro: por imagen (cacheKey), parte de la imagen, tamaño y vueltas.
+    struct ClaveEscalada {
+        qint64 imagen = 0;
+        QRect fuente;
+        QSize tamano;
+        bool horizontal = false;
+        bool vertical = false;
+        bool operator==(const ClaveEscalada& o) const {
+            return imagen == o.imagen && fuente == o.fuente && tamano == o.tamano && horizontal == o.horizontal &&
+                   vertical == o.vertical;
+        }
+    };
+    friend size_t qHash(const ClaveEscalada& c, size_t semilla = 0) {
+        return qHashMulti(semilla, c.imagen, c.fuente.x(), c.fuente.y(), c.fuente.width(), c.fuente.height(),
+                          c.tamano.width(), c.tamano.height(), c.horizontal, c.vertical);
+    }
+    mutable QHash<ClaveEscalada, QPixmap> escaladas;
+    mutable qint64 pixelesEscalados = 0;
     bool pintando = false;
     Pincel pincel;
     bool borrando = false;
@@ -137,6 +173,7 @@ private:
     std::shared_ptr<Escena> escenaCompartida(const QString& ruta) const;
     const Nodo* escenaDeAdentro(const QString& ruta) const;
     QPixmap imagen(const QString& ruta) const;
+    QPixmap imagenEnDisco(const QString& archivo) const;
     QPixmap cuadroActual(const Nodo* nodo) const;
     QRectF limites(const Nodo* nodo) const;
     const CeldasLeidas& celdasDe(const Nodo* nodo) const;
@@ -149,9 +186,15 @@ private:
 
     // Pintura: vista2d_pintura.cpp.
     void dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const;
+    void dibujarFondoDeVista(QPainter& p) const;
+    void copiarEscalada(QPainter& p, const QRectF& r, const QPixmap& img, const QRectF& fuente) const;
+    void copiarCapa(QPainter& p, const CeldasLeidas& leidas, const QRectF& ocupa) const;
+    void retocarCopia(const CeldasLeidas& leidas, const QList<QRectF>& lugares) const;
     void dibujarCuadricula(QPainter& p) const;
     void dibujarSeleccion(QPainter& p) const;
     void dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const;
+    void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img,
+                           const QRectF& fuente) const;
     void dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const;
     void dibujarControl(QPainter& p, const Nodo* nodo, const QRectF& r) const;
 

@@ -105,7 +105,19 @@ const Nodo* Vista2D::escenaDeAdentro(const QString& ruta) const {
 QPixmap Vista2D::imagen(const QString& ruta) const {
     if (!proyecto)
         return {};
-    const QString archivo = proyecto->enDisco(ruta);
+    // Dentro de un cuadro, cientos de nodos con la misma imagen no rearman su ruta en disco.
+    if (pintando) {
+        const auto ya = imagenesDelCuadro.constFind(ruta);
+        if (ya != imagenesDelCuadro.constEnd())
+            return *ya;
+    }
+    const QPixmap img = imagenEnDisco(proyecto->enDisco(ruta));
+    if (pintando)
+        imagenesDelCuadro.insert(ruta, img);
+    return img;
+}
+
+QPixmap Vista2D::imagenEnDisco(const QString& archivo) const {
     const qint64 fecha = fechaDe(archivo);
     const auto it = imagenes.constFind(archivo);
     if (it != imagenes.constEnd() && it->first == fecha)

@@ -149,41 +149,71 @@ void dibujarMarcador(QPainter& p, const QRectF& r) {
     p.drawRect(r);
 }
 
+}  // namespace
+
 // Dibuja `fuente` de `img` en `r`, dado vuelta alrededor del centro de `r` según flip_h y flip_v.
-void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img, const QRectF& fuente) {
+void Vista2D::dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img,
+                                const QRectF& fuente) const {
     const bool horizontal = prop(nodo, QStringLiteral("flip_h"), false).toBool();
     const bool vertical = prop(nodo, QStringLiteral("flip_v"), false).toBool();
     p.save();
     p.translate(r.center());
     p.scale(horizontal ? -1 : 1, vertical ? -1 : 1);
-    p.drawPixmap(QRectF(-r.width() / 2, -r.height() / 2, r.width(), r.height()), img, fuente);
+    copiarEscalada(p, QRectF(-r.width() / 2, -r.height() / 2, r.width(), r.height()), img, fuente);
     p.restore();
 }
 
-}  // namespace
+void Vista2D::copiarEscalada(QPainter& p, const QRectF& r, const QPixmap& img, const QRectF& fuente) const {
+    // Escalar al dibujar recorre cada píxel en cada cuadro; sin giro, la imagen se lleva una
+    // vez a su tamaño en pantalla (sin suavizar, como la dibuja el pintor) y después se copia.
+    constexpr qint64 kPixelesPorImagen = 2048 * 2048;
+    constexpr qint64 kPixelesGuardados = 3000 * 3000;
+    const QTransform t = p.transform();
+    const qreal escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRectF enPantalla = t.mapRect(r);
+    const QRect destino(QPoint(qRound(enPantalla.left()), qRound(enPantalla.top())),
+                        QPoint(qRound(enPantalla.right()) - 1, qRound(enPantalla.bottom()) - 1));
+    const QSize tamano = (QSizeF(destino.size()) * escala).toSize();
+    const QRect parte = fuente.toAlignedRect();
+    const qint64 pixeles = qint64(tamano.width()) * tamano.height();
+    if (t.type() > QTransform::TxScale || tamano.isEmpty() || pixeles > kPixelesPorImagen ||
+        parte != fuente || !img.rect().contains(parte)) {
+        p.drawPixmap(r, img, fuente);
+        return;
+    }
+    const ClaveEscalada clave{img.cacheKey(), parte, tamano, t.m11() < 0, t.m22() < 0};
+    auto it = escaladas.find(clave);
+    if (it == escaladas.end()) {
+        if (pixelesEscalados + pixeles > kPixelesGuardados) {
+            escaladas.clear();
+            pixelesEscalados = 0;
+        }
+        QImage hecha = img.copy(parte).toImage().scaled(tamano, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (clave.horizontal || clave.vertical)
+            hecha = hecha.mirrored(clave.horizontal, clave.vertical);
+        QPixmap lista = QPixmap::fromImage(std::move(hecha));
+        lista.setDevicePixelRatio(escala);
+        it = escaladas.insert(clave, lista);
+        pixelesEscalados += pixeles;
+    }
+    p.save();
+    p.resetTransform();
+    p.drawPixmap(destino.topLeft(), *it);
+    p.restore();
+}
 
 void Vista2D::paintEvent(QPaintEvent*) {
     if (!encuadrado && proyecto && width() > 100)
         encuadrar();
     // Mientras se pinta, cada archivo se le pregunta al disco una sola vez.
     fechasDelCuadro.clear();
+    imagenesDelCuadro.clear();
     pintando = true;
     const auto listo = qScopeGuard([this] { pintando = false; });
     QPainter p(this);
-    p.fillRect(rect(), kFondoVista);
+    dibujarFondoDeVista(p);
     p.setRenderHint(QPainter::Antialiasing);
-    if (cuadricula)
-        dibujarCuadricula(p);
-
     const QTransform v = vista();
-    const QPointF origenEnVista = v.map(QPointF(0, 0));
-    p.setPen(QPen(kEjeX, 1.2));
-    p.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
-    p.setPen(QPen(kEjeY, 1.2));
-    p.drawLine(QPointF(origenEnVista.x(), 0), QPointF(origenEnVista.x(), height()));
-    p.setPen(QPen(kMarco, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
 
     if (!abierta) {
         p.setPen(tema::kTextoSecundario);
@@ -199,6 +229,33 @@ void Vista2D::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.drawText(QRectF(8, height() - 22, width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
                geometria::textoDeZoom(zoom));
+}
+
+void Vista2D::dibujarFondoDeVista(QPainter& p) const {
+    // El fondo, la cuadrícula, los ejes y el marco solo cambian al mover o acercar la vista:
+    // se guardan dibujados y cada cuadro los copia, en vez de trazar cientos de líneas.
+    const qreal escala = devicePixelRatioF();
+    const QTransform v = vista();
+    const FondoDe para{size(), cuadricula, v, pantalla(), escala};
+    if (fondo.isNull() || !(fondoDe == para)) {
+        fondo = QPixmap((QSizeF(size()) * escala).toSize());
+        fondo.setDevicePixelRatio(escala);
+        fondo.fill(kFondoVista);
+        QPainter q(&fondo);
+        q.setRenderHint(QPainter::Antialiasing);
+        if (cuadricula)
+            dibujarCuadricula(q);
+        const QPointF origenEnVista = v.map(QPointF(0, 0));
+        q.setPen(QPen(kEjeX, 1.2));
+        q.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
+        q.setPen(QPen(kEjeY, 1.2));
+        q.drawLine(QPointF(origenEnVista.x(), 0), QPointF(origenEnVista.x(), height()));
+        q.setPen(QPen(kMarco, 1.5));
+        q.setBrush(Qt::NoBrush);
+        q.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
+        fondoDe = para;
+    }
+    p.drawPixmap(0, 0, fondo);
 }
 
 void Vista2D::dibujarCuadricula(QPainter& p) const {
@@ -257,7 +314,15 @@ void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) co
 
     const QRectF r = limites(nodo);
     const QString& tipo = nodo->tipo;
-    if (tipo == QLatin1String("AnimatedSprite2D")) {
+    // Lo que cae lejos de la vista no se dibuja (una escena grande tiene miles de nodos fuera);
+    // el margen cubre contornos y trazos que salen un poco de sus límites. Una capa de baldosas
+    // se recorta sola y su rejilla cubre la vista entera.
+    constexpr double kMargenFuera = 32;
+    const bool fuera = tipo != QLatin1String("TileMapLayer") && r.isValid() &&
+                       !t.mapRect(r).adjusted(-kMargenFuera, -kMargenFuera, kMargenFuera, kMargenFuera)
+                            .intersects(QRectF(rect()));
+    if (fuera) {
+    } else if (tipo == QLatin1String("AnimatedSprite2D")) {
         const QPixmap cuadro = cuadroActual(nodo);
         if (cuadro.isNull())
             dibujarMarcador(p, r);
@@ -341,14 +406,22 @@ void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t
                 }
             if (anterior) {
                 leidas.dibujo = std::exchange(anterior->dibujo, QPixmap());
+                leidas.enPantalla = std::exchange(anterior->enPantalla, QPixmap());
+                QList<QRectF> retocadas;
                 QPainter q(&leidas.dibujo);
                 const auto retocar = [&](const QPoint& celda, const Celda* c) {
+                    const QRectF lugar(celda.x() * ancho - ocupa.x(), celda.y() * alto - ocupa.y(), ancho, alto);
                     q.setCompositionMode(QPainter::CompositionMode_Clear);
-                    q.fillRect(QRectF(celda.x() * ancho - ocupa.x(), celda.y() * alto - ocupa.y(), ancho, alto), Qt::transparent);
+                    q.fillRect(lugar, Qt::transparent);
                     q.setCompositionMode(QPainter::CompositionMode_SourceOver);
                     if (c)
                         pintarCelda(q, celda, *c, ocupa.topLeft());
+                    retocadas << lugar;
                 };
+                const auto retocarEnPantalla = qScopeGuard([&] {
+                    q.end();
+                    retocarCopia(leidas, retocadas);
+                });
                 for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it) {
                     const auto viejo = anterior->celdas.constFind(it.key());
                     if (viejo == anterior->celdas.constEnd() || *viejo != *it)
@@ -360,6 +433,7 @@ void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t
             } else {
                 leidas.dibujo = QPixmap(ocupa.size().toSize());
                 leidas.dibujo.fill(Qt::transparent);
+                leidas.enPantalla = QPixmap();
                 QPainter q(&leidas.dibujo);
                 for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
                     pintarCelda(q, it.key(), *it, ocupa.topLeft());
@@ -367,15 +441,62 @@ void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t
             leidas.imagenDelDibujo = img.cacheKey();
             leidas.baldosaDelDibujo = baldosa;
         }
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.drawPixmap(ocupa, leidas.dibujo, QRectF(leidas.dibujo.rect()));
-        p.restore();
+        copiarCapa(p, leidas, ocupa);
     }
     if (pincel && abierta && origen.value(nodo) == abierta->elegido && !b.textura.isEmpty()) {
         p.setPen(lapizCosmetico(QColor(255, 255, 255, 40)));
         dibujarRejilla(p, t.inverted().mapRect(QRectF(rect())), ancho, alto);
     }
+}
+
+void Vista2D::copiarCapa(QPainter& p, const CeldasLeidas& leidas, const QRectF& ocupa) const {
+    // Escalar la capa entera en cada cuadro recorre cada píxel; se guarda ya llevada al tamaño
+    // en pantalla (sin suavizar, como la dibuja el pintor), se retoca con las pinceladas y se copia.
+    const QTransform t = p.transform();
+    const qreal escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRectF enVista = t.mapRect(ocupa);
+    const QRect destino(QPoint(qRound(enVista.left()), qRound(enVista.top())),
+                        QPoint(qRound(enVista.right()) - 1, qRound(enVista.bottom()) - 1));
+    const QSize tamano = (QSizeF(destino.size()) * escala).toSize();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || tamano.isEmpty() ||
+        double(tamano.width()) * tamano.height() > kPixelesDeCapa) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawPixmap(ocupa, leidas.dibujo, QRectF(leidas.dibujo.rect()));
+        p.restore();
+        return;
+    }
+    if (leidas.enPantalla.size() != tamano) {
+        leidas.enPantalla = QPixmap(tamano);
+        leidas.enPantalla.fill(Qt::transparent);
+        retocarCopia(leidas, {QRectF(leidas.dibujo.rect())});
+    }
+    leidas.enPantalla.setDevicePixelRatio(escala);
+    p.save();
+    p.resetTransform();
+    p.drawPixmap(destino.topLeft(), leidas.enPantalla);
+    p.restore();
+}
+
+void Vista2D::retocarCopia(const CeldasLeidas& leidas, const QList<QRectF>& lugares) const {
+    if (leidas.enPantalla.isNull() || leidas.dibujo.isNull())
+        return;
+    const double sx = double(leidas.enPantalla.width()) / leidas.dibujo.width();
+    const double sy = double(leidas.enPantalla.height()) / leidas.dibujo.height();
+    const qreal escala = leidas.enPantalla.devicePixelRatio();
+    leidas.enPantalla.setDevicePixelRatio(1);
+    QPainter q(&leidas.enPantalla);
+    for (const QRectF& lugar : lugares) {
+        // Los píxeles enteros que tocan el lugar, tomados del dibujo ya retocado.
+        const QRect enPixeles = QRectF(lugar.x() * sx, lugar.y() * sy, lugar.width() * sx, lugar.height() * sy)
+                                    .toAlignedRect()
+                                    .intersected(leidas.enPantalla.rect());
+        const QRectF fuente(enPixeles.x() / sx, enPixeles.y() / sy, enPixeles.width() / sx, enPixeles.height() / sy);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.drawPixmap(QRectF(enPixeles), leidas.dibujo, fuente);
+    }
+    q.end();
+    leidas.enPantalla.setDevicePixelRatio(escala);
 }
 
 void Vista2D::dibujarControl(QPainter& p, const Nodo* nodo, const QRectF& r) const {

@@ -70,6 +70,7 @@ private slots:
     void juntarPasos_data();
     void juntarPasos();
     void arrastreLargoEsUnPaso();
+    void elFinalDeUnArrastreQuedaEnLaHistoria();
     void cienPasos();
     void deshacerYRehacer();
     void unPasoNuevoBorraLoRehacer();
@@ -86,8 +87,8 @@ private slots:
 void EscenaAbiertaPrueba::alAbrir() {
     auto doc = abrir();
     QCOMPARE(doc->ruta, QStringLiteral("res://principal.tscn"));
-    QCOMPARE(doc->actual, doc->escena->escribir());
-    QVERIFY(!doc->actual.isEmpty());
+    QCOMPARE(doc->textoActual(), doc->escena->escribir());
+    QVERIFY(!doc->textoActual().isEmpty());
     QCOMPARE(doc->elegido, nullptr);
     QVERIFY(!doc->modificada);
     QVERIFY(doc->paraDeshacer.isEmpty() && doc->paraRehacer.isEmpty());
@@ -155,7 +156,7 @@ void EscenaAbiertaPrueba::juntarPasos() {
     QFETCH(int, pasos);
     QObject v1, v2;
     auto doc = abrir();
-    const QString inicial = doc->actual;
+    const QString inicial = doc->textoActual();
     // Un paso del árbol antes, para que la lista no esté vacía al primero.
     hacer(*doc, QStringLiteral("arbol"), &v1, &v2);
     QSignalSpy historia(doc.get(), &EscenaAbierta::historiaCambio);
@@ -165,7 +166,7 @@ void EscenaAbiertaPrueba::juntarPasos() {
     hacer(*doc, segundo, &v1, &v2);
     QCOMPARE(doc->paraDeshacer.size(), 1 + pasos);
     QCOMPARE(doc->paraDeshacer.first(), inicial);
-    QCOMPARE(doc->actual, doc->escena->escribir());
+    QCOMPARE(doc->textoActual(), doc->escena->escribir());
     // Juntado o no, cada aviso que cambió algo cuenta en la historia.
     QCOMPARE(historia.count(), 2);
 }
@@ -186,44 +187,67 @@ void EscenaAbiertaPrueba::arrastreLargoEsUnPaso() {
     QVERIFY(!nodo(*doc, QStringLiteral("A"))->propiedades.contains(QStringLiteral("position")));
 }
 
+// Lo que un arrastre juntado dejó es un paso entero: el cambio de otro que sigue (sobre el
+// mismo árbol, ya cambiado) no lo pisa, y deshacer vuelve a su final y después a su principio.
+void EscenaAbiertaPrueba::elFinalDeUnArrastreQuedaEnLaHistoria() {
+    QObject vista;
+    QObject otro;
+    auto doc = abrir();
+    Nodo* a = nodo(*doc, QStringLiteral("A"));
+    const QString inicial = doc->textoActual();
+    for (int i = 0; i < 5; ++i) {
+        mover(a, 10 + i);
+        doc->cambioUnNodo(a, &vista);
+    }
+    const QString finalDelArrastre = doc->escena->escribir();
+    a->grupos << QStringLiteral("enemigos");
+    doc->cambioUnNodo(a, &otro);
+    QCOMPARE(doc->paraDeshacer, (QStringList{inicial, finalDelArrastre}));
+    QCOMPARE(doc->textoActual(), doc->escena->escribir());
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), finalDelArrastre);
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), inicial);
+}
+
 // Con 101 pasos el primer estado se pierde: se deshace 100 veces y no más.
 void EscenaAbiertaPrueba::cienPasos() {
     auto doc = abrir();
-    QStringList estados{doc->actual};
+    QStringList estados{doc->textoActual()};
     for (int i = 0; i < 101; ++i) {
         hacer(*doc, QStringLiteral("arbol"), nullptr, nullptr);
-        estados << doc->actual;
+        estados << doc->textoActual();
     }
     QCOMPARE(doc->paraDeshacer.size(), 100);
     for (int i = 0; i < 100; ++i)
         doc->deshacer();
-    QCOMPARE(doc->actual, estados.at(1));
+    QCOMPARE(doc->textoActual(), estados.at(1));
     QCOMPARE(doc->escena->escribir(), estados.at(1));
     QSignalSpy historia(doc.get(), &EscenaAbierta::historiaCambio);
     doc->deshacer();
     QCOMPARE(historia.count(), 0);
-    QCOMPARE(doc->actual, estados.at(1));
+    QCOMPARE(doc->textoActual(), estados.at(1));
     QCOMPARE(doc->paraRehacer.size(), 100);
     // Rehacer no tiene tope.
     for (int i = 0; i < 100; ++i)
         doc->rehacer();
-    QCOMPARE(doc->actual, estados.last());
+    QCOMPARE(doc->textoActual(), estados.last());
     QCOMPARE(doc->paraDeshacer.size(), 100);
 }
 
 void EscenaAbiertaPrueba::deshacerYRehacer() {
     QObject vista;
     auto doc = abrir();
-    const QString s0 = doc->actual;
+    const QString s0 = doc->textoActual();
     hacer(*doc, QStringLiteral("arbol"), &vista, nullptr);
-    const QString s1 = doc->actual;
+    const QString s1 = doc->textoActual();
     hacer(*doc, QStringLiteral("v1:A/B"), &vista, nullptr);
-    const QString s2 = doc->actual;
+    const QString s2 = doc->textoActual();
     QVERIFY(s0 != s1 && s1 != s2);
 
     doc->deshacer();
     QCOMPARE(doc->escena->escribir(), s1);
-    QCOMPARE(doc->actual, s1);
+    QCOMPARE(doc->textoActual(), s1);
     QCOMPARE(doc->paraDeshacer, QStringList{s0});
     QCOMPARE(doc->paraRehacer, QStringList{s2});
     QCOMPARE(doc->ultimoQuien, nullptr);
@@ -240,7 +264,7 @@ void EscenaAbiertaPrueba::deshacerYRehacer() {
     QSignalSpy arbol(doc.get(), &EscenaAbierta::arbolCambio);
     doc->rehacer();
     QCOMPARE(arbol.count(), 0);
-    QCOMPARE(doc->actual, s2);
+    QCOMPARE(doc->textoActual(), s2);
 }
 
 void EscenaAbiertaPrueba::unPasoNuevoBorraLoRehacer() {
@@ -313,7 +337,7 @@ void EscenaAbiertaPrueba::textoIlegible() {
     Escena* escena = doc->escena.get();
     Nodo* a = nodo(*doc, QStringLiteral("A"));
     doc->elegir(a);
-    const QString actual = doc->actual;
+    const QString actual = doc->textoActual();
     QSignalSpy arbol(doc.get(), &EscenaAbierta::arbolCambio);
     QSignalSpy eligio(doc.get(), &EscenaAbierta::eligio);
     QSignalSpy estado(doc.get(), &EscenaAbierta::estadoCambio);
@@ -321,7 +345,7 @@ void EscenaAbiertaPrueba::textoIlegible() {
     doc->deshacer();
     QCOMPARE(doc->escena.get(), escena);
     QCOMPARE(doc->elegido, a);
-    QCOMPARE(doc->actual, actual);
+    QCOMPARE(doc->textoActual(), actual);
     QVERIFY(!doc->modificada);
     QVERIFY(doc->paraDeshacer.isEmpty());
     QCOMPARE(doc->paraRehacer, QStringList{actual});
@@ -387,16 +411,16 @@ void EscenaAbiertaPrueba::elegidoFueraDelArbol() {
 void EscenaAbiertaPrueba::trasDeshacerNoSeJunta() {
     auto doc = abrir();
     hacer(*doc, QStringLiteral("arbol"), nullptr, nullptr);
-    const QString s1 = doc->actual;
+    const QString s1 = doc->textoActual();
     hacer(*doc, QStringLiteral("nadie:A"), nullptr, nullptr);
     hacer(*doc, QStringLiteral("nadie:A"), nullptr, nullptr);
     QCOMPARE(doc->paraDeshacer.size(), 2);
     doc->deshacer();
-    QCOMPARE(doc->actual, s1);
+    QCOMPARE(doc->textoActual(), s1);
     hacer(*doc, QStringLiteral("nadie:A"), nullptr, nullptr);
     QCOMPARE(doc->paraDeshacer.size(), 2);
     doc->deshacer();
-    QCOMPARE(doc->actual, s1);
+    QCOMPARE(doc->textoActual(), s1);
 }
 
 MI_TOLVO_PRUEBA(EscenaAbiertaPrueba)

@@ -4,7 +4,9 @@
 #include "comun/tablas.h"
 #include "lenguaje/traductor.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +44,7 @@ private slots:
     void archivoGanaALaCopia();
     void copiaSinOrigen();
     void dosVecesIgual();
+    void otraVezSoloLoQueCambio();
     void rutasQueSalen_data();
     void rutasQueSalen();
     void copiaSobreSiMisma();
@@ -170,6 +173,40 @@ void MotorPrepararPrueba::dosVecesIgual() {
     QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/project.godot")), proyecto);
     QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/nave.png")), QByteArray("PNG"));
     QCOMPARE(pruebas::leerArchivo(carpetaJuego() + QStringLiteral("/viejo.gd")), QByteArray("extends Node\n"));
+}
+
+// Lo que quedó igual de la corrida anterior no se vuelve a escribir (queda con su fecha), pero
+// un cambio del mismo tamaño sí llega a la carpeta.
+void MotorPrepararPrueba::otraVezSoloLoQueCambio() {
+    const QString nave = raiz->filePath(QStringLiteral("fuente/nave.png"));
+    const QString fondo = raiz->filePath(QStringLiteral("fuente/fondo.png"));
+    QVERIFY(pruebas::escribirArchivo(nave, "PNG uno"));
+    QVERIFY(pruebas::escribirArchivo(fondo, "PNG fijo"));
+    Motor motor(QString(), nullptr, nullptr);
+    Proyecto p;
+    p.copias.insert(QStringLiteral("nave.png"), nave);
+    p.copias.insert(QStringLiteral("fondo.png"), fondo);
+    p.archivos.insert(QStringLiteral("a.gd"), QStringLiteral("extends Node # uno\n"));
+    p.archivos.insert(QStringLiteral("b.gd"), QStringLiteral("extends Node # fijo\n"));
+    QVERIFY(motor.preparar(p, carpetaJuego()));
+    const QDir dir(carpetaJuego());
+    const QDateTime antigua = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& nombre : {QStringLiteral("nave.png"), QStringLiteral("fondo.png"), QStringLiteral("a.gd"),
+                                  QStringLiteral("b.gd")}) {
+        QFile archivo(dir.filePath(nombre));
+        QVERIFY(archivo.open(QIODevice::ReadWrite));
+        QVERIFY(archivo.setFileTime(antigua, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(pruebas::escribirArchivo(nave, "PNG dos"));
+    p.archivos.insert(QStringLiteral("a.gd"), QStringLiteral("extends Node # dos\n"));
+    QVERIFY(motor.preparar(p, carpetaJuego()));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("nave.png"))), QByteArray("PNG dos"));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("a.gd"))), QByteArray("extends Node # dos\n"));
+    QCOMPARE(pruebas::leerArchivo(dir.filePath(QStringLiteral("fondo.png"))), QByteArray("PNG fijo"));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("fondo.png"))).lastModified().toSecsSinceEpoch(),
+             antigua.toSecsSinceEpoch());
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("b.gd"))).lastModified().toSecsSinceEpoch(),
+             antigua.toSecsSinceEpoch());
 }
 
 // Nada de una descripción escribe ni borra afuera de la carpeta del juego.

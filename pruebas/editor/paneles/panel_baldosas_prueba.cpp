@@ -214,11 +214,11 @@ void PanelBaldosasPrueba::imagenMasChica() {
     b.panel.rehacer();
     b.panel.findChildren<QSpinBox*>().at(0)->setValue(64);
     b.panel.findChildren<QSpinBox*>().at(1)->setValue(64);
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     conDialogo([&b] { b.boton(QStringLiteral("Usar esta imagen"))->click(); },
                aviso(QStringLiteral("Baldosas"),
                      QStringLiteral("La imagen es más chica que una baldosa: probá con un tamaño menor.")));
-    QCOMPARE(b.doc->actual, QString(antes));
+    QCOMPARE(b.doc->textoActual(), QString(antes));
     QVERIFY(!b.suelo()->propiedades.contains(QStringLiteral("tile_set")));
     QCOMPARE(b.paginas()->currentIndex(), 0);
 }
@@ -326,9 +326,9 @@ void PanelBaldosasPrueba::pintar() {
 void PanelBaldosasPrueba::borrarLaUltima() {
     Banco b;
     b.armar();
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     b.panel.pintar(QPoint(0, 0), true);  // sin tile_map_data
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
     b.panel.pintar(QPoint(4, 5), false);
     QVERIFY(b.suelo()->propiedades.contains(QStringLiteral("tile_map_data")));
     b.panel.pintar(QPoint(4, 5), true);

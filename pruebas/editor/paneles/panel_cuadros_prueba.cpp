@@ -233,13 +233,13 @@ void PanelCuadrosPrueba::nueva() {
     QVERIFY(b.doc->modificada);
 
     // Un nombre que ya está, solo blancos o cancelar: nada.
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     b.panel.nuevaAnimacion(QStringLiteral("caminar"));
     conDialogo([&b] { b.boton(QStringLiteral("Nueva"))->click(); },
                [](QWidget* d) { escribirTexto(d, QStringLiteral("Nueva animación"), QStringLiteral("   ")); });
     conDialogo([&b] { b.boton(QStringLiteral("Nueva"))->click(); },
                [](QWidget* d) { escribirTexto(d, QStringLiteral("Nueva animación"), QStringLiteral("saltar"), false); });
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
 
     b.panel.nuevaAnimacion(QStringLiteral("saltar"));
     QCOMPARE(nombres(b.leidas()), (QStringList{QStringLiteral("caminar"), QStringLiteral("saltar")}));
@@ -345,10 +345,10 @@ void PanelCuadrosPrueba::velocidadYRepite() {
     // Cambios seguidos del panel en el mismo nodo: un solo paso para deshacer.
     QCOMPARE(b.doc->paraDeshacer.size(), 1);
     // Llenar el panel no escribe nada.
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     b.lista()->setCurrentRow(0);
     b.panel.rehacer();
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
 }
 
 void PanelCuadrosPrueba::velocidadEscrita() {
@@ -413,12 +413,12 @@ void PanelCuadrosPrueba::numeroTecleado() {
 
 void PanelCuadrosPrueba::moverYQuitarCuadros() {
     Banco b({animacion(QStringLiteral("a"), {"res://1.png", "res://2.png", "res://3.png"})});
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     b.tira()->setCurrentRow(0);
     b.boton(QStringLiteral("◀"))->click();
     b.tira()->setCurrentRow(2);
     b.boton(QStringLiteral("▶"))->click();
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
 
     b.boton(QStringLiteral("◀"))->click();
     QCOMPARE(rutas(b.leidas()[0]), (QStringList{"res://1.png", "res://3.png", "res://2.png"}));
@@ -436,10 +436,10 @@ void PanelCuadrosPrueba::moverYQuitarCuadros() {
     QCOMPARE(b.tira()->item(1)->text(), QStringLiteral("2"));
     QVERIFY(!b.duracion()->isEnabled());
     // Sin cuadro elegido los botones no hacen nada.
-    const QString ahora = b.doc->actual;
+    const QString ahora = b.doc->textoActual();
     b.boton(QStringLiteral("Quitar"))->click();
     b.boton(QStringLiteral("▶"))->click();
-    QCOMPARE(b.doc->actual, ahora);
+    QCOMPARE(b.doc->textoActual(), ahora);
 }
 
 void PanelCuadrosPrueba::duracionDeUnCuadro() {
@@ -632,10 +632,10 @@ void PanelCuadrosPrueba::elegirImagenesEnElOrdenDeLaLista() {
     QCOMPARE(b.lista()->currentRow(), 1);
 
     // Cancelar no agrega nada.
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     conDialogo([&b] { b.boton(QStringLiteral("Agregar imágenes…"))->click(); },
                [](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); });
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
 }
 
 void PanelCuadrosPrueba::sinImagenes() {
@@ -748,11 +748,11 @@ void PanelCuadrosPrueba::hojaIlegible() {
     QVERIFY(roto.open(QIODevice::WriteOnly));
     roto.write("esto no es una imagen");
     roto.close();
-    const QString antes = b.doc->actual;
+    const QString antes = b.doc->textoActual();
     b.panel.agregarDeHoja(QStringLiteral("res://rota.png"), 2, 2, {0});
     b.panel.agregarDeHoja(QStringLiteral("res://../afuera.png"), 2, 2, {0});
     b.panel.agregarDeHoja(QStringLiteral("res://hoja.png"), 0, 2, {0});
-    QCOMPARE(b.doc->actual, antes);
+    QCOMPARE(b.doc->textoActual(), antes);
 }
 
 MI_TOLVO_PRUEBA(PanelCuadrosPrueba)

@@ -132,6 +132,7 @@ private slots:
     void noPegaUnaEscenaAdentroDeSiMisma();
     void mover();
     void deshacerReconstruye();
+    void cambiarElArbolUsaLasFilas();
     void sinDocumento();
 
 private:
@@ -767,6 +768,30 @@ void ArbolEscenaPrueba::deshacerReconstruye() {
     // Las filas son de los nodos nuevos: tocarlas llega al árbol restaurado.
     tocar(fila(QStringLiteral("Jugador")), 2);
     QCOMPARE(n(QStringLiteral("Jugador"))->propiedades.value(QStringLiteral("visible")), QVariant(false));
+}
+
+// Agregar o sacar un nodo deja las filas de los otros (las mismas, no otras iguales) y en el
+// orden de la escena; una fila que queda muestra a su nodo como es ahora.
+void ArbolEscenaPrueba::cambiarElArbolUsaLasFilas() {
+    QTreeWidgetItem* jugador = fila(QStringLiteral("Jugador"));
+    QTreeWidgetItem* reloj = fila(QStringLiteral("Reloj"));
+    Nodo* raiz = doc->escena->raiz.get();
+    raiz->agregar(nodo(nullptr, QStringLiteral("Nuevo"), QStringLiteral("Node2D")), 1);
+    delete raiz->sacar(n(QStringLiteral("Monedas")));
+    n(QStringLiteral("Jugador"))->guion.clear();
+    doc->cambioElArbol();
+    QCOMPARE(fila(QStringLiteral("Jugador")), jugador);
+    QCOMPARE(fila(QStringLiteral("Reloj")), reloj);
+    QStringList orden;
+    for (int i = 0; i < arbol()->topLevelItem(0)->childCount(); ++i)
+        orden << arbol()->topLevelItem(0)->child(i)->text(0);
+    QCOMPARE(orden, (QStringList{"Jugador", "Nuevo", "Reloj", "Cartel"}));
+    QVERIFY(jugador->icon(1).isNull());
+    QVERIFY(jugador->toolTip(1).isEmpty());
+    QVERIFY(fila(QStringLiteral("Nuevo"))->isExpanded() || fila(QStringLiteral("Nuevo"))->childCount() == 0);
+    // Tocar la fila nueva elige su nodo.
+    arbol()->setCurrentItem(fila(QStringLiteral("Nuevo")));
+    QCOMPARE(doc->elegido, n(QStringLiteral("Nuevo")));
 }
 
 void ArbolEscenaPrueba::sinDocumento() {
