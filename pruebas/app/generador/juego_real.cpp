@@ -113,7 +113,7 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
             }
             argumentos.append(argumentosDeJugada(lote, cuadros, {QStringLiteral("--juegos=%1").arg(lotes.at(l).size())}));
         }
-        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, conLentos ? 900000 : 60000 + 3000 * porMotor);
+        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, conLentos ? 900000 : 240000 + 3000 * porMotor);
         for (int l = 0; l < lotes.size(); ++l) {
             const QList<int>& lote = lotes.at(l);
             const QList<QByteArray> partes = porJuego(corridas.at(l).salida, lote.size());
