@@ -5,7 +5,8 @@
 // Para que entre en el tiempo de una corrida de todas las pruebas, cada bloque × modelo × clase
 // de valores se juega en uno de los tres tipos de juego, rotando. A mano, BARRIDO_TODO=1 juega
 // los tres tipos de cada uno (tres veces más); BARRIDO_CUADROS y BARRIDO_MOTORES lo corren más
-// largo o con más motores; BARRIDO_MUESTRA=N juega uno de cada N de los elegidos.
+// largo o con más motores; BARRIDO_MUESTRA=N juega uno de cada N de los elegidos y BARRIDO_SOLO,
+// los que tienen ese texto en el nombre.
 
 #include "juego_real.h"
 
@@ -139,9 +140,13 @@ void BarridoEnElMotorPrueba::cadaJuegoCorreSinQuejas() {
     const bool todosLosTipos = qEnvironmentVariableIntValue("BARRIDO_TODO") > 0;
     const QList<Caso> todos = casos(todosLosTipos);
     QVERIFY(todos.size() > (todosLosTipos ? 3000 : 1000));
+    // BARRIDO_SOLO=texto juega solo los casos cuyo nombre lo tiene (por ejemplo «copia-enemigo»).
+    const QString solo = qEnvironmentVariable("BARRIDO_SOLO");
     QList<Caso> elegidos;
-    for (int i = 0; i < todos.size(); i += muestra)
-        elegidos.append(todos.at(i));
+    for (int i = 0; i < todos.size(); i += muestra) {
+        if (todos.at(i).nombre.contains(solo))
+            elegidos.append(todos.at(i));
+    }
     QList<Obra> obras;
     for (const Caso& caso : elegidos)
         obras.append(caso.obra);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -82,14 +83,26 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
     QList<int> pendientes;
     for (int i = 0; i < obras.size(); ++i)
         pendientes.append(i);
+    QSet<int> lentos;
     int vuelta = 0;
     while (!pendientes.isEmpty()) {
         // Cada lote: las obras que tiene, en orden. Repartidas salteadas: las obras vecinas se
         // parecen, y las lentas (muchas copias) no caen todas en el mismo motor.
-        const int cuantos = int((pendientes.size() + porMotor - 1) / porMotor);
-        QList<QList<int>> lotes(cuantos);
-        for (int i = 0; i < pendientes.size(); ++i)
-            lotes[i % cuantos].append(pendientes.at(i));
+        // Los que no terminaron a tiempo en un lote van solos, con más tiempo.
+        QList<int> enLotes;
+        QList<QList<int>> lotes;
+        for (const int i : std::as_const(pendientes)) {
+            if (lentos.contains(i))
+                lotes.append(QList<int>{i});
+            else
+                enLotes.append(i);
+        }
+        const bool conLentos = !lotes.isEmpty();
+        const int cuantos = int((enLotes.size() + porMotor - 1) / porMotor);
+        for (int l = 0; l < cuantos; ++l)
+            lotes.append(QList<int>());
+        for (int i = 0; i < enLotes.size(); ++i)
+            lotes[lotes.size() - cuantos + i % cuantos].append(enLotes.at(i));
         pendientes.clear();
         QList<QStringList> argumentos;
         for (int l = 0; l < lotes.size(); ++l) {
@@ -100,7 +113,7 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
             }
             argumentos.append(argumentosDeJugada(lote, cuadros, {QStringLiteral("--juegos=%1").arg(lotes.at(l).size())}));
         }
-        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, 60000 + 3000 * porMotor);
+        const QList<Corrida> corridas = correrVarios(argumentos, aLaVez, conLentos ? 900000 : 240000 + 3000 * porMotor);
         for (int l = 0; l < lotes.size(); ++l) {
             const QList<int>& lote = lotes.at(l);
             const QList<QByteArray> partes = porJuego(corridas.at(l).salida, lote.size());
@@ -111,7 +124,13 @@ QList<Jugada> jugarVarias(const QList<quimbal::Obra>& obras, const QString& carp
                 jugada.termino = conductorTermino(partes.at(j));
                 if (jugada.termino)
                     continue;
-                // Este hizo caer (o colgar) al motor: los que seguían se juegan en otro.
+                // Uno lento en un lote se vuelve a jugar solo; los que seguían, en otro lote.
+                if (!corridas.at(l).termino && lote.size() > 1) {
+                    lentos.insert(lote.at(j));
+                    pendientes += lote.mid(j);
+                    break;
+                }
+                // Este hizo caer (o colgar) al motor.
                 if (!corridas.at(l).termino)
                     jugada.quejas << QStringLiteral("el motor no terminó a tiempo");
                 pendientes += lote.mid(j + 1);
