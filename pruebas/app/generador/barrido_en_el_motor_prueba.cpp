@@ -9,37 +9,16 @@
 // los que tienen ese texto en el nombre.
 
 #include "juego_real.h"
+#include "valores_dificiles.h"
 
 #include "comun/prueba.h"
 
 #include <QElapsedTimer>
 
 using namespace quimbal;
+using pruebas::valorDificil;
 
 namespace {
-
-const QString kTextoDificil = QStringLiteral("Soy {nombre} \"x\" \\ {0} {n} {alto}\n# no {cuerpo}\\");
-
-QString valorDificil(TipoHueco tipo) {
-    switch (tipo) {
-    case TipoHueco::Numero: return QStringLiteral(" -1,5 ");
-    case TipoHueco::Texto: return kTextoDificil;
-    case TipoHueco::Tecla: return QStringLiteral("F1");
-    case TipoHueco::Direccion: return QStringLiteral("Arriba");
-    case TipoHueco::Color: return QStringLiteral("no es color");
-    case TipoHueco::Pieza: return QStringLiteral("pieza_9");
-    case TipoHueco::Variable: return QStringLiteral("x");
-    case TipoHueco::Comparacion: return QStringLiteral("!=");
-    case TipoHueco::Ejes: return QStringLiteral("?");
-    case TipoHueco::Sonido: return QStringLiteral("ladrido");
-    case TipoHueco::Musica: return QStringLiteral("tema");
-    case TipoHueco::Sensor: return QStringLiteral("?");
-    case TipoHueco::DireccionRobot: return QStringLiteral("atrás");
-    case TipoHueco::Escena: return QStringLiteral("escena_9");
-    case TipoHueco::Disfraz: return QStringLiteral("gato");
-    }
-    return QString();
-}
 
 // De fábrica el hueco de pieza queda vacío: se elige la otra pieza, como haría un chico.
 Bloque bloqueDe(const DefBloque& def, bool dificil) {

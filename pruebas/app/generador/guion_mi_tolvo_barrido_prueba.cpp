@@ -5,15 +5,15 @@
 #include "comun/prueba.h"
 #include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
+#include "valores_dificiles.h"
 
 #include <QRegularExpression>
 
 using namespace quimbal;
+using pruebas::kTextoDificil;
+using pruebas::valorDificil;
 
 namespace {
-
-// Un texto del chico con todo lo que podría romper un guion: marcas, comillas, barras y saltos.
-const QString kTextoDificil = QStringLiteral("Soy {nombre} \"x\" \\ {0} {n} {alto}\n# no {cuerpo}\\");
 
 struct Caso {
     QString nombre;
@@ -27,28 +27,6 @@ bool tieneTexto(const DefBloque& def) {
             return true;
     }
     return false;
-}
-
-// Valores raros o que ya no sirven, uno por clase de hueco.
-QString valorDificil(TipoHueco tipo) {
-    switch (tipo) {
-    case TipoHueco::Numero: return QStringLiteral(" -1,5 ");
-    case TipoHueco::Texto: return kTextoDificil;
-    case TipoHueco::Tecla: return QStringLiteral("F1");
-    case TipoHueco::Direccion: return QStringLiteral("Arriba");
-    case TipoHueco::Color: return QStringLiteral("no es color");
-    case TipoHueco::Pieza: return QStringLiteral("pieza_9");
-    case TipoHueco::Variable: return QStringLiteral("x");
-    case TipoHueco::Comparacion: return QStringLiteral("!=");
-    case TipoHueco::Ejes: return QStringLiteral("?");
-    case TipoHueco::Sonido: return QStringLiteral("ladrido");
-    case TipoHueco::Musica: return QStringLiteral("tema");
-    case TipoHueco::Sensor: return QStringLiteral("?");
-    case TipoHueco::DireccionRobot: return QStringLiteral("atrás");
-    case TipoHueco::Escena: return QStringLiteral("escena_9");
-    case TipoHueco::Disfraz: return QStringLiteral("gato");
-    }
-    return QString();
 }
 
 Bloque bloqueDe(const DefBloque& def, bool dificil) {
