@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lenguaje/explicador.h"
 #include "lenguaje/traductor.h"
 
 namespace pruebas {
@@ -12,6 +13,17 @@ inline const quimbal::Traductor& traductorIncluido() {
         return cargado;
     }();
     return t;
+}
+
+// El explicador con la tabla que lleva el programa, sobre el traductor de arriba.
+inline const quimbal::Explicador& explicadorIncluido() {
+    static const quimbal::Explicador e = [] {
+        quimbal::Explicador cargado;
+        cargado.traductor = &traductorIncluido();
+        cargado.cargarIncluida();
+        return cargado;
+    }();
+    return e;
 }
 
 }  // namespace pruebas

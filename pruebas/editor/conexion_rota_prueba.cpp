@@ -29,16 +29,6 @@ const QByteArray kPrincipal =
     "[node name=\"Principal\" type=\"Node2D\"]\n\n"
     "[node name=\"Moneda\" type=\"Area2D\" parent=\".\"]\n";
 
-const quimbal::Explicador& explicador() {
-    static const quimbal::Explicador e = [] {
-        quimbal::Explicador cargado;
-        cargado.traductor = &pruebas::traductorIncluido();
-        cargado.cargarIncluida();
-        return cargado;
-    }();
-    return e;
-}
-
 tolvo::AvisoDef avisoDe(const QString& tipo, const QString& senal) {
     for (const tolvo::AvisoDef& aviso : tolvo::Catalogo::el().porGodot(tipo)->avisos) {
         if (aviso.en == senal)
@@ -73,7 +63,7 @@ void ConexionRotaPrueba::renombrarLaFuncion() {
     QVERIFY(tolvo::Proyecto::crear(p, QStringLiteral("Avisos rotos")));
     QVERIFY(pruebas::escribirArchivo(p + "/principal.tscn", kPrincipal));
     // Sin motor: solo importa lo que se avisa al preparar el juego.
-    VentanaTolvo ventana(carpeta.filePath(QStringLiteral("no-hay-motor")), &pruebas::traductorIncluido(), &explicador());
+    VentanaTolvo ventana(carpeta.filePath(QStringLiteral("no-hay-motor")), &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
     QVERIFY(ventana.abrirProyecto(p));
     QVERIFY(ventana.escenaActual);
     tolvo::Nodo* moneda = ventana.escenaActual->escena->raiz->buscar(QStringLiteral("Moneda"));

@@ -47,16 +47,6 @@ const char* const kRecursos =
     "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1200\n  END\n"
     "END\n";
 
-const quimbal::Explicador& explicador() {
-    static const quimbal::Explicador e = [] {
-        quimbal::Explicador cargado;
-        cargado.traductor = &traductorIncluido();
-        cargado.cargarIncluida();
-        return cargado;
-    }();
-    return e;
-}
-
 bool compilar(const QString& carpeta, const QByteArray& fuente, const QString& exe, QString* error) {
     escribir(QDir(carpeta).filePath(QStringLiteral("plantilla.cpp")), fuente);
     escribir(QDir(carpeta).filePath(QStringLiteral("recursos.rc")), kRecursos);
@@ -142,7 +132,7 @@ private slots:
         QVERIFY(tolvo::Proyecto::crear(proyecto, QStringLiteral("Aventura")));
         QVERIFY(escribir(proyecto + QStringLiteral("/principal.tscn"), kEscenaDelJuego));
         QVERIFY(escribir(proyecto + QStringLiteral("/principal.tlv"), kGuion));
-        ventana = std::make_unique<VentanaTolvo>(motorReal(), &traductorIncluido(), &explicador());
+        ventana = std::make_unique<VentanaTolvo>(motorReal(), &traductorIncluido(), &explicadorIncluido());
         QVERIFY(ventana->abrirProyecto(proyecto));
         ventana->show();
         QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));

@@ -27,16 +27,6 @@ using tolvo::VentanaTolvo;
 
 namespace {
 
-const quimbal::Explicador& explicador() {
-    static const quimbal::Explicador e = [] {
-        quimbal::Explicador cargado;
-        cargado.traductor = &pruebas::traductorIncluido();
-        cargado.cargarIncluida();
-        return cargado;
-    }();
-    return e;
-}
-
 bool xdotool(const QStringList& argumentos) {
     QProcess proceso;
     proceso.start(QStringLiteral("xdotool"), argumentos);
@@ -90,7 +80,7 @@ void JuegoEmbebidoMotorRealPrueba::lasFlechasLleganAlJuego() {
     const QDir ejemplo(QStringLiteral(MI_TOLVO_EJEMPLOS "/Salto y monedas"));
     for (const QString& archivo : ejemplo.entryList(QDir::Files))
         QVERIFY(QFile::copy(ejemplo.filePath(archivo), QDir(proyecto).filePath(archivo)));
-    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &explicador());
+    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
     QVERIFY(ventana->abrirProyecto(proyecto));
     QDir(tolvo::carpetaDelJuego(tolvo::nombreDeArchivo(QStringLiteral("Salto y monedas")))).removeRecursively();
     ventana->resize(1280, 800);
@@ -147,7 +137,7 @@ void JuegoEmbebidoMotorRealPrueba::juegoTrabadoSeAvisa() {
     QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tlv"),
                                      "basado_en Nodo2D\n\nfuncion _al_iniciar():\n\tvariable n := 0\n"
                                      "\tmientras verdadero:\n\t\tn += 1\n"));
-    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &explicador());
+    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
     QVERIFY(ventana->abrirProyecto(proyecto));
     ventana->show();
     QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));

@@ -41,16 +41,6 @@ namespace {
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 const QString kNombre = QStringLiteral("Prueba de correr");
 
-const quimbal::Explicador& explicador() {
-    static const quimbal::Explicador e = [] {
-        quimbal::Explicador cargado;
-        cargado.traductor = &pruebas::traductorIncluido();
-        cargado.cargarIncluida();
-        return cargado;
-    }();
-    return e;
-}
-
 }  // namespace
 
 class VentanaTolvoEjecutarPrueba : public QObject {
@@ -121,7 +111,7 @@ void VentanaTolvoEjecutarPrueba::armar(const QByteArray& guion, bool conImagen) 
 }
 
 void VentanaTolvoEjecutarPrueba::abrir(const QString& rutaMotor) {
-    ventana = std::make_unique<VentanaTolvo>(rutaMotor, &pruebas::traductorIncluido(), &explicador());
+    ventana = std::make_unique<VentanaTolvo>(rutaMotor, &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
     QVERIFY(ventana->abrirProyecto(proyecto));
     ventana->show();
     QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
