@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -210,7 +211,54 @@ Baldosas baldosasDeImagen(const QString& ruta, const QPoint& tamano, bool conCho
 
 namespace {
 
-// Las últimas celdas leídas con su lista de bytes: el panel y la vista leen la
+// Cada celda son 12 bytes después de los 2 del encabezado: x, y, fuente, atlas x, atlas y y
+// alternativa, de 16 bits cada uno y el byte bajo primero.
+constexpr qsizetype kEncabezado = 2;
+constexpr qsizetype kBytesPorCelda = 12;
+
+quint16 u16(const char* b) {
+    return quint16(quint8(b[0]) | (quint8(b[1]) << 8));
+}
+
+void poner16(char* b, int v) {
+    b[0] = char(v & 0xff);
+    b[1] = char((v >> 8) & 0xff);
+}
+
+QPoint posicionEn(const char* b) {
+    return QPoint(qint16(u16(b)), qint16(u16(b + 2)));
+}
+
+Celda celdaEn(const char* b) {
+    return Celda{u16(b + 4), u16(b + 6), u16(b + 8), u16(b + 10)};
+}
+
+void ponerCelda(char* b, const QPoint& p, const Celda& c) {
+    poner16(b, p.x());
+    poner16(b + 2, p.y());
+    poner16(b + 4, c.fuente);
+    poner16(b + 6, c.atlasX);
+    poner16(b + 8, c.atlasY);
+    poner16(b + 10, c.alternativa);
+}
+
+// Fila y columna en una clave de 64 bits (la fila arriba): es el orden en que se escriben.
+quint64 claveDe(const QPoint& p) {
+    return (quint64(quint32(p.y()) ^ 0x80000000u) << 32) | (quint32(p.x()) ^ 0x80000000u);
+}
+
+// Leer los bytes devuelve la misma celda solo si cada número cabe en su campo.
+bool cabe(const QPoint& p, const Celda& c) {
+    const auto cabe16 = [](int v, int menor) { return v >= menor && v <= menor + 0xffff; };
+    return cabe16(p.x(), -0x8000) && cabe16(p.y(), -0x8000) && cabe16(c.fuente, 0) && cabe16(c.atlasX, 0) &&
+           cabe16(c.atlasY, 0) && cabe16(c.alternativa, 0);
+}
+
+QVariant conBytes(const QByteArray& bytes) {
+    return QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), {QVariant(bytes)}});
+}
+
+// Las últimas celdas leídas con su lista de argumentos: el panel y la vista leen la
 // misma capa una y otra vez al pintar, y leerla cuesta milisegundos. La lista guardada
 // mantiene vivos sus datos compartidos, así que el mismo puntero es el mismo contenido.
 struct UltimasCeldas {
@@ -229,7 +277,123 @@ bool sonLasUltimas(const QVariantList& argumentos) {
            argumentos.size() == guardados.size();
 }
 
+// Como las escribe escribirCeldas: el encabezado en cero y cada celda una sola vez, en orden
+// de filas y columnas. Así una celda se cambia en su lugar y el resto queda igual.
+bool estanEnOrden(const QByteArray& bytes) {
+    if (bytes.size() < kEncabezado || (bytes.size() - kEncabezado) % kBytesPorCelda != 0 || bytes[0] != 0 ||
+        bytes[1] != 0)
+        return false;
+    const char* b = bytes.constData();
+    for (qsizetype i = kEncabezado + kBytesPorCelda; i < bytes.size(); i += kBytesPorCelda)
+        if (claveDe(posicionEn(b + i - kBytesPorCelda)) >= claveDe(posicionEn(b + i)))
+            return false;
+    return true;
+}
+
+// Lo mismo que cambiarCelda, leyendo y escribiendo la capa entera: para lo que no viene en
+// orden (queda ordenado) y para lo que no cabe en 16 bits.
+bool cambiarLeyendoTodo(QVariant& valor, const QPoint& celda, const Celda* nueva) {
+    QHash<QPoint, Celda> celdas = leerCeldas(valor);
+    if (!nueva) {
+        if (!celdas.remove(celda))
+            return false;
+    } else {
+        const auto it = celdas.constFind(celda);
+        if (it != celdas.constEnd() && *it == *nueva)
+            return false;
+        celdas.insert(celda, *nueva);
+    }
+    valor = escribirCeldas(celdas);
+    return true;
+}
+
+// Cuántos bytes son iguales al principio (o al final) de los dos, entre los primeros `largo`:
+// de a bloques, que memcmp compara mucho más rápido que byte por byte.
+qsizetype prefijoComun(const char* a, const char* b, qsizetype largo) {
+    constexpr qsizetype kBloque = 256;
+    qsizetype i = 0;
+    while (i + kBloque <= largo && std::memcmp(a + i, b + i, kBloque) == 0)
+        i += kBloque;
+    while (i < largo && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+qsizetype sufijoComun(const char* a, qsizetype na, const char* b, qsizetype nb, qsizetype largo) {
+    constexpr qsizetype kBloque = 256;
+    qsizetype i = 0;
+    while (i + kBloque <= largo && std::memcmp(a + na - i - kBloque, b + nb - i - kBloque, kBloque) == 0)
+        i += kBloque;
+    while (i < largo && a[na - i - 1] == b[nb - i - 1])
+        ++i;
+    return i;
+}
+
+// El primer comienzo de celda que no está antes de `desde`.
+qsizetype comienzoDesde(qsizetype desde) {
+    desde = std::max(desde, kEncabezado);
+    return kEncabezado + (desde - kEncabezado + kBytesPorCelda - 1) / kBytesPorCelda * kBytesPorCelda;
+}
+
 }  // namespace
+
+bool unaCeldaCambiada(const QByteArray& antes, const QByteArray& despues, CeldaCambiada* cambio) {
+    *cambio = {};
+    const qsizetype na = antes.size();
+    const qsizetype nd = despues.size();
+    const auto entera = [](qsizetype n) { return n >= kEncabezado && (n - kEncabezado) % kBytesPorCelda == 0; };
+    if (!entera(na) || !entera(nd) || qAbs(na - nd) > kBytesPorCelda)
+        return false;
+    const char* a = antes.constData();
+    const char* d = despues.constData();
+    const qsizetype menor = std::min(na, nd);
+    const qsizetype principio = prefijoComun(a, d, menor);
+    if (na == nd && principio == na)
+        return true;
+    if (principio < kEncabezado)
+        return false;
+    const qsizetype final = sufijoComun(a, na, d, nd, menor);
+    if (na == nd) {
+        // La celda distinta es la que contiene el primer byte distinto; después, todo igual.
+        const qsizetype lugar = kEncabezado + (principio - kEncabezado) / kBytesPorCelda * kBytesPorCelda;
+        if (lugar + kBytesPorCelda < na - final)
+            return false;
+        *cambio = {true, posicionEn(a + lugar), true, posicionEn(d + lugar), celdaEn(d + lugar)};
+        return true;
+    }
+    // Una celda de más (o de menos) en `lugar`: lo de antes es igual y lo de después, corrido.
+    const qsizetype lugar = comienzoDesde(menor - final);
+    if (lugar > principio || lugar > menor)
+        return false;
+    if (nd > na)
+        *cambio = {false, QPoint(), true, posicionEn(d + lugar), celdaEn(d + lugar)};
+    else
+        *cambio = {true, posicionEn(a + lugar), false, QPoint(), Celda()};
+    return true;
+}
+
+QByteArray bytesDeCeldas(const QVariant& valor) {
+    if (valor.metaType() != QMetaType::fromType<Constructor>())
+        return {};
+    const QVariantList& argumentos = static_cast<const Constructor*>(valor.constData())->argumentos;
+    if (argumentos.size() == 1 && argumentos[0].metaType() == QMetaType::fromType<QByteArray>())
+        return *static_cast<const QByteArray*>(argumentos[0].constData());
+    // El motor guarda los bytes en Base64; a mano pueden venir de a uno.
+    if (argumentos.size() == 1 && argumentos[0].metaType() == QMetaType::fromType<QString>())
+        return QByteArray::fromBase64(argumentos[0].toString().toLatin1());
+    // Una capa grande trae cientos de miles de números: los enteros se leen directo,
+    // sin pasar por la conversión general de QVariant, y van a su lugar sin agregarlos de a uno.
+    QByteArray bytes(argumentos.size(), Qt::Uninitialized);
+    char* destino = bytes.data();
+    for (const QVariant& a : argumentos) {
+        const int tipo = a.metaType().id();
+        const qlonglong v = tipo == QMetaType::Int        ? *static_cast<const int*>(a.constData())
+                            : tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(a.constData())
+                                                          : a.toLongLong();
+        *destino++ = char(v & 0xff);
+    }
+    return bytes;
+}
 
 QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
     QHash<QPoint, Celda> celdas;
@@ -238,82 +402,78 @@ QHash<QPoint, Celda> leerCeldas(const QVariant& valor) {
     const QVariantList& argumentos = static_cast<const Constructor*>(valor.constData())->argumentos;
     if (sonLasUltimas(argumentos))
         return ultimas().celdas;
-    QByteArray bytes;
-    // El motor guarda los bytes en Base64; a mano pueden venir de a uno.
-    if (argumentos.size() == 1 && argumentos[0].metaType() == QMetaType::fromType<QString>()) {
-        bytes = QByteArray::fromBase64(argumentos[0].toString().toLatin1());
-    } else {
-        // Una capa grande trae cientos de miles de números: los enteros se leen directo,
-        // sin pasar por la conversión general de QVariant, y van a su lugar sin agregarlos de a uno.
-        bytes.resize(argumentos.size());
-        char* destino = bytes.data();
-        for (const QVariant& a : argumentos) {
-            const int tipo = a.metaType().id();
-            const qlonglong v = tipo == QMetaType::Int        ? *static_cast<const int*>(a.constData())
-                                : tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(a.constData())
-                                                              : a.toLongLong();
-            *destino++ = char(v & 0xff);
-        }
-    }
-    const auto u16 = [&bytes](qsizetype i) {
-        return quint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-    };
-    for (qsizetype i = 2; i + 12 <= bytes.size(); i += 12) {
-        const QPoint p(qint16(u16(i)), qint16(u16(i + 2)));
-        celdas.insert(p, Celda{u16(i + 4), u16(i + 6), u16(i + 8), u16(i + 10)});
-    }
-    if (argumentos.size() > 1)
+    const QByteArray bytes = bytesDeCeldas(valor);
+    const char* b = bytes.constData();
+    celdas.reserve((bytes.size() - kEncabezado) / kBytesPorCelda);
+    for (qsizetype i = kEncabezado; i + kBytesPorCelda <= bytes.size(); i += kBytesPorCelda)
+        celdas.insert(posicionEn(b + i), celdaEn(b + i));
+    if (!argumentos.isEmpty())
         ultimas() = UltimasCeldas{argumentos, celdas};
     return celdas;
 }
 
 QVariant escribirCeldas(const QHash<QPoint, Celda>& celdas) {
-    // Fila y columna en una clave de 64 bits (la fila arriba): ordenar números es varias
-    // veces más barato que ordenar puntos con una comparación aparte.
+    // Ordenar números es varias veces más barato que ordenar puntos con una comparación aparte.
     std::vector<std::pair<quint64, const Celda*>> orden;
     orden.reserve(celdas.size());
-    // Leer los bytes devuelve estas mismas celdas solo si cada número cabe en su campo.
     bool caben = true;
-    const auto cabe16 = [](int v, int menor) { return v >= menor && v <= menor + 0xffff; };
     for (auto it = celdas.constBegin(); it != celdas.constEnd(); ++it) {
-        const QPoint& p = it.key();
-        const Celda& c = *it;
-        caben = caben && cabe16(p.x(), -0x8000) && cabe16(p.y(), -0x8000) && cabe16(c.fuente, 0) &&
-                cabe16(c.atlasX, 0) && cabe16(c.atlasY, 0) && cabe16(c.alternativa, 0);
-        const quint64 clave = (quint64(quint32(p.y()) ^ 0x80000000u) << 32) | (quint32(p.x()) ^ 0x80000000u);
-        orden.emplace_back(clave, &c);
+        caben = caben && cabe(it.key(), *it);
+        orden.emplace_back(claveDe(it.key()), &*it);
     }
-    std::sort(orden.begin(), orden.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Los 256 valores de un byte, armados una vez: copiarlos es más barato que construirlos.
-    static const QVariantList kBytes = [] {
-        QVariantList lista;
-        for (int b = 0; b < 256; ++b)
-            lista << b;
-        return lista;
-    }();
-    const QVariant* byte = kBytes.constData();
-    QVariantList bytes;
-    bytes.reserve(2 + 12 * qsizetype(orden.size()));
-    bytes.append(byte[0]);
-    bytes.append(byte[0]);
-    const auto poner = [&bytes, byte](int valor) {
-        bytes.append(byte[valor & 0xff]);
-        bytes.append(byte[(valor >> 8) & 0xff]);
-    };
+    std::sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QByteArray bytes(kEncabezado + kBytesPorCelda * qsizetype(orden.size()), Qt::Uninitialized);
+    char* b = bytes.data();
+    b[0] = b[1] = 0;
+    b += kEncabezado;
     for (const auto& [clave, c] : orden) {
-        poner(int(quint32(clave) ^ 0x80000000u));
-        poner(int(quint32(clave >> 32) ^ 0x80000000u));
-        poner(c->fuente);
-        poner(c->atlasX);
-        poner(c->atlasY);
-        poner(c->alternativa);
+        ponerCelda(b, QPoint(int(quint32(clave) ^ 0x80000000u), int(quint32(clave >> 32) ^ 0x80000000u)), *c);
+        b += kBytesPorCelda;
     }
-    // Quien pinta escribe y enseguida el panel y la vista leen lo escrito: recordarlo
-    // ahorra la lectura entera de la capa en cada pincelada.
+    const QVariant valor = conBytes(bytes);
+    // Quien escribe enseguida lee lo escrito: recordarlo ahorra la lectura entera de la capa.
     if (caben)
-        ultimas() = UltimasCeldas{bytes, celdas};
-    return QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), bytes});
+        ultimas() = UltimasCeldas{static_cast<const Constructor*>(valor.constData())->argumentos, celdas};
+    return valor;
+}
+
+bool hayCeldas(const QVariant& valor) {
+    return bytesDeCeldas(valor).size() >= kEncabezado + kBytesPorCelda;
+}
+
+bool cambiarCelda(QVariant& valor, const QPoint& celda, const Celda* nueva) {
+    QByteArray bytes = bytesDeCeldas(valor);
+    if ((nueva && !cabe(celda, *nueva)) || !estanEnOrden(bytes))
+        return cambiarLeyendoTodo(valor, celda, nueva);
+    // La primera celda que no va antes que la buscada, entre las que están en orden.
+    const quint64 buscada = claveDe(celda);
+    qsizetype desde = 0;
+    qsizetype hasta = (bytes.size() - kEncabezado) / kBytesPorCelda;
+    const char* b = bytes.constData() + kEncabezado;
+    while (desde < hasta) {
+        const qsizetype medio = (desde + hasta) / 2;
+        if (claveDe(posicionEn(b + medio * kBytesPorCelda)) < buscada)
+            desde = medio + 1;
+        else
+            hasta = medio;
+    }
+    const qsizetype lugar = kEncabezado + desde * kBytesPorCelda;
+    const bool esta = lugar < bytes.size() && posicionEn(bytes.constData() + lugar) == celda;
+    if (!nueva) {
+        if (!esta)
+            return false;
+        bytes.remove(lugar, kBytesPorCelda);
+    } else if (esta) {
+        if (celdaEn(bytes.constData() + lugar) == *nueva)
+            return false;
+        ponerCelda(bytes.data() + lugar, celda, *nueva);
+    } else {
+        char nuevos[kBytesPorCelda];
+        ponerCelda(nuevos, celda, *nueva);
+        bytes.insert(lugar, nuevos, kBytesPorCelda);
+    }
+    valor = conBytes(bytes);
+    return true;
 }
 
 }  // namespace tolvo

@@ -1,6 +1,7 @@
 // El escritor de un valor: el texto que Godot lee de vuelta.
 #include "modelo/gramatica.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QPoint>
 #include <QPointF>
@@ -171,6 +172,73 @@ void agregarElementos(QString& s, const QVariantList& elementos, const AlRecurso
     escritas.prepend(ListaEscrita{elementos, enConstructor, texto});
     while (escritas.size() > kListasRecordadas)
         escritas.removeLast();
+}
+
+// Los bytes de un PackedByteArray como la lista de sus números, "0, 12, 255": el texto de
+// cada byte sale de una tabla y el largo entero se sabe antes de escribir.
+void agregarBytesSinRecordar(QString& s, const QByteArray& bytes) {
+    struct Tabla {
+        char16_t digitos[256][3];
+        quint8 largo[256];
+    };
+    static const Tabla tabla = [] {
+        Tabla t{};
+        for (int b = 0; b < 256; ++b) {
+            char d[4];
+            const int n = int(std::to_chars(d, d + sizeof d, b).ptr - d);
+            t.largo[b] = quint8(n);
+            for (int k = 0; k < n; ++k)
+                t.digitos[b][k] = char16_t(d[k]);
+        }
+        return t;
+    }();
+    if (bytes.isEmpty())
+        return;
+    const auto* b = reinterpret_cast<const quint8*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype largo = 2 * (n - 1);
+    for (qsizetype k = 0; k < n; ++k)
+        largo += tabla.largo[b[k]];
+    const qsizetype viejo = s.size();
+    s.resize(viejo + largo);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data()) + viejo;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k > 0) {
+            *d++ = u',';
+            *d++ = u' ';
+        }
+        const quint8 v = b[k];
+        for (int j = 0; j < tabla.largo[v]; ++j)
+            *d++ = tabla.digitos[v][j];
+    }
+}
+
+// Como las listas largas: la capa de baldosas se escribe entera en cada paso para deshacer.
+struct BytesEscritos {
+    QByteArray bytes;
+    QString texto;
+};
+
+void agregarBytes(QString& s, const QByteArray& bytes) {
+    if (bytes.size() < kLargaParaRecordar) {
+        agregarBytesSinRecordar(s, bytes);
+        return;
+    }
+    static QList<BytesEscritos> escritos;
+    for (int k = 0; k < escritos.size(); ++k) {
+        const BytesEscritos& e = escritos[k];
+        if (e.bytes.constData() == bytes.constData() && e.bytes.size() == bytes.size()) {
+            s += e.texto;
+            escritos.move(k, 0);
+            return;
+        }
+    }
+    QString texto;
+    agregarBytesSinRecordar(texto, bytes);
+    s += texto;
+    escritos.prepend(BytesEscritos{bytes, texto});
+    while (escritos.size() > kListasRecordadas)
+        escritos.removeLast();
 }
 
 // Un CR va como \r: escrito tal cual, un CR LF del texto se leería de vuelta
@@ -390,7 +458,10 @@ void escribirPropio(QString& s, const QVariant& v, int id, const AlRecurso& recu
         const Constructor& c = *static_cast<const Constructor*>(datos);
         s += c.nombre;
         s += u'(';
-        agregarElementos(s, c.argumentos, recurso, true, paraArchivo);
+        if (c.argumentos.size() == 1 && c.argumentos[0].metaType() == QMetaType::fromType<QByteArray>())
+            agregarBytes(s, *static_cast<const QByteArray*>(c.argumentos[0].constData()));
+        else
+            agregarElementos(s, c.argumentos, recurso, true, paraArchivo);
         s += u')';
     } else {
         s += v.toString();

@@ -2,6 +2,7 @@
 
 #include "modelo/conexion.h"
 
+#include <QByteArray>
 #include <QColor>
 
 namespace tolvo {
@@ -18,8 +19,45 @@ bool operator==(const Diccionario& a, const Diccionario& b) {
     return a.pares == b.pares;
 }
 
+namespace {
+
+// Los bytes de un PackedByteArray vienen como lista de números (leídos de un archivo) o
+// juntos en un QByteArray (escritos por el editor): las dos formas se escriben igual.
+const QByteArray* bytesDe(const Constructor& c) {
+    if (c.argumentos.size() != 1 || c.argumentos[0].metaType() != QMetaType::fromType<QByteArray>())
+        return nullptr;
+    return static_cast<const QByteArray*>(c.argumentos[0].constData());
+}
+
+bool sonLosMismosBytes(const QByteArray& bytes, const QVariantList& numeros) {
+    if (bytes.size() != numeros.size())
+        return false;
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        const QVariant& n = numeros[i];
+        const int tipo = n.metaType().id();
+        const qlonglong v = tipo == QMetaType::Int        ? *static_cast<const int*>(n.constData())
+                            : tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(n.constData())
+                                                          : -1;
+        if (v != quint8(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool operator==(const Constructor& a, const Constructor& b) {
-    return a.nombre == b.nombre && a.argumentos == b.argumentos;
+    if (a.nombre != b.nombre)
+        return false;
+    const QByteArray* deA = bytesDe(a);
+    const QByteArray* deB = bytesDe(b);
+    if (deA && deB)
+        return *deA == *deB;
+    if (deA)
+        return sonLosMismosBytes(*deA, b.argumentos);
+    if (deB)
+        return sonLosMismosBytes(*deB, a.argumentos);
+    return a.argumentos == b.argumentos;
 }
 
 bool operator==(const NombreClave& a, const NombreClave& b) {

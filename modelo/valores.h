@@ -42,7 +42,8 @@ struct Diccionario {
     void poner(const QString& clave, const QVariant& valor);  // clave nueva: texto común
 };
 
-// Cualquier otro literal con tipo: Nombre(argumentos…).
+// Cualquier otro literal con tipo: Nombre(argumentos…). Un único argumento QByteArray son
+// los bytes de un PackedByteArray: se escribe y se compara como la lista de sus números.
 struct Constructor {
     QString nombre;
     QVariantList argumentos;

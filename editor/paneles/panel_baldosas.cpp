@@ -304,21 +304,15 @@ void PanelBaldosas::pintar(const QPoint& celda, bool borrar) {
     Nodo* nodo = mapa();
     if (!nodo)
         return;
-    QHash<QPoint, Celda> celdas = leerCeldas(nodo->propiedades.value(kCeldas));
-    if (borrar) {
-        if (!celdas.remove(celda))
-            return;
-    } else {
-        const Celda nueva{0, elegida.x(), elegida.y(), 0};
-        const auto it = celdas.constFind(celda);
-        if (it != celdas.constEnd() && *it == nueva)
-            return;
-        celdas.insert(celda, nueva);
-    }
-    if (celdas.isEmpty())
-        nodo->propiedades.remove(kCeldas);
+    // Solo cambia esa celda: una capa grande no se lee ni se ordena entera en cada pincelada.
+    QVariant celdas = nodo->propiedades.value(kCeldas);
+    const Celda nueva{0, elegida.x(), elegida.y(), 0};
+    if (!cambiarCelda(celdas, celda, borrar ? nullptr : &nueva))
+        return;
+    if (hayCeldas(celdas))
+        nodo->propiedades.insert(kCeldas, celdas);
     else
-        nodo->propiedades.insert(kCeldas, escribirCeldas(celdas));
+        nodo->propiedades.remove(kCeldas);
     // Un trazo rápido es un solo paso: la escena junta los avisos seguidos del mismo.
     escena->cambioUnNodo(nodo, this);
 }

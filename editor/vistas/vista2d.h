@@ -4,6 +4,7 @@
 #include "modelo/escena.h"
 #include "modelo/nodo.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QPair>
@@ -95,14 +96,21 @@ public:
     // Las celdas ya leídas de cada "tile_map_data", con el rectángulo que ocupan (en celdas).
     // Leerlas cuesta milisegundos por cuadro; el valor guardado mantiene vivos sus datos
     // compartidos, así que el mismo puntero siempre es el mismo contenido.
+    // Una pincelada cambia una celda: los bytes leídos dicen cuál, y las celdas, el rectángulo
+    // y el dibujo se arreglan solo ahí en vez de leer y dibujar la capa de nuevo.
     struct CeldasLeidas {
         QVariant dato;
+        QByteArray bytes;
         QHash<QPoint, Celda> celdas;
         QRect limite;
-        // La capa ya dibujada a escala 1 con esa imagen (cacheKey) y ese tamaño de baldosa.
+        bool sinRepetidas = false;    // cada celda de los bytes una sola vez
+        // La capa ya dibujada a escala 1 con esa imagen (cacheKey) y ese tamaño de baldosa,
+        // para ese rectángulo, y las celdas que cambiaron desde entonces.
         mutable QPixmap dibujo;
         mutable qint64 imagenDelDibujo = 0;
         mutable QSizeF baldosaDelDibujo;
+        mutable QRect limiteDelDibujo;
+        mutable QList<QPoint> sinDibujar;
         // El dibujo llevado a su tamaño en la vista (en píxeles del dispositivo), retocado con él.
         mutable QPixmap enPantalla;
     };
@@ -177,6 +185,7 @@ private:
     QPixmap cuadroActual(const Nodo* nodo) const;
     QRectF limites(const Nodo* nodo) const;
     const CeldasLeidas& celdasDe(const Nodo* nodo) const;
+    bool cambiarUnaCelda(CeldasLeidas& leidas, const QByteArray& bytes) const;
     qint64 fechaDe(const QString& archivo) const;
     QRectF limitesConHijos(const Nodo* nodo) const;
     bool celdaEn(const QPointF& punto, QPoint* celda) const;
@@ -196,6 +205,10 @@ private:
     void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img,
                            const QRectF& fuente) const;
     void dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const;
+    bool retocarCapa(const CeldasLeidas& leidas, const QSizeF& baldosa, const QPixmap& img) const;
+    void dibujarCapa(const CeldasLeidas& leidas, const QSizeF& baldosa, const QPixmap& img) const;
+    void retocarCeldas(const CeldasLeidas& leidas, const QList<QPoint>& cambiadas, const QSizeF& baldosa,
+                       const QPixmap& img) const;
     void dibujarControl(QPainter& p, const Nodo* nodo, const QRectF& r) const;
 
     // Edición: vista2d_edicion.cpp.

@@ -234,15 +234,56 @@ const Vista2D::CeldasLeidas& Vista2D::celdasDe(const Nodo* nodo) const {
             return celdasLeidas.first();
         }
     }
+    const QByteArray bytes = bytesDeCeldas(dato);
+    for (int i = 0; i < celdasLeidas.size(); ++i) {
+        if (cambiarUnaCelda(celdasLeidas[i], bytes)) {
+            celdasLeidas[i].dato = dato;
+            celdasLeidas.move(i, 0);
+            return celdasLeidas.first();
+        }
+    }
     CeldasLeidas leidas;
     leidas.dato = dato;
+    leidas.bytes = bytes;
     leidas.celdas = leerCeldas(dato);
+    leidas.sinRepetidas = bytes.size() == 2 + 12 * leidas.celdas.size();
     for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
         leidas.limite |= QRect(it.key(), QSize(1, 1));
     celdasLeidas.prepend(leidas);
     while (celdasLeidas.size() > kGuardadas)
         celdasLeidas.removeLast();
     return celdasLeidas.first();
+}
+
+bool Vista2D::cambiarUnaCelda(CeldasLeidas& leidas, const QByteArray& bytes) const {
+    CeldaCambiada cambio;
+    if (!leidas.sinRepetidas || !unaCeldaCambiada(leidas.bytes, bytes, &cambio))
+        return false;
+    // Una celda que ya estaba en otro lugar de los bytes: la lectura entera dice cuál gana.
+    const bool mismoLugar = cambio.quitada && cambio.puestaEn == cambio.quitadaEn;
+    if (cambio.puesta && !mismoLugar && leidas.celdas.contains(cambio.puestaEn))
+        return false;
+    leidas.bytes = bytes;
+    if (cambio.quitada) {
+        leidas.celdas.remove(cambio.quitadaEn);
+        leidas.sinDibujar << cambio.quitadaEn;
+    }
+    if (cambio.puesta) {
+        leidas.celdas.insert(cambio.puestaEn, cambio.celda);
+        if (!mismoLugar)
+            leidas.sinDibujar << cambio.puestaEn;
+        leidas.limite |= QRect(cambio.puestaEn, QSize(1, 1));
+    }
+    // Sin una celda del borde el rectángulo puede achicarse: solo entonces se recorren todas.
+    const QRect& l = leidas.limite;
+    const QPoint& q = cambio.quitadaEn;
+    if (cambio.quitada && !mismoLugar &&
+        (q.x() == l.left() || q.x() == l.right() || q.y() == l.top() || q.y() == l.bottom())) {
+        leidas.limite = QRect();
+        for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
+            leidas.limite |= QRect(it.key(), QSize(1, 1));
+    }
+    return true;
 }
 
 bool Vista2D::celdaEn(const QPointF& punto, QPoint* celda) const {

@@ -369,84 +369,138 @@ void Vista2D::dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) cons
     dibujarDadaVuelta(p, nodo, r, img, fuente);
 }
 
+namespace {
+
+QRectF ocupaDe(const QRect& limite, const QSizeF& baldosa) {
+    return QRectF(limite.x() * baldosa.width(), limite.y() * baldosa.height(), limite.width() * baldosa.width(),
+                  limite.height() * baldosa.height());
+}
+
+// Una celda con su pedazo de la imagen, en el dibujo de la capa corrido en `corrimiento`.
+void pintarCelda(QPainter& q, const QPixmap& img, const QSizeF& baldosa, const QPoint& celda, const Celda& c,
+                 const QPointF& corrimiento) {
+    const double ancho = baldosa.width();
+    const double alto = baldosa.height();
+    const QRectF destino(celda.x() * ancho - corrimiento.x(), celda.y() * alto - corrimiento.y(), ancho, alto);
+    if (img.isNull())
+        q.fillRect(destino, QColor(0x8d, 0xa5, 0xf3, 90));
+    else
+        q.drawPixmap(destino, img, QRectF(c.atlasX * ancho, c.atlasY * alto, ancho, alto));
+}
+
+}  // namespace
+
 void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t) const {
     const Baldosas b = leerBaldosas(prop(nodo, QStringLiteral("tile_set"), {}));
     const CeldasLeidas& leidas = celdasDe(nodo);
     const double ancho = b.tamano.x();
     const double alto = b.tamano.y();
+    const QSizeF baldosa(ancho, alto);
     QPixmap img;
     if (proyecto && !b.textura.isEmpty())
         img = imagenDeTextura(QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), b.textura}), *proyecto);
-    const auto pintarCelda = [&](QPainter& q, const QPoint& celda, const Celda& c, const QPointF& corrimiento) {
-        const QRectF destino(celda.x() * ancho - corrimiento.x(), celda.y() * alto - corrimiento.y(), ancho, alto);
-        if (img.isNull())
-            q.fillRect(destino, QColor(0x8d, 0xa5, 0xf3, 90));
-        else
-            q.drawPixmap(destino, img, QRectF(c.atlasX * ancho, c.atlasY * alto, ancho, alto));
-    };
     // Miles de baldosas, una por una, no entran en un cuadro: la capa se dibuja una vez a
     // escala 1 y se reusa mientras no cambien sus celdas, su imagen ni su tamaño de baldosa.
-    const QRectF ocupa(leidas.limite.x() * ancho, leidas.limite.y() * alto, leidas.limite.width() * ancho,
-                       leidas.limite.height() * alto);
+    const QRectF ocupa = ocupaDe(leidas.limite, baldosa);
     const bool cabe = ancho > 0 && alto > 0 && ocupa.width() * ocupa.height() <= kPixelesDeCapa;
     if (!cabe) {
         for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
-            pintarCelda(p, it.key(), *it, QPointF());
+            pintarCelda(p, img, baldosa, it.key(), *it, QPointF());
     } else if (!leidas.celdas.isEmpty()) {
-        const QSizeF baldosa(ancho, alto);
-        if (leidas.dibujo.isNull() || leidas.imagenDelDibujo != img.cacheKey() || leidas.baldosaDelDibujo != baldosa) {
-            // Al pintar con el pincel cambian pocas celdas: se toma el dibujo de la lectura
-            // anterior de la misma forma y se retocan solo esas.
-            CeldasLeidas* anterior = nullptr;
-            for (CeldasLeidas& otra : celdasLeidas)
-                if (&otra != &leidas && !otra.dibujo.isNull() && otra.limite == leidas.limite &&
-                    otra.imagenDelDibujo == img.cacheKey() && otra.baldosaDelDibujo == baldosa) {
-                    anterior = &otra;
-                    break;
-                }
-            if (anterior) {
-                leidas.dibujo = std::exchange(anterior->dibujo, QPixmap());
-                leidas.enPantalla = std::exchange(anterior->enPantalla, QPixmap());
-                QList<QRectF> retocadas;
-                QPainter q(&leidas.dibujo);
-                const auto retocar = [&](const QPoint& celda, const Celda* c) {
-                    const QRectF lugar(celda.x() * ancho - ocupa.x(), celda.y() * alto - ocupa.y(), ancho, alto);
-                    q.setCompositionMode(QPainter::CompositionMode_Clear);
-                    q.fillRect(lugar, Qt::transparent);
-                    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                    if (c)
-                        pintarCelda(q, celda, *c, ocupa.topLeft());
-                    retocadas << lugar;
-                };
-                const auto retocarEnPantalla = qScopeGuard([&] {
-                    q.end();
-                    retocarCopia(leidas, retocadas);
-                });
-                for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it) {
-                    const auto viejo = anterior->celdas.constFind(it.key());
-                    if (viejo == anterior->celdas.constEnd() || *viejo != *it)
-                        retocar(it.key(), &*it);
-                }
-                for (auto it = anterior->celdas.constBegin(); it != anterior->celdas.constEnd(); ++it)
-                    if (!leidas.celdas.contains(it.key()))
-                        retocar(it.key(), nullptr);
-            } else {
-                leidas.dibujo = QPixmap(ocupa.size().toSize());
-                leidas.dibujo.fill(Qt::transparent);
-                leidas.enPantalla = QPixmap();
-                QPainter q(&leidas.dibujo);
-                for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
-                    pintarCelda(q, it.key(), *it, ocupa.topLeft());
-            }
-            leidas.imagenDelDibujo = img.cacheKey();
-            leidas.baldosaDelDibujo = baldosa;
-        }
+        if (!retocarCapa(leidas, baldosa, img))
+            dibujarCapa(leidas, baldosa, img);
         copiarCapa(p, leidas, ocupa);
     }
     if (pincel && abierta && origen.value(nodo) == abierta->elegido && !b.textura.isEmpty()) {
         p.setPen(lapizCosmetico(QColor(255, 255, 255, 40)));
         dibujarRejilla(p, t.inverted().mapRect(QRectF(rect())), ancho, alto);
     }
+}
+
+// El dibujo que ya hay, con lo que cambió desde entonces: las celdas de las pinceladas y, si
+// la capa creció o se achicó, lo dibujado corrido a su lugar en un dibujo del tamaño nuevo.
+bool Vista2D::retocarCapa(const CeldasLeidas& leidas, const QSizeF& baldosa, const QPixmap& img) const {
+    constexpr qsizetype kMuchasSinDibujar = 4096;
+    if (leidas.dibujo.isNull() || leidas.imagenDelDibujo != img.cacheKey() || leidas.baldosaDelDibujo != baldosa ||
+        leidas.sinDibujar.size() > kMuchasSinDibujar)
+        return false;
+    if (leidas.limiteDelDibujo != leidas.limite) {
+        const QRectF antes = ocupaDe(leidas.limiteDelDibujo, baldosa);
+        const QRectF ocupa = ocupaDe(leidas.limite, baldosa);
+        QPixmap corrido(ocupa.size().toSize());
+        corrido.fill(Qt::transparent);
+        QPainter q(&corrido);
+        q.drawPixmap(antes.topLeft() - ocupa.topLeft(), leidas.dibujo);
+        q.end();
+        leidas.dibujo = corrido;
+        leidas.limiteDelDibujo = leidas.limite;
+        // Otro tamaño en pantalla: copiarCapa la vuelve a escalar entera.
+        leidas.enPantalla = QPixmap();
+    }
+    retocarCeldas(leidas, std::exchange(leidas.sinDibujar, {}), baldosa, img);
+    return true;
+}
+
+void Vista2D::dibujarCapa(const CeldasLeidas& leidas, const QSizeF& baldosa, const QPixmap& img) const {
+    // Al deshacer cambian pocas celdas: se toma el dibujo de otra lectura de la misma forma,
+    // ya al día con sus celdas, y se retocan solo las distintas.
+    CeldasLeidas* anterior = nullptr;
+    for (CeldasLeidas& otra : celdasLeidas)
+        if (&otra != &leidas && !otra.dibujo.isNull() && otra.limite == leidas.limite &&
+            otra.limiteDelDibujo == otra.limite && otra.sinDibujar.isEmpty() &&
+            otra.imagenDelDibujo == img.cacheKey() && otra.baldosaDelDibujo == baldosa) {
+            anterior = &otra;
+            break;
+        }
+    leidas.imagenDelDibujo = img.cacheKey();
+    leidas.baldosaDelDibujo = baldosa;
+    leidas.limiteDelDibujo = leidas.limite;
+    leidas.sinDibujar.clear();
+    if (anterior) {
+        leidas.dibujo = std::exchange(anterior->dibujo, QPixmap());
+        leidas.enPantalla = std::exchange(anterior->enPantalla, QPixmap());
+        QList<QPoint> distintas;
+        for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it) {
+            const auto viejo = anterior->celdas.constFind(it.key());
+            if (viejo == anterior->celdas.constEnd() || *viejo != *it)
+                distintas << it.key();
+        }
+        for (auto it = anterior->celdas.constBegin(); it != anterior->celdas.constEnd(); ++it)
+            if (!leidas.celdas.contains(it.key()))
+                distintas << it.key();
+        retocarCeldas(leidas, distintas, baldosa, img);
+        return;
+    }
+    const QRectF ocupa = ocupaDe(leidas.limite, baldosa);
+    leidas.dibujo = QPixmap(ocupa.size().toSize());
+    leidas.dibujo.fill(Qt::transparent);
+    leidas.enPantalla = QPixmap();
+    QPainter q(&leidas.dibujo);
+    for (auto it = leidas.celdas.constBegin(); it != leidas.celdas.constEnd(); ++it)
+        pintarCelda(q, img, baldosa, it.key(), *it, ocupa.topLeft());
+}
+
+// Cada celda cambiada se borra de su lugar y se vuelve a pintar si sigue estando.
+void Vista2D::retocarCeldas(const CeldasLeidas& leidas, const QList<QPoint>& cambiadas, const QSizeF& baldosa,
+                            const QPixmap& img) const {
+    if (cambiadas.isEmpty())
+        return;
+    const QPointF corrimiento = ocupaDe(leidas.limite, baldosa).topLeft();
+    QList<QRectF> lugares;
+    QPainter q(&leidas.dibujo);
+    for (const QPoint& celda : cambiadas) {
+        const QRectF lugar(celda.x() * baldosa.width() - corrimiento.x(), celda.y() * baldosa.height() - corrimiento.y(),
+                           baldosa.width(), baldosa.height());
+        q.setCompositionMode(QPainter::CompositionMode_Clear);
+        q.fillRect(lugar, Qt::transparent);
+        q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const auto it = leidas.celdas.constFind(celda);
+        if (it != leidas.celdas.constEnd())
+            pintarCelda(q, img, baldosa, celda, *it, corrimiento);
+        lugares << lugar;
+    }
+    q.end();
+    retocarCopia(leidas, lugares);
 }
 
 void Vista2D::copiarCapa(QPainter& p, const CeldasLeidas& leidas, const QRectF& ocupa) const {

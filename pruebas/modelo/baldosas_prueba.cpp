@@ -320,7 +320,9 @@ void BaldosasPrueba::celdasRecordadas() {
     QCOMPARE(leerCeldas(deA), a);
     // Una copia cambiada a mano deja de compartir sus datos con lo recordado.
     Constructor cambiado = deA.value<Constructor>();
-    cambiado.argumentos[8] = 7;  // el byte bajo de atlasX de la primera celda
+    QByteArray otros = bytesDeCeldas(deA);
+    otros[8] = 7;  // el byte bajo de atlasX de la primera celda
+    cambiado.argumentos[0] = otros;
     QCOMPARE(leerCeldas(QVariant::fromValue(cambiado)).value(QPoint(0, 0)), (Celda{0, 7, 1, 0}));
     QCOMPARE(leerCeldas(deA), a);
     // Lo que no entra en 16 bits no se recuerda: se lee como lo leería el motor.
