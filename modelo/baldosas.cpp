@@ -132,7 +132,40 @@ bool operator==(const Celda& a, const Celda& b) {
     return a.fuente == b.fuente && a.atlasX == b.atlasX && a.atlasY == b.atlasY && a.alternativa == b.alternativa;
 }
 
+namespace {
+
+Baldosas leerBaldosasSinRecordar(const QVariant& valor);
+
+// Los últimos juegos leídos: la vista lee el de cada capa varias veces por cuadro, y leerlo
+// recorre todas sus claves con expresiones regulares. El valor guardado mantiene vivos sus
+// datos compartidos, así que el mismo puntero es el mismo contenido.
+static_assert(sizeof(Interno) > 3 * sizeof(void*), "un Interno va en datos compartidos del QVariant");
+struct JuegoLeido {
+    QVariant valor;
+    Baldosas baldosas;
+};
+
+}  // namespace
+
 Baldosas leerBaldosas(const QVariant& valor) {
+    constexpr int kRecordados = 4;
+    static QList<JuegoLeido> leidos;
+    if (valor.metaType() != QMetaType::fromType<Interno>())
+        return leerBaldosasSinRecordar(valor);
+    for (int k = 0; k < leidos.size(); ++k)
+        if (leidos[k].valor.constData() == valor.constData()) {
+            leidos.move(k, 0);
+            return leidos.first().baldosas;
+        }
+    leidos.prepend(JuegoLeido{valor, leerBaldosasSinRecordar(valor)});
+    while (leidos.size() > kRecordados)
+        leidos.removeLast();
+    return leidos.first().baldosas;
+}
+
+namespace {
+
+Baldosas leerBaldosasSinRecordar(const QVariant& valor) {
     static const QRegularExpression baldosa(QStringLiteral("^(\\d+):(\\d+)/0$"));
     static const QRegularExpression choque(QStringLiteral("^(\\d+):(\\d+)/0/physics_layer_0/polygon_0/points$"));
     Baldosas b;
@@ -162,6 +195,8 @@ Baldosas leerBaldosas(const QVariant& valor) {
     b.recurso = juego;
     return b;
 }
+
+}  // namespace
 
 QVariant escribirBaldosas(const Baldosas& b) {
     Interno juego;

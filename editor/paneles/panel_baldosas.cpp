@@ -146,7 +146,7 @@ void PanelBaldosas::mostrar(EscenaAbierta* nueva, const Proyecto* p) {
     // Lo que cambian otras vistas no toca la paleta: solo elegir y deshacer la rehacen.
     if (nueva) {
         connect(nueva, &EscenaAbierta::eligio, this, &PanelBaldosas::rehacer);
-        connect(nueva, &EscenaAbierta::arbolCambio, this, &PanelBaldosas::rehacer);
+        connect(nueva, &EscenaAbierta::arbolCambio, this, &PanelBaldosas::alCambiarElArbol);
     }
     rehacer();
 }
@@ -161,8 +161,20 @@ bool PanelBaldosas::pintando() const {
     return botonPintar->isChecked() && mapa();
 }
 
+void PanelBaldosas::alCambiarElArbol() {
+    // Agregar o sacar otros nodos no cambia lo que muestra: preguntarle al disco por la imagen
+    // en cada cambio del árbol cuesta más que todo el resto del panel.
+    const Nodo* nodo = mapa();
+    if (nodo && nodo == mostrado.nodo && nodo->nombre == mostrado.nombre &&
+        nodo->propiedades.value(kJuego).constData() == mostrado.juego.constData())
+        return;
+    rehacer();
+}
+
 void PanelBaldosas::rehacer() {
     const Nodo* nodo = mapa();
+    // El juego guardado mantiene vivos sus datos: el mismo puntero es el mismo juego.
+    mostrado = {nodo, nodo ? nodo->nombre : QString(), nodo ? nodo->propiedades.value(kJuego) : QVariant()};
     paginas->setVisible(nodo != nullptr);
     if (!nodo) {
         ayuda->setText(QStringLiteral("Elegí un MapaBaldosas para armar sus baldosas y pintar."));

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class QCheckBox;
@@ -65,9 +66,17 @@ private:
         QPoint elegida;
     };
     Mostrada mostrada;
+    // El mapa y el juego de baldosas con que se rehízo el panel por última vez.
+    struct MapaMostrado {
+        const Nodo* nodo = nullptr;
+        QString nombre;
+        QVariant juego;
+    };
+    MapaMostrado mostrado;
 
     QWidget* paginaArmar();
     QWidget* paginaPintar();
+    void alCambiarElArbol();
     void mostrarArmar(const Nodo* nodo);
     void rehacerPaleta(const Baldosas& baldosas);
     void usarImagen();

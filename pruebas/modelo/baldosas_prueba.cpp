@@ -1,5 +1,6 @@
 #include "modelo/baldosas.h"
 
+#include "modelo/gramatica.h"
 #include "modelo/proyecto.h"
 #include "modelo/texto_godot.h"
 
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QImage>
+
+#include <functional>
 
 using namespace tolvo;
 
@@ -79,6 +82,49 @@ QVariant bytes(const QList<int>& lista) {
     return QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), a});
 }
 
+// Las celdas en el orden dado, como las trae un archivo: cada una en 12 bytes.
+QByteArray crudoDe(const QList<std::pair<QPoint, Celda>>& celdas) {
+    QByteArray b(2, 0);
+    const auto poner = [&b](int v) {
+        b.append(char(v & 0xff));
+        b.append(char((v >> 8) & 0xff));
+    };
+    for (const auto& [p, c] : celdas) {
+        poner(p.x());
+        poner(p.y());
+        poner(c.fuente);
+        poner(c.atlasX);
+        poner(c.atlasY);
+        poner(c.alternativa);
+    }
+    return b;
+}
+
+QList<int> numerosDe(const QByteArray& crudo) {
+    QList<int> l;
+    for (char c : crudo)
+        l << quint8(c);
+    return l;
+}
+
+// Una capa leída de un archivo, con sus números de a uno.
+QVariant leida(const QList<std::pair<QPoint, Celda>>& celdas) {
+    return bytes(numerosDe(crudoDe(celdas)));
+}
+
+QString texto(const QVariant& v) {
+    return gramatica::escribirValor(v, {}, false);
+}
+
+// Una fila de 300 × 50 como la de una capa grande, en orden.
+QList<std::pair<QPoint, Celda>> grande() {
+    QList<std::pair<QPoint, Celda>> l;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 300; ++x)
+            l.append({QPoint(x, y), Celda{0, x % 8, y % 8, 0}});
+    return l;
+}
+
 }  // namespace
 
 class BaldosasPrueba : public QObject {
@@ -104,6 +150,12 @@ private slots:
     void celdasRecordadas();
     void celdasLeer_data();
     void celdasLeer();
+    void dosFormasDeBytes_data();
+    void dosFormasDeBytes();
+    void cambiarCelda_data();
+    void cambiarCelda();
+    void unaCeldaCambiada_data();
+    void unaCeldaCambiada();
     void corpusCeldas();
     void corpusJuegos();
 };
@@ -359,6 +411,192 @@ void BaldosasPrueba::celdasLeer() {
     QFETCH(QVariant, valor);
     QFETCH(Celdas, celdas);
     QCOMPARE(leerCeldas(valor), celdas);
+}
+
+// Lo que escribe el editor (un QByteArray) y lo que se lee de un archivo (la lista de números)
+// son el mismo valor y el mismo texto; cualquier número distinto los separa.
+void BaldosasPrueba::dosFormasDeBytes_data() {
+    QTest::addColumn<QList<int>>("numeros");
+    QTest::addColumn<QList<int>>("otros");
+    const QList<int> dos = numerosDe(crudoDe({{QPoint(-1, 2), Celda{0, 255, 3, 0}}, {QPoint(5, 2), Celda{1, 2, 3, 4}}}));
+    QList<int> largos = numerosDe(crudoDe(grande()));
+    QList<int> largosCambiados = largos;
+    largosCambiados[largos.size() - 3] = 9;
+    QTest::newRow("vacío") << QList<int>() << QList<int>{0};
+    QTest::newRow("solo el encabezado") << QList<int>{0, 0} << QList<int>{0, 0, 0};
+    QList<int> dosFuera = dos;
+    dosFuera[2] += 256;
+    QTest::newRow("dos celdas") << dos << dosFuera;
+    QTest::newRow("un número negativo no es un byte") << QList<int>{0, 255} << QList<int>{0, -1};
+    QTest::newRow("capa grande") << largos << largosCambiados;
+}
+
+void BaldosasPrueba::dosFormasDeBytes() {
+    QFETCH(QList<int>, numeros);
+    QFETCH(QList<int>, otros);
+    QByteArray crudo;
+    for (int n : numeros)
+        crudo.append(char(n));
+    const QVariant juntos = QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), {QVariant(crudo)}});
+    const QVariant deAUno = bytes(numeros);
+    QVERIFY(juntos == deAUno);
+    QVERIFY(deAUno == juntos);
+    QCOMPARE(texto(juntos), texto(deAUno));
+    // Otra vez: lo recordado de la primera escritura es lo mismo.
+    QCOMPARE(texto(juntos), texto(deAUno));
+    QVERIFY(juntos != bytes(otros));
+    QVERIFY(bytes(otros) != juntos);
+    QVERIFY(juntos != QVariant::fromValue(Constructor{QStringLiteral("PackedInt32Array"), deAUno.value<Constructor>().argumentos}));
+}
+
+// Cambiar una celda en su lugar deja lo mismo que leer la capa entera, cambiarla y escribirla.
+void BaldosasPrueba::cambiarCelda_data() {
+    QTest::addColumn<QVariant>("antes");
+    QTest::addColumn<QPoint>("celda");
+    QTest::addColumn<bool>("borrar");
+    QTest::addColumn<bool>("cambia");
+    const QList<std::pair<QPoint, Celda>> enOrden{{QPoint(-1, 0), Celda{0, 1, 1, 0}},
+                                                  {QPoint(0, 0), Celda{0, 2, 0, 0}},
+                                                  {QPoint(2, 0), Celda{0, 3, 0, 0}},
+                                                  {QPoint(1, 1), Celda{0, 4, 0, 0}},
+                                                  {QPoint(-3, 2), Celda{0, 5, 0, 0}}};
+    Celdas comoHash;
+    for (const auto& [p, c] : enOrden)
+        comoHash.insert(p, c);
+    const QVariant escrita = escribirCeldas(comoHash);
+    QList<std::pair<QPoint, Celda>> alReves(enOrden.rbegin(), enOrden.rend());
+    // La pintada es la baldosa (7, 1): la celda (0, 0) pasa a tenerla.
+    QTest::newRow("una vacía antes de todas") << escrita << QPoint(5, -1) << false << true;
+    QTest::newRow("una vacía con x negativa") << escrita << QPoint(-2, 0) << false << true;
+    QTest::newRow("una vacía en el medio") << escrita << QPoint(1, 0) << false << true;
+    QTest::newRow("una vacía después de todas") << escrita << QPoint(0, 3) << false << true;
+    QTest::newRow("otra baldosa en una pintada") << escrita << QPoint(0, 0) << false << true;
+    QTest::newRow("borra la primera") << escrita << QPoint(-1, 0) << true << true;
+    QTest::newRow("borra una del medio") << escrita << QPoint(1, 1) << true << true;
+    QTest::newRow("borra la última") << escrita << QPoint(-3, 2) << true << true;
+    QTest::newRow("borrar una vacía no cambia") << escrita << QPoint(1, 0) << true << false;
+    QTest::newRow("borra la única") << escribirCeldas({{QPoint(4, 4), Celda{}}}) << QPoint(4, 4) << true << true;
+    QTest::newRow("sin celdas todavía") << QVariant() << QPoint(3, 3) << false << true;
+    QTest::newRow("borrar sin celdas no cambia") << QVariant() << QPoint(3, 3) << true << false;
+    QTest::newRow("leída en orden") << leida(enOrden) << QPoint(1, 0) << false << true;
+    QTest::newRow("leída al revés queda en orden") << leida(alReves) << QPoint(1, 0) << false << true;
+    QTest::newRow("leída al revés, borrar") << leida(alReves) << QPoint(2, 0) << true << true;
+    QTest::newRow("repetida: gana la última")
+        << leida({{QPoint(0, 0), Celda{0, 1, 0, 0}}, {QPoint(0, 0), Celda{0, 7, 1, 0}}, {QPoint(1, 0), Celda{}}})
+        << QPoint(1, 0) << true << true;
+    QTest::newRow("en Base64")
+        << QVariant::fromValue(Constructor{"PackedByteArray", {QString::fromLatin1(crudoDe(alReves).toBase64())}})
+        << QPoint(1, 0) << false << true;
+    QVariantList otroEncabezado = leida(enOrden).value<Constructor>().argumentos;
+    otroEncabezado[0] = 1;
+    QTest::newRow("otro encabezado")
+        << QVariant::fromValue(Constructor{"PackedByteArray", otroEncabezado}) << QPoint(1, 0) << false << true;
+    QVariantList conResto = leida(enOrden).value<Constructor>().argumentos;
+    conResto << 3 << 4;
+    QTest::newRow("bytes de más al final")
+        << QVariant::fromValue(Constructor{"PackedByteArray", conResto}) << QPoint(1, 0) << false << true;
+    QTest::newRow("fuera de los 16 bits") << escrita << QPoint(40000, 0) << false << true;
+    QTest::newRow("capa grande, en el medio") << escribirCeldas([] {
+        Celdas c;
+        for (const auto& [p, una] : grande())
+            c.insert(p, una);
+        c.remove(QPoint(150, 25));
+        return c;
+    }()) << QPoint(150, 25) << false << true;
+}
+
+void BaldosasPrueba::cambiarCelda() {
+    QFETCH(QVariant, antes);
+    QFETCH(QPoint, celda);
+    QFETCH(bool, borrar);
+    QFETCH(bool, cambia);
+    const Celda nueva{0, 7, 1, 0};
+    Celdas leidas = leerCeldas(antes);
+    if (borrar)
+        leidas.remove(celda);
+    else
+        leidas.insert(celda, nueva);
+    const QVariant esperado = escribirCeldas(leidas);
+
+    QVariant valor = antes;
+    QCOMPARE(tolvo::cambiarCelda(valor, celda, borrar ? nullptr : &nueva), cambia);
+    if (!cambia) {
+        QCOMPARE(texto(valor), texto(antes));
+        return;
+    }
+    QCOMPARE(texto(valor), texto(esperado));
+    QVERIFY(valor == esperado);
+    QCOMPARE(leerCeldas(valor), leerCeldas(esperado));
+    QCOMPARE(hayCeldas(valor), !leidas.isEmpty());
+}
+
+// Lo que dice que cambió, aplicado a las celdas de antes, da las de después.
+void BaldosasPrueba::unaCeldaCambiada_data() {
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("despues");
+    QTest::addColumn<bool>("una");
+    using Lista = QList<std::pair<QPoint, Celda>>;
+    const Lista base{{QPoint(0, 0), Celda{0, 1, 0, 0}},
+                     {QPoint(1, 0), Celda{0, 2, 0, 0}},
+                     {QPoint(2, 0), Celda{0, 2, 0, 0}},
+                     {QPoint(0, 1), Celda{0, 3, 0, 0}}};
+    const auto con = [&base](const std::function<void(Lista&)>& cambiar) {
+        Lista l = base;
+        cambiar(l);
+        return crudoDe(l);
+    };
+    const QByteArray b = crudoDe(base);
+    QTest::newRow("iguales") << b << QByteArray(b) << true;
+    QTest::newRow("otra baldosa") << b << con([](Lista& l) { l[1].second.atlasY = 5; }) << true;
+    QTest::newRow("otro lugar") << b << con([](Lista& l) { l[3].first = QPoint(7, 7); }) << true;
+    QTest::newRow("una más al principio") << b << con([](Lista& l) { l.prepend({QPoint(0, -1), Celda{}}); }) << true;
+    QTest::newRow("una más en el medio") << b << con([](Lista& l) { l.insert(2, {QPoint(3, 3), Celda{0, 2, 0, 0}}); })
+                                         << true;
+    QTest::newRow("una más igual a su vecina") << b << con([](Lista& l) { l.insert(2, l[2]); }) << true;
+    QTest::newRow("una más al final") << b << con([](Lista& l) { l.append({QPoint(9, 9), Celda{0, 3, 0, 0}}); }) << true;
+    QTest::newRow("una menos al principio") << b << con([](Lista& l) { l.removeFirst(); }) << true;
+    QTest::newRow("una menos en el medio") << b << con([](Lista& l) { l.removeAt(2); }) << true;
+    QTest::newRow("una menos al final") << b << con([](Lista& l) { l.removeLast(); }) << true;
+    QTest::newRow("la única menos") << crudoDe({base[0]}) << crudoDe({}) << true;
+    QTest::newRow("dos cambiadas") << b << con([](Lista& l) {
+        l[0].second.atlasX = 6;
+        l[3].second.atlasX = 6;
+    }) << false;
+    QTest::newRow("dos más") << b << con([](Lista& l) { l << l[0] << l[1]; }) << false;
+    QTest::newRow("una más y otra cambiada") << b << con([](Lista& l) {
+        l.prepend({QPoint(0, -1), Celda{}});
+        l[3].second.atlasX = 6;
+    }) << false;
+    QTest::newRow("otro encabezado") << b << QByteArray(b).replace(0, 1, "\x01") << false;
+    QTest::newRow("no son celdas enteras") << b << QByteArray(b).append('\0') << false;
+    const Lista muchas = grande();
+    QTest::newRow("capa grande, una en el medio") << crudoDe(muchas) << [&muchas] {
+        Lista l = muchas;
+        l[7777].second.atlasX = 9;
+        return crudoDe(l);
+    }() << true;
+    QTest::newRow("capa grande, una menos al final") << crudoDe(muchas) << crudoDe(muchas.mid(0, muchas.size() - 1))
+                                                     << true;
+}
+
+void BaldosasPrueba::unaCeldaCambiada() {
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, despues);
+    QFETCH(bool, una);
+    const auto celdasDe = [](const QByteArray& crudo) {
+        return leerCeldas(QVariant::fromValue(Constructor{QStringLiteral("PackedByteArray"), {QVariant(crudo)}}));
+    };
+    CeldaCambiada cambio;
+    QCOMPARE(tolvo::unaCeldaCambiada(antes, despues, &cambio), una);
+    if (!una)
+        return;
+    Celdas celdas = celdasDe(antes);
+    if (cambio.quitada)
+        celdas.remove(cambio.quitadaEn);
+    if (cambio.puesta)
+        celdas.insert(cambio.puestaEn, cambio.celda);
+    QCOMPARE(celdas, celdasDe(despues));
+    QCOMPARE(cambio.quitada || cambio.puesta, antes != despues);
 }
 
 void BaldosasPrueba::corpusCeldas() {
