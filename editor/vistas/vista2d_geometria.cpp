@@ -260,7 +260,7 @@ bool Vista2D::cambiarUnaCelda(CeldasLeidas& leidas, const QByteArray& bytes) con
     if (!leidas.sinRepetidas || !unaCeldaCambiada(leidas.bytes, bytes, &cambio))
         return false;
     // Una celda que ya estaba en otro lugar de los bytes: la lectura entera dice cuál gana.
-    const bool mismoLugar = cambio.quitada && cambio.puestaEn == cambio.quitadaEn;
+    const bool mismoLugar = cambio.quitada && cambio.puesta && cambio.puestaEn == cambio.quitadaEn;
     if (cambio.puesta && !mismoLugar && leidas.celdas.contains(cambio.puestaEn))
         return false;
     leidas.bytes = bytes;

@@ -5,6 +5,7 @@
 #include "modelo/baldosas.h"
 #include "modelo/escena.h"
 #include "modelo/proyecto.h"
+#include "modelo/valores.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -115,6 +117,25 @@ QList<QPoint> tilesDe(const Baldosas& b) {
     return b.baldosas;
 }
 
+using Lista = QList<std::pair<QPoint, Celda>>;
+
+// Los números de las celdas como los escribe un archivo: el encabezado y, por celda, cada
+// campo en dos bytes, el bajo primero.
+QList<int> numerosDe(const Lista& celdas) {
+    QList<int> n{0, 0};
+    for (const auto& [p, c] : celdas)
+        for (int v : {p.x(), p.y(), c.fuente, c.atlasX, c.atlasY, c.alternativa})
+            n << (v & 0xff) << ((v >> 8) & 0xff);
+    return n;
+}
+
+QString comoTexto(const QList<int>& numeros) {
+    QStringList t;
+    for (int v : numeros)
+        t << QString::number(v);
+    return QStringLiteral("PackedByteArray(") + t.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 }  // namespace
 
 class PanelBaldosasPrueba : public QObject {
@@ -132,10 +153,13 @@ private slots:
     void pintar();
     void borrarLaUltima();
     void trazoEsUnPaso();
+    void capaDeUnArchivo_data();
+    void capaDeUnArchivo();
     void paletaEligeLaBaldosa();
     void cambiarImagen();
     void pincelAlElegirOtroNodo();
     void otrasVistasNoRehacen();
+    void cambiosDelArbol();
     void escenaDestruida();
 };
 
@@ -351,6 +375,60 @@ void PanelBaldosasPrueba::trazoEsUnPaso() {
     QCOMPARE(b.juego().baldosas.size(), 6);
 }
 
+// Una capa leída tal como vino del archivo: el trazo la deja escrita en orden de filas y
+// columnas, y deshacer y rehacer dan los textos de antes y después.
+void PanelBaldosasPrueba::capaDeUnArchivo_data() {
+    QTest::addColumn<QString>("datos");
+    const Lista enOrden{{QPoint(-1, 0), Celda{0, 2, 0, 0}},
+                        {QPoint(2, 0), Celda{0, 1, 1, 0}},
+                        {QPoint(0, 1), Celda{1, 0, 0, 3}},
+                        {QPoint(-300, 2), Celda{0, 2, 1, 0}}};
+    const Lista desordenadas{enOrden[2], enOrden[0], enOrden[3], enOrden[1]};
+    QByteArray crudo;
+    for (int n : numerosDe(desordenadas))
+        crudo.append(char(n));
+    QTest::newRow("en orden") << comoTexto(numerosDe(enOrden));
+    QTest::newRow("en desorden") << comoTexto(numerosDe(desordenadas));
+    QTest::newRow("con una repetida") << comoTexto(numerosDe(Lista(enOrden) << enOrden[1]));
+    QTest::newRow("en Base64") << QStringLiteral("PackedByteArray(\"%1\")").arg(QString::fromLatin1(crudo.toBase64()));
+}
+
+void PanelBaldosasPrueba::capaDeUnArchivo() {
+    QFETCH(QString, datos);
+    Banco b;
+    b.armar();
+    b.panel.elegirBaldosa(QPoint(2, 1));
+    b.suelo()->propiedades.insert(QStringLiteral("tile_map_data"), tolvo::textoAValor(datos));
+    b.doc->cambioElArbol();
+    const QString antes = b.doc->textoActual();
+    const int pasos = int(b.doc->paraDeshacer.size());
+    QHash<QPoint, Celda> esperadas = b.celdas();
+    // Una al principio, una que cambia, una borrada y la última de todas.
+    for (const QPoint& c : {QPoint(5, -1), QPoint(2, 0), QPoint(7, 2)})
+        esperadas.insert(c, Celda{0, 2, 1, 0});
+    esperadas.remove(QPoint(0, 1));
+    b.panel.pintar(QPoint(5, -1), false);
+    b.panel.pintar(QPoint(2, 0), false);
+    b.panel.pintar(QPoint(0, 1), true);
+    b.panel.pintar(QPoint(7, 2), false);
+    QCOMPARE(b.celdas(), esperadas);
+    QCOMPARE(int(b.doc->paraDeshacer.size()), pasos + 1);
+
+    Lista ordenadas;
+    for (auto it = esperadas.constBegin(); it != esperadas.constEnd(); ++it)
+        ordenadas.append({it.key(), *it});
+    std::sort(ordenadas.begin(), ordenadas.end(), [](const auto& x, const auto& y) {
+        return std::pair(x.first.y(), x.first.x()) < std::pair(y.first.y(), y.first.x());
+    });
+    const QString despues = b.doc->escena->escribir();
+    QVERIFY(despues.contains(QStringLiteral("tile_map_data = ") + comoTexto(numerosDe(ordenadas)) + QLatin1Char('\n')));
+    b.doc->deshacer();
+    QCOMPARE(b.doc->textoActual(), antes);
+    b.doc->rehacer();
+    QCOMPARE(b.doc->textoActual(), despues);
+    QCOMPARE(b.celdas(), esperadas);
+}
+
 void PanelBaldosasPrueba::paletaEligeLaBaldosa() {
     Banco b;
     b.armar();
@@ -449,6 +527,30 @@ void PanelBaldosasPrueba::otrasVistasNoRehacen() {
     QCOMPARE(b.panel.mapa(), b.suelo());
     b.doc->deshacer();
     QCOMPARE(b.paginas()->currentIndex(), 0);
+}
+
+// Un cambio del árbol rehace el panel solo si cambió el mapa elegido o su juego de baldosas.
+void PanelBaldosasPrueba::cambiosDelArbol() {
+    Banco b;
+    b.armar();
+    QListWidgetItem* primera = b.paleta()->item(0);
+    b.doc->escena->raiz->agregar(new Nodo);
+    b.doc->cambioElArbol();
+    QCOMPARE(b.paleta()->item(0), primera);
+    // Otro juego puesto desde otra vista se muestra con el próximo cambio del árbol.
+    QObject otraVista;
+    Baldosas juego = b.juego();
+    juego.baldosas = {QPoint(1, 1)};
+    b.suelo()->propiedades.insert(QStringLiteral("tile_set"), tolvo::escribirBaldosas(juego));
+    b.doc->cambioUnNodo(b.suelo(), &otraVista);
+    QCOMPARE(b.paleta()->count(), 6);
+    b.doc->cambioElArbol();
+    QCOMPARE(b.paleta()->count(), 1);
+    QCOMPARE(b.paleta()->item(0)->data(Qt::UserRole).toPoint(), QPoint(1, 1));
+    // El nombre nuevo se ve en la ayuda.
+    b.suelo()->nombre = QStringLiteral("Piso");
+    b.doc->cambioElArbol();
+    QVERIFY(b.ayuda()->text().contains(QStringLiteral("«Piso»")));
 }
 
 void PanelBaldosasPrueba::escenaDestruida() {

@@ -98,6 +98,8 @@ private slots:
     void espejoAlrededorDelCentro();
     void baldosas();
     void baldosasQueCambian();
+    void pinceladas_data();
+    void pinceladas();
     void rejillaAchicadaNoCuelga();
     void botonSinEstilo();
     void barraDeProgreso_data();
@@ -323,6 +325,70 @@ void Vista2DPinturaPrueba::baldosasQueCambian() {
     // Crece: se dibuja entera otra vez.
     std::tie(retocada, deCero) = cambiar({{QPoint(0, 0), QPoint(0, 0)}, {QPoint(0, 1), QPoint(1, 0)}});
     QCOMPARE(retocada, deCero);
+}
+
+// Cada pincelada arregla solo su celda en lo leído y en el dibujo guardado (sin leer la capa
+// otra vez): lo que se ve y lo que ocupa tiene que ser lo de una vista nueva, también cuando
+// la capa crece o se achica, a escala 1 y achicada.
+void Vista2DPinturaPrueba::pinceladas_data() {
+    QTest::addColumn<QList<QPoint>>("pintadas");
+    QTest::addColumn<QList<QPoint>>("pinceladas");  // x, y; con atlas x = -1 se borra
+    QTest::addColumn<QList<int>>("atlas");
+    QTest::addColumn<double>("zoom");
+    const QList<QPoint> tres{{0, 0}, {1, 0}, {2, 1}};
+    for (const double zoom : {1.0, 0.5}) {
+        const auto fila = [zoom](const char* nombre) -> QTestData& {
+            return QTest::addRow("%s, zoom %g", nombre, zoom);
+        };
+        fila("otra baldosa adentro") << tres << QList<QPoint>{{1, 0}} << QList<int>{0} << zoom;
+        fila("una vacía adentro") << tres << QList<QPoint>{{0, 1}} << QList<int>{1} << zoom;
+        fila("crece arriba a la izquierda") << tres << QList<QPoint>{{-2, -1}} << QList<int>{1} << zoom;
+        fila("crece abajo a la derecha") << tres << QList<QPoint>{{4, 3}, {5, 3}} << QList<int>{0, 1} << zoom;
+        fila("se achica al borrar el borde") << tres << QList<QPoint>{{2, 1}, {0, 0}} << QList<int>{-1, -1} << zoom;
+        fila("borra una de adentro") << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}} << QList<QPoint>{{1, 0}} << QList<int>{-1}
+                                     << zoom;
+        fila("borra la última y vuelve a pintar") << QList<QPoint>{{3, 2}} << QList<QPoint>{{3, 2}, {0, 0}}
+                                                  << QList<int>{-1, 1} << zoom;
+        fila("crece, se achica y cambia") << tres << QList<QPoint>{{6, 0}, {6, 0}, {1, 0}, {-1, 2}}
+                                          << QList<int>{1, -1, 0, 0} << zoom;
+    }
+}
+
+void Vista2DPinturaPrueba::pinceladas() {
+    QFETCH(QList<QPoint>, pintadas);
+    QFETCH(QList<QPoint>, pinceladas);
+    QFETCH(QList<int>, atlas);
+    QFETCH(double, zoom);
+    const auto armar = [zoom](Escenario& e) {
+        e.p.imagen("res://baldosas.png", 64, 32, {Qt::red, Qt::green}, 2, 1);
+        e.vista.zoom = zoom;
+        e.vista.desplazamiento = QPointF(100, 100);
+    };
+    Escenario e;
+    armar(e);
+    QList<QPair<QPoint, QPoint>> inicio;
+    for (const QPoint& c : pintadas)
+        inicio.append({c, QPoint((c.x() + c.y()) & 1, 0)});
+    Nodo* capa = nodo(e.raiz, "Capa", "TileMapLayer",
+                      {{"tile_set", pruebas2d::juegoDeBaldosas("res://baldosas.png", 32, 32)},
+                       {"tile_map_data", pruebas2d::celdas(inicio)}});
+    e.pintar();
+    for (int i = 0; i < pinceladas.size(); ++i) {
+        QVariant valor = capa->propiedades.value("tile_map_data");
+        const tolvo::Celda baldosa{0, atlas[i], 0, 0};
+        QVERIFY(tolvo::cambiarCelda(valor, pinceladas[i], atlas[i] < 0 ? nullptr : &baldosa));
+        capa->propiedades.insert("tile_map_data", valor);
+        const QImage retocada = e.pintar();
+        QCOMPARE(e.vista.celdasLeidas.size(), 1);
+
+        Escenario nueva;
+        armar(nueva);
+        Nodo* otra = nodo(nueva.raiz, "Capa", "TileMapLayer", capa->propiedades);
+        const QImage deCero = nueva.pintar();
+        QCOMPARE(e.vista.limites(e.vista.copia.value(capa)), nueva.vista.limites(nueva.vista.copia.value(otra)));
+        QCOMPARE(e.vista.celdasLeidas.first().celdas, nueva.vista.celdasLeidas.first().celdas);
+        QVERIFY2(retocada == deCero, qPrintable(QStringLiteral("pincelada %1").arg(i)));
+    }
 }
 
 void Vista2DPinturaPrueba::rejillaAchicadaNoCuelga() {
