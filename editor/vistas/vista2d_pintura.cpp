@@ -396,9 +396,8 @@ void Vista2D::dibujarBaldosas(QPainter& p, const Nodo* nodo, const QTransform& t
     const double ancho = b.tamano.x();
     const double alto = b.tamano.y();
     const QSizeF baldosa(ancho, alto);
-    QPixmap img;
-    if (proyecto && !b.textura.isEmpty())
-        img = imagenDeTextura(QVariant::fromValue(Recurso{QStringLiteral("Texture2D"), b.textura}), *proyecto);
+    // Como la de un sprite: en un cuadro, cada archivo se le pregunta al disco una sola vez.
+    const QPixmap img = b.textura.isEmpty() ? QPixmap() : imagen(b.textura);
     // Miles de baldosas, una por una, no entran en un cuadro: la capa se dibuja una vez a
     // escala 1 y se reusa mientras no cambien sus celdas, su imagen ni su tamaño de baldosa.
     const QRectF ocupa = ocupaDe(leidas.limite, baldosa);
