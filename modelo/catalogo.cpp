@@ -155,15 +155,15 @@ Catalogo Catalogo::desdeJson(const QByteArray& json) {
     c.nodos.reserve(nodos.size());
     for (const QJsonValue& v : nodos)
         c.nodos.append(leerNodo(v.toObject()));
+    for (qsizetype i = 0; i < c.nodos.size(); ++i)
+        if (!c.lugarPorGodot.contains(c.nodos[i].en))
+            c.lugarPorGodot.insert(c.nodos[i].en, i);
     return c;
 }
 
 const NodoDef* Catalogo::porGodot(const QString& en) const {
-    for (const NodoDef& n : nodos) {
-        if (n.en == en)
-            return &n;
-    }
-    return nullptr;
+    const auto lugar = lugarPorGodot.constFind(en);
+    return lugar == lugarPorGodot.constEnd() ? nullptr : &nodos[*lugar];
 }
 
 const NodoDef* Catalogo::porNombre(const QString& es) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -47,6 +48,7 @@ struct NodoDef {
 // El catálogo de nodos, de solo lectura; hay uno solo por proceso (el()).
 class Catalogo {
 public:
+    // Solo se arma con desdeJson: cambiar la lista después deja atrás la búsqueda por nombre.
     QList<NodoDef> nodos;
 
     static const Catalogo& el();
@@ -56,6 +58,11 @@ public:
     const NodoDef* porGodot(const QString& en) const;
     const NodoDef* porNombre(const QString& es) const;
     QString nombre(const QString& en) const;
+
+private:
+    // La vista y el árbol preguntan por el tipo de cada nodo en cada cuadro: buscarlo en la
+    // lista, comparando textos, costaba más que dibujarlo. Lugar en `nodos` por nombre en Godot.
+    QHash<QString, qsizetype> lugarPorGodot;
 };
 
 // Nombre en castellano de cualquier tipo de Godot (nodo, valor o recurso); si no lo conoce, el mismo.

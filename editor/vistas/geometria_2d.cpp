@@ -4,6 +4,8 @@
 #include "modelo/estilos.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 
 #include <algorithm>
@@ -33,9 +35,11 @@ bool esControl(const Nodo* nodo) {
 }
 
 QTransform local(const Nodo* nodo) {
+    return es2D(nodo) || esControl(nodo) ? colocacion(nodo) : QTransform();
+}
+
+QTransform colocacion(const Nodo* nodo) {
     QTransform t;
-    if (!es2D(nodo) && !esControl(nodo))
-        return t;
     const QPointF posicion = prop(nodo, QStringLiteral("position"), QPointF()).toPointF();
     const QPointF escala = prop(nodo, QStringLiteral("scale"), QPointF(1, 1)).toPointF();
     t.translate(posicion.x(), posicion.y());
@@ -75,20 +79,82 @@ QFont letraDe(const Nodo* nodo) {
     return letra;
 }
 
-QRectF medirTexto(const Nodo* nodo) {
-    const QString texto = prop(nodo, QStringLiteral("text"), QString()).toString();
-    const QSize medida = QFontMetrics(letraDe(nodo)).size(0, texto);
+namespace {
+
+// Lo que ocupa el texto solo, con su altura de letra. Medir arma y forma cada línea (lo más caro
+// de dibujar un cartel): lo medido se recuerda, y el mismo texto no se mide en cada cuadro.
+QSize medidaDeTexto(const QString& texto, int altura) {
+    static QHash<QPair<QString, int>, QSize> medidas;
+    static QFont deLasMedidas;
+    constexpr qsizetype kMedidasGuardadas = 16384;
+    QFont letra;
+    // Otra letra de la aplicación mide distinto.
+    if (!(letra == deLasMedidas)) {
+        medidas.clear();
+        deLasMedidas = letra;
+    }
+    const QPair<QString, int> clave(texto, altura);
+    const auto it = medidas.constFind(clave);
+    if (it != medidas.constEnd())
+        return *it;
+    if (medidas.size() >= kMedidasGuardadas)
+        medidas.clear();
+    letra.setPixelSize(altura);
+    return *medidas.insert(clave, QFontMetrics(letra).size(0, texto));
+}
+
+// Lo que ocupa un Label o un Button si el texto mide `medida`, desde (0, 0).
+QRectF cajaDeTexto(const Nodo* nodo, const QSizeF& medida) {
     qreal ancho = 0;
     qreal alto = 0;
     if (nodo->tipo == QLatin1String("Button")) {
         ancho = medida.width() + 16;
-        alto = std::max(medida.height() + 8, 31);
+        alto = std::max(medida.height() + 8, 31.0);
     } else {
-        ancho = std::max(medida.width(), 8);
-        alto = std::max(medida.height(), 23);
+        ancho = std::max(medida.width(), 8.0);
+        alto = std::max(medida.height(), 23.0);
     }
     const QPointF tamano = prop(nodo, QStringLiteral("size"), QPointF()).toPointF();
     return QRectF(0, 0, std::max(ancho, tamano.x()), std::max(alto, tamano.y()));
+}
+
+}  // namespace
+
+QRectF medirTexto(const Nodo* nodo) {
+    const QString texto = prop(nodo, QStringLiteral("text"), QString()).toString();
+    return cajaDeTexto(nodo, QSizeF(medidaDeTexto(texto, estilo::alturaFuente(nodo))));
+}
+
+QRectF cotaDeTexto(const Nodo* nodo) {
+    const QString texto = prop(nodo, QStringLiteral("text"), QString()).toString();
+    const int altura = estilo::alturaFuente(nodo);
+    static QHash<int, QFontMetricsF> medidores;
+    static QFont deLosMedidores;
+    if (!(QFont() == deLosMedidores)) {
+        medidores.clear();
+        deLosMedidores = QFont();
+    }
+    auto medidor = medidores.find(altura);
+    if (medidor == medidores.end()) {
+        QFont letra;
+        letra.setPixelSize(altura);
+        medidor = medidores.insert(altura, QFontMetricsF(letra));
+    }
+    // Ninguna letra pasa de la más ancha de la fuente; una tabulación salta a lo sumo ocho.
+    qsizetype letras = 0;
+    qsizetype largoMayor = 0;
+    int lineas = 1;
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\n')) {
+            ++lineas;
+            letras = 0;
+            continue;
+        }
+        letras += c == QLatin1Char('\t') ? 8 : 1;
+        largoMayor = std::max(largoMayor, letras);
+    }
+    const QSizeF medida(largoMayor * std::max(medidor->maxWidth(), medidor->height()), lineas * medidor->lineSpacing() + 1);
+    return cajaDeTexto(nodo, medida);
 }
 
 QPolygonF esquinas(const QRectF& rect, const QTransform& t) {

@@ -23,6 +23,8 @@ bool esControl(const Nodo* nodo);
 
 // position, rotation y scale del nodo; la identidad para los que no son ni 2D ni Control.
 QTransform local(const Nodo* nodo);
+// position, rotation y scale del nodo, sea del tipo que sea.
+QTransform colocacion(const Nodo* nodo);
 // Del nodo a las coordenadas de la escena, subiendo por los padres.
 QTransform global(const Nodo* nodo);
 
@@ -37,6 +39,8 @@ QString textoDeZoom(double zoom);
 QFont letraDe(const Nodo* nodo);
 // Lo que ocupa un Label o un Button con su texto, desde (0, 0).
 QRectF medirTexto(const Nodo* nodo);
+// Una caja que seguro encierra a la de medirTexto, sin medir: para saltear los carteles lejos de la vista.
+QRectF cotaDeTexto(const Nodo* nodo);
 // El rectángulo que encierra las cuatro esquinas de `rect` llevadas por `t`.
 QRectF llevar(const QRectF& rect, const QTransform& t);
 QPolygonF esquinas(const QRectF& rect, const QTransform& t);

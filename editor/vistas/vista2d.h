@@ -195,11 +195,12 @@ private:
 
     // Pintura: vista2d_pintura.cpp.
     void dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const;
+    void dibujarSegunTipo(QPainter& p, const Nodo* nodo, const QRectF& r, const QTransform& t, bool control) const;
     void dibujarFondoDeVista(QPainter& p) const;
     void copiarEscalada(QPainter& p, const QRectF& r, const QPixmap& img, const QRectF& fuente) const;
     void copiarCapa(QPainter& p, const CeldasLeidas& leidas, const QRectF& ocupa) const;
     void retocarCopia(const CeldasLeidas& leidas, const QList<QRectF>& lugares) const;
-    void dibujarCuadricula(QPainter& p) const;
+    void dibujarCuadricula(QImage& img) const;
     void dibujarSeleccion(QPainter& p) const;
     void dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const;
     void dibujarDadaVuelta(QPainter& p, const Nodo* nodo, const QRectF& r, const QPixmap& img,

@@ -7,6 +7,7 @@
 #include "editor/tema.h"
 #include "editor/vistas/geometria_2d.h"
 #include "modelo/baldosas.h"
+#include "modelo/catalogo.h"
 #include "modelo/cuadros.h"
 #include "modelo/estilos.h"
 #include "modelo/proyecto.h"
@@ -238,13 +239,13 @@ void Vista2D::dibujarFondoDeVista(QPainter& p) const {
     const QTransform v = vista();
     const FondoDe para{size(), cuadricula, v, pantalla(), escala};
     if (fondo.isNull() || !(fondoDe == para)) {
-        fondo = QPixmap((QSizeF(size()) * escala).toSize());
-        fondo.setDevicePixelRatio(escala);
-        fondo.fill(kFondoVista);
-        QPainter q(&fondo);
-        q.setRenderHint(QPainter::Antialiasing);
+        QImage hecho((QSizeF(size()) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);
+        hecho.fill(kFondoVista);
         if (cuadricula)
-            dibujarCuadricula(q);
+            dibujarCuadricula(hecho);
+        hecho.setDevicePixelRatio(escala);
+        QPainter q(&hecho);
+        q.setRenderHint(QPainter::Antialiasing);
         const QPointF origenEnVista = v.map(QPointF(0, 0));
         q.setPen(QPen(kEjeX, 1.2));
         q.drawLine(QPointF(0, origenEnVista.y()), QPointF(width(), origenEnVista.y()));
@@ -253,27 +254,49 @@ void Vista2D::dibujarFondoDeVista(QPainter& p) const {
         q.setPen(QPen(kMarco, 1.5));
         q.setBrush(Qt::NoBrush);
         q.drawRect(v.mapRect(QRectF(QPointF(0, 0), QSizeF(pantalla()))));
+        q.end();
+        fondo = QPixmap::fromImage(std::move(hecho));
         fondoDe = para;
     }
     p.drawPixmap(0, 0, fondo);
 }
 
-void Vista2D::dibujarCuadricula(QPainter& p) const {
+void Vista2D::dibujarCuadricula(QImage& img) const {
+    // Líneas derechas de un píxel, de lado a lado, escritas en los píxeles: el pintor reparte cada
+    // línea larga entre hilos y esperarlos costaba decenas de milisegundos por cuadrícula.
     const double paso = geometria::pasoDeCuadricula(zoom);
     const QTransform v = vista();
     const QRectF area = v.inverted().mapRect(QRectF(rect()));
-    p.save();
-    // Líneas derechas de un píxel: suavizarlas no se ve y cuesta más que todo el resto del cuadro.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(255, 255, 255, 14), 1));
-    // Todas juntas: de a una, cada línea le cuesta al pintor lo que cuesta la tanda.
-    QList<QLineF> lineas;
-    for (double x = std::floor(area.x() / paso) * paso; x < area.x() + area.width(); x += paso)
-        lineas << QLineF(v.map(QPointF(x, area.top())), v.map(QPointF(x, area.bottom())));
-    for (double y = std::floor(area.y() / paso) * paso; y < area.y() + area.height(); y += paso)
-        lineas << QLineF(v.map(QPointF(area.left(), y)), v.map(QPointF(area.right(), y)));
-    p.drawLines(lineas);
-    p.restore();
+    const qreal escala = devicePixelRatioF();
+    const int grueso = std::max(1, qRound(escala));
+    const QRgb linea = qPremultiply(qRgba(255, 255, 255, 14));
+    const auto mezclar = [linea](QRgb debajo) {
+        const int resto = 255 - qAlpha(linea);
+        const auto canal = [resto](int arriba, int abajo) { return arriba + (abajo * resto + 127) / 255; };
+        return qRgba(canal(qRed(linea), qRed(debajo)), canal(qGreen(linea), qGreen(debajo)),
+                     canal(qBlue(linea), qBlue(debajo)), canal(qAlpha(linea), qAlpha(debajo)));
+    };
+    const int ancho = img.width();
+    const int alto = img.height();
+    uchar* bits = img.bits();
+    const qsizetype porFila = img.bytesPerLine();
+    const auto fila = [bits, porFila](int y) { return reinterpret_cast<QRgb*>(bits + y * porFila); };
+    for (double x = std::floor(area.x() / paso) * paso; x < area.x() + area.width(); x += paso) {
+        const int columna = int(std::floor(v.map(QPointF(x, 0)).x() * escala));
+        for (int c = std::max(columna, 0); c < std::min(columna + grueso, ancho); ++c)
+            for (int y = 0; y < alto; ++y) {
+                QRgb& pixel = fila(y)[c];
+                pixel = mezclar(pixel);
+            }
+    }
+    for (double y = std::floor(area.y() / paso) * paso; y < area.y() + area.height(); y += paso) {
+        const int arriba = int(std::floor(v.map(QPointF(0, y)).y() * escala));
+        for (int f = std::max(arriba, 0); f < std::min(arriba + grueso, alto); ++f) {
+            QRgb* pixel = fila(f);
+            for (int x = 0; x < ancho; ++x)
+                pixel[x] = mezclar(pixel[x]);
+        }
+    }
 }
 
 void Vista2D::dibujarSeleccion(QPainter& p) const {
@@ -303,17 +326,18 @@ void Vista2D::dibujarSeleccion(QPainter& p) const {
 }
 
 void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) const {
-    if ((geometria::es2D(nodo) || geometria::esControl(nodo)) && !geometria::visible(nodo))
+    // Una escena grande tiene miles de nodos: el tipo se busca una sola vez por nodo.
+    const NodoDef* def = Catalogo::el().porGodot(nodo->tipo);
+    const bool control = def && def->esControl();
+    const bool espacial = control || nodo->tipo == QLatin1String("Node2D") || (def && def->es2D());
+    if (espacial && !geometria::visible(nodo))
         return;
-    const QTransform t = local(nodo) * padre;
-    p.save();
-    p.setTransform(t);
-    const QVariant modulate = prop(nodo, QStringLiteral("modulate"), QColor(Qt::white));
-    const bool esColor = modulate.metaType() == QMetaType::fromType<QColor>() || modulate.metaType() == QMetaType::fromType<Color>();
-    p.setOpacity(esColor ? modulate.value<QColor>().alphaF() : 1.0);
-
-    const QRectF r = limites(nodo);
+    const QTransform t = espacial ? geometria::colocacion(nodo) * padre : padre;
     const QString& tipo = nodo->tipo;
+    // Medir el texto de un cartel cuesta más que dibujarlo: el que cae lejos se descarta con
+    // una caja que seguro lo encierra, y solo se miden los que pueden verse.
+    const bool conTexto = tipo == QLatin1String("Label") || tipo == QLatin1String("Button");
+    QRectF r = conTexto ? geometria::cotaDeTexto(nodo) : limites(nodo);
     // Lo que cae lejos de la vista no se dibuja (una escena grande tiene miles de nodos fuera);
     // el margen cubre contornos y trazos que salen un poco de sus límites. Una capa de baldosas
     // se recorta sola y su rejilla cubre la vista entera.
@@ -321,8 +345,26 @@ void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) co
     const bool fuera = tipo != QLatin1String("TileMapLayer") && r.isValid() &&
                        !t.mapRect(r).adjusted(-kMargenFuera, -kMargenFuera, kMargenFuera, kMargenFuera)
                             .intersects(QRectF(rect()));
-    if (fuera) {
-    } else if (tipo == QLatin1String("AnimatedSprite2D")) {
+    if (!fuera) {
+        if (conTexto)
+            r = limites(nodo);
+        p.save();
+        p.setTransform(t);
+        const QVariant modulate = prop(nodo, QStringLiteral("modulate"), QColor(Qt::white));
+        const bool esColor =
+            modulate.metaType() == QMetaType::fromType<QColor>() || modulate.metaType() == QMetaType::fromType<Color>();
+        p.setOpacity(esColor ? modulate.value<QColor>().alphaF() : 1.0);
+        dibujarSegunTipo(p, nodo, r, t, control);
+        p.restore();
+    }
+    for (const Nodo* hijo : nodo->hijos)
+        dibujar(p, hijo, t);
+}
+
+void Vista2D::dibujarSegunTipo(QPainter& p, const Nodo* nodo, const QRectF& r, const QTransform& t,
+                               bool control) const {
+    const QString& tipo = nodo->tipo;
+    if (tipo == QLatin1String("AnimatedSprite2D")) {
         const QPixmap cuadro = cuadroActual(nodo);
         if (cuadro.isNull())
             dibujarMarcador(p, r);
@@ -340,13 +382,9 @@ void Vista2D::dibujar(QPainter& p, const Nodo* nodo, const QTransform& padre) co
         p.drawRect(r);
     } else if (tipo.contains(QLatin1String("Light2D"))) {
         dibujarLuz(p, nodo, r);
-    } else if (geometria::esControl(nodo)) {
+    } else if (control) {
         dibujarControl(p, nodo, r);
     }
-    p.restore();
-
-    for (const Nodo* hijo : nodo->hijos)
-        dibujar(p, hijo, t);
 }
 
 void Vista2D::dibujarImagen(QPainter& p, const Nodo* nodo, const QRectF& r) const {

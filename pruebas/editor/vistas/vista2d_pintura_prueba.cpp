@@ -101,6 +101,8 @@ private slots:
     void pinceladas_data();
     void pinceladas();
     void rejillaAchicadaNoCuelga();
+    void cuadriculaEnSuLugar();
+    void cartelQueEntraDeCostado();
     void botonSinEstilo();
     void barraDeProgreso_data();
     void barraDeProgreso();
@@ -403,6 +405,38 @@ void Vista2DPinturaPrueba::rejillaAchicadaNoCuelga() {
     reloj.start();
     e.pintar();
     QVERIFY2(reloj.elapsed() < 2000, qPrintable(QString::number(reloj.elapsed())));
+}
+
+void Vista2DPinturaPrueba::cuadriculaEnSuLugar() {
+    Escenario e;
+    e.vista.cuadricula = true;
+    e.vista.desplazamiento = QPointF(10.5, 20.25);
+    QCOMPARE(tolvo::geometria::pasoDeCuadricula(1), 64.0);
+    const QImage img = e.pintar();
+    const QColor linea = sobreElFondo(QColor(255, 255, 255, 14));
+    // Cada 64 desde el origen, en la columna y la fila del píxel donde cae la línea, de lado a lado.
+    for (const int x : {74, 138, 266, 394}) {
+        QVERIFY2(contar(img, QRect(x, 0, 1, 300), linea, 2) >= 290, qPrintable(QString::number(x)));
+        QCOMPARE(contar(img, QRect(x + 1, 30, 1, 30), kFondoVista, 2), 30);
+    }
+    for (const int y : {84, 148, 276})
+        QVERIFY2(contar(img, QRect(0, y, 400, 1), linea, 2) >= 390, qPrintable(QString::number(y)));
+    QCOMPARE(contar(img, QRect(100, 85, 30, 1), kFondoVista, 2), 30);
+    // Donde se cruzan, las dos líneas se suman.
+    QVERIFY(img.pixelColor(138, 148).red() > linea.red());
+    // El marco de la pantalla del juego, desde el origen, queda encima de la cuadrícula.
+    QVERIFY(cerca(img.pixelColor(10, 150), QColor::fromString("#a17bd8"), 4));
+}
+
+void Vista2DPinturaPrueba::cartelQueEntraDeCostado() {
+    // El cartel empieza lejos, a la izquierda de la vista, y su texto largo llega hasta adentro.
+    Escenario e;
+    nodo(e.raiz, "Cartel", "Label",
+         {{"position", QPointF(-400, 100)}, {"text", QString(QStringLiteral("Bienvenidos al nivel ")).repeated(4)}});
+    const QRectF ocupa = tolvo::geometria::medirTexto(e.raiz->hijos.first());
+    QVERIFY(ocupa.width() > 480);
+    const QImage img = e.pintar();
+    QVERIFY(distinto(img, QRect(0, 100, int(ocupa.width()) - 400, 20)) > 20);
 }
 
 void Vista2DPinturaPrueba::botonSinEstilo() {
