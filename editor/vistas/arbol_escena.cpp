@@ -93,14 +93,17 @@ QToolButton* boton(QWidget* padre, const QString& nombreIcono, const QString& ay
     return b;
 }
 
-// Recorre todas las filas; devuelve si la fila quedó a la vista.
-bool filtrarFila(QTreeWidgetItem* fila, const QString& texto) {
+// Recorre todas las filas; devuelve si la fila quedó a la vista. Solo se toca la que cambia:
+// cada cambio hace que la vista vuelva a acomodar todas las filas.
+bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, bool& algunaOculta) {
     const bool coincide = texto.isEmpty() || fila->text(0).contains(texto, Qt::CaseInsensitive);
     bool algunHijo = false;
     for (int i = 0; i < fila->childCount(); ++i)
-        algunHijo = filtrarFila(fila->child(i), texto) || algunHijo;
+        algunHijo = filtrarFila(fila->child(i), texto, algunaOculta) || algunHijo;
     const bool seVe = coincide || algunHijo;
-    fila->setHidden(!seVe);
+    if (fila->isHidden() == seVe)
+        fila->setHidden(!seVe);
+    algunaOculta = algunaOculta || !seVe;
     return seVe;
 }
 
@@ -142,6 +145,8 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
     arbol->setDragDropMode(QAbstractItemView::NoDragDrop);
     // El doble clic renombra: no tiene que cerrar ni abrir la rama además.
     arbol->setExpandsOnDoubleClick(false);
+    // Todas las filas tienen la misma altura (un ícono y una línea): la vista no mide cada una.
+    arbol->setUniformRowHeights(true);
     capas->addWidget(arbol, 1);
 
     connect(agregar, &QToolButton::clicked, this, &ArbolEscena::pidioAgregarNodo);
@@ -159,6 +164,7 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
             renombrar(nodoDe.value(fila));
     });
     connect(arbol, &QTreeWidget::customContextMenuRequested, this, &ArbolEscena::menu);
+    connect(arbol, &QTreeWidget::itemCollapsed, this, [this] { hayCerradas = true; });
 }
 
 ArbolEscena::~ArbolEscena() = default;
@@ -190,6 +196,7 @@ void ArbolEscena::rehacer() {
         arbol->clear();
         nodoDe.clear();
         itemDe.clear();
+        firmaDe.clear();
     }
     if (!acomodado && raizEscena) {
         // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
@@ -197,8 +204,13 @@ void ArbolEscena::rehacer() {
         auto* raiz = new QTreeWidgetItem;
         armarFila(abierta->escena->raiz.get(), raiz);
         arbol->addTopLevelItem(raiz);
+        hayCerradas = true;
     }
-    arbol->expandAll();
+    // Todo queda abierto. Abrir todo hace que la vista mida el árbol entero: solo cuando
+    // algo se cerró o se armó de nuevo; las filas nuevas entre las que siguen ya se abrieron.
+    if (hayCerradas)
+        arbol->expandAll();
+    hayCerradas = false;
     if (abierta && abierta->elegido) {
         if (QTreeWidgetItem* fila = itemDe.value(abierta->elegido))
             arbol->setCurrentItem(fila);
@@ -234,6 +246,9 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
             auto* nueva = new QTreeWidgetItem;
             armarFila(hijo, nueva);
             fila->insertChild(i, nueva);
+            abrirFilas(nueva);
+            if (!fila->isExpanded())
+                fila->setExpanded(true);
         }
         ++i;
     }
@@ -245,9 +260,19 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
     return true;
 }
 
+// Una fila recién puesta en el árbol, abierta con todo lo de abajo.
+void ArbolEscena::abrirFilas(QTreeWidgetItem* fila) {
+    if (fila->childCount() == 0)
+        return;
+    fila->setExpanded(true);
+    for (int i = 0; i < fila->childCount(); ++i)
+        abrirFilas(fila->child(i));
+}
+
 void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
     for (int i = 0; i < fila->childCount(); ++i)
         olvidarFila(fila->child(i));
+    firmaDe.remove(fila);
     Nodo* nodo = nodoDe.take(fila);
     if (itemDe.value(nodo) == fila)
         itemDe.remove(nodo);
@@ -256,6 +281,7 @@ void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
 // La fila (ya creada) de un nodo y, debajo, las de sus hijos en orden.
 void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
     ponerFila(nodo, fila);
+    firmaDe.insert(fila, firmaDeFila(nodo));
     nodoDe.insert(fila, nodo);
     itemDe.insert(nodo, fila);
     for (Nodo* hijo : nodo->hijos)
@@ -289,6 +315,10 @@ void ArbolEscena::ponerFila(Nodo* nodo, QTreeWidgetItem* fila) {
 // Una fila que ya está en el árbol: se arma aparte y se cambia solo lo distinto, porque cada
 // cambio de una fila le avisa a la vista.
 void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
+    const QString firma = firmaDeFila(nodo);
+    if (!firma.isEmpty() && nodoDe.value(fila) == nodo && firmaDe.value(fila) == firma)
+        return;
+    firmaDe.insert(fila, firma);
     QTreeWidgetItem nueva;
     ponerFila(nodo, &nueva);
     for (int columna = 0; columna < arbol->columnCount(); ++columna) {
@@ -308,6 +338,16 @@ void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
     itemDe.insert(nodo, fila);
 }
 
+// Todo lo del nodo que ponerFila usa; vacía para una escena instanciada, cuyo tipo y "visible"
+// vienen del disco y pueden cambiar sin que cambie el nodo: esa fila se renueva siempre.
+QString ArbolEscena::firmaDeFila(const Nodo* nodo) const {
+    if (esInstancia(nodo))
+        return {};
+    const QChar separador(u'\n');
+    return nodo->nombre + separador + nodo->tipo + separador + nodo->guion + separador
+           + (visible(nodo, proyecto) ? u'1' : u'0');
+}
+
 // Sin proyecto no se puede saber el tipo de una escena instanciada.
 QString ArbolEscena::tipoDeFila(const Nodo* nodo) const {
     if (!esInstancia(nodo))
@@ -325,12 +365,18 @@ void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
     fila->setText(0, nodo->nombre);
     ponerOjo(fila, nodo, proyecto);
     ponerIconoDeCodigo(fila, nodo);
+    // El tooltip se pone al día en el próximo rearmado.
+    firmaDe.remove(fila);
 }
 
 void ArbolEscena::filtrar() {
     const QString texto = filtro->text().trimmed();
+    if (texto.isEmpty() && !hayOcultas)
+        return;
+    bool algunaOculta = false;
     for (int i = 0; i < arbol->topLevelItemCount(); ++i)
-        filtrarFila(arbol->topLevelItem(i), texto);
+        filtrarFila(arbol->topLevelItem(i), texto, algunaOculta);
+    hayOcultas = algunaOculta;
 }
 
 void ArbolEscena::elegirEnLista(Nodo* nodo) {

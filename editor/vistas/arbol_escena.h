@@ -52,6 +52,8 @@ signals:
 
 private:
     void armarFila(Nodo* nodo, QTreeWidgetItem* fila);
+    void abrirFilas(QTreeWidgetItem* fila);
+    QString firmaDeFila(const Nodo* nodo) const;
     void ponerFila(Nodo* nodo, QTreeWidgetItem* fila);
     void renovarFila(Nodo* nodo, QTreeWidgetItem* fila);
     bool acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila);
@@ -70,6 +72,11 @@ private:
     QLineEdit* filtro = nullptr;
     QHash<QTreeWidgetItem*, Nodo*> nodoDe;
     QHash<Nodo*, QTreeWidgetItem*> itemDe;
+    // Lo que la fila muestra de su nodo, para no rearmar las que siguen igual.
+    QHash<QTreeWidgetItem*, QString> firmaDe;
+    // Se cerró alguna rama desde el último rearmado: el próximo las vuelve a abrir todas.
+    bool hayCerradas = false;
+    bool hayOcultas = false;
     std::unique_ptr<Nodo> portapapeles;
     bool ignorar = false;
 };
