@@ -71,20 +71,6 @@ bool tieneOjo(const Nodo* nodo) {
     return def && (def->es2D() || def->esControl());
 }
 
-void ponerOjo(QTreeWidgetItem* fila, const Nodo* nodo, const Proyecto* proyecto) {
-    if (tieneOjo(nodo))
-        fila->setIcon(2, icono(visible(nodo, proyecto) ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")));
-}
-
-void ponerIconoDeCodigo(QTreeWidgetItem* fila, const Nodo* nodo) {
-    if (esInstancia(nodo))
-        fila->setIcon(1, icono(QStringLiteral("escena")));
-    else if (!nodo->guion.isEmpty())
-        fila->setIcon(1, icono(QStringLiteral("guion")));
-    else
-        fila->setIcon(1, QIcon());
-}
-
 QToolButton* boton(QWidget* padre, const QString& nombreIcono, const QString& ayuda) {
     auto* b = new QToolButton(padre);
     b->setAutoRaise(true);
@@ -105,6 +91,105 @@ bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, bool& algunaOculta
         fila->setHidden(!seVe);
     algunaOculta = algunaOculta || !seVe;
     return seVe;
+}
+
+}  // namespace
+
+// La fila de un nodo guarda solo lo que muestra de él; el texto, los íconos y las ayudas se
+// arman cuando la vista los pide. Con miles de nodos, ponerlos en cada fila al abrir la
+// escena costaba tanto como leerla, y la vista pide solo los de las filas a la vista.
+class FilaDeNodo : public QTreeWidgetItem {
+public:
+    struct Datos {
+        QString nombre;
+        QString tipo;  // el de la raíz de su escena, si es instanciada
+        QString instancia;
+        QString guion;
+        bool ojo = false;
+        bool visible = true;
+        bool operator==(const Datos& otros) const {
+            return ojo == otros.ojo && visible == otros.visible && nombre == otros.nombre && tipo == otros.tipo
+                   && instancia == otros.instancia && guion == otros.guion;
+        }
+    };
+
+    explicit FilaDeNodo(Datos datos) : datos(std::move(datos)) {}
+
+    const Datos& lo() const { return datos; }
+    // Cada aviso de un cambio hace que la vista repinte la fila: solo si algo cambió.
+    void poner(const Datos& nuevos) {
+        if (nuevos == datos)
+            return;
+        datos = nuevos;
+        emitDataChanged();
+    }
+
+    QVariant data(int columna, int rol) const override {
+        switch (columna) {
+        case 0:
+            return columnaNombre(rol);
+        case 1:
+            return columnaCodigo(rol);
+        case 2:
+            return columnaOjo(rol);
+        default:
+            return QTreeWidgetItem::data(columna, rol);
+        }
+    }
+
+private:
+    Datos datos;
+
+    QVariant columnaNombre(int rol) const {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return datos.nombre;
+        case Qt::DecorationRole:
+            return iconoDeNodo(datos.tipo);
+        case Qt::ToolTipRole: {
+            const QString enCastellano = Catalogo::el().nombre(datos.tipo);
+            if (datos.instancia.isEmpty())
+                return QStringLiteral("%1 (%2)").arg(datos.nombre, enCastellano);
+            return QStringLiteral("%1: la escena %2 (%3)").arg(datos.nombre, sinPrefijo(datos.instancia), enCastellano);
+        }
+        case Qt::ForegroundRole:
+            return datos.instancia.isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xc8, 0xe6, 0xa0)));
+        default:
+            return QTreeWidgetItem::data(0, rol);
+        }
+    }
+
+    QVariant columnaCodigo(int rol) const {
+        if (rol == Qt::DecorationRole) {
+            if (!datos.instancia.isEmpty())
+                return icono(QStringLiteral("escena"));
+            return datos.guion.isEmpty() ? QIcon() : icono(QStringLiteral("guion"));
+        }
+        if (rol == Qt::ToolTipRole) {
+            if (!datos.instancia.isEmpty())
+                return QStringLiteral("Es la escena ") + sinPrefijo(datos.instancia) + QStringLiteral(": tocá para abrirla");
+            if (!datos.guion.isEmpty())
+                return QStringLiteral("Tiene código: ") + sinPrefijo(datos.guion) + QStringLiteral(" (tocá para abrirlo)");
+            return {};
+        }
+        return QTreeWidgetItem::data(1, rol);
+    }
+
+    QVariant columnaOjo(int rol) const {
+        if (rol == Qt::DecorationRole)
+            return datos.ojo ? icono(datos.visible ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")) : QVariant();
+        if (rol == Qt::ToolTipRole)
+            return datos.ojo ? QStringLiteral("Mostrar u ocultar en el editor y en el juego") : QVariant();
+        return QTreeWidgetItem::data(2, rol);
+    }
+};
+
+namespace {
+
+// Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
+FilaDeNodo::Datos datosDe(const Nodo* nodo, const QString& tipo, const Proyecto* proyecto) {
+    return FilaDeNodo::Datos{nodo->nombre, tipo, nodo->instancia, nodo->guion, tieneOjo(nodo), visible(nodo, proyecto)};
 }
 
 }  // namespace
@@ -196,14 +281,11 @@ void ArbolEscena::rehacer() {
         arbol->clear();
         nodoDe.clear();
         itemDe.clear();
-        firmaDe.clear();
     }
     if (!acomodado && raizEscena) {
         // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
         // un árbol visible le avisa a la vista, y con cientos de nodos eso es lo que cuesta.
-        auto* raiz = new QTreeWidgetItem;
-        armarFila(abierta->escena->raiz.get(), raiz);
-        arbol->addTopLevelItem(raiz);
+        arbol->addTopLevelItem(armarFila(abierta->escena->raiz.get()));
         hayCerradas = true;
     }
     // Todo queda abierto. Abrir todo hace que la vista mida el árbol entero: solo cuando
@@ -243,8 +325,7 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
             if (!acomodarHijos(hijo, suya))
                 return false;
         } else {
-            auto* nueva = new QTreeWidgetItem;
-            armarFila(hijo, nueva);
+            QTreeWidgetItem* nueva = armarFila(hijo);
             fila->insertChild(i, nueva);
             abrirFilas(nueva);
             if (!fila->isExpanded())
@@ -272,80 +353,26 @@ void ArbolEscena::abrirFilas(QTreeWidgetItem* fila) {
 void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
     for (int i = 0; i < fila->childCount(); ++i)
         olvidarFila(fila->child(i));
-    firmaDe.remove(fila);
     Nodo* nodo = nodoDe.take(fila);
     if (itemDe.value(nodo) == fila)
         itemDe.remove(nodo);
 }
 
-// La fila (ya creada) de un nodo y, debajo, las de sus hijos en orden.
-void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    ponerFila(nodo, fila);
-    firmaDe.insert(fila, firmaDeFila(nodo));
+// La fila de un nodo y, debajo, las de sus hijos en orden.
+QTreeWidgetItem* ArbolEscena::armarFila(Nodo* nodo) {
+    auto* fila = new FilaDeNodo(datosDe(nodo, tipoDeFila(nodo), proyecto));
     nodoDe.insert(fila, nodo);
     itemDe.insert(nodo, fila);
     for (Nodo* hijo : nodo->hijos)
-        armarFila(hijo, new QTreeWidgetItem(fila));
+        fila->addChild(armarFila(hijo));
+    return fila;
 }
 
-// Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
-void ArbolEscena::ponerFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    const QString tipo = tipoDeFila(nodo);
-    const QString enCastellano = Catalogo::el().nombre(tipo);
-    fila->setText(0, nodo->nombre);
-    fila->setIcon(0, iconoDeNodo(tipo));
-    if (esInstancia(nodo)) {
-        const QString escena = sinPrefijo(nodo->instancia);
-        fila->setToolTip(0, QStringLiteral("%1: la escena %2 (%3)").arg(nodo->nombre, escena, enCastellano));
-        fila->setForeground(0, QBrush(QColor(QStringLiteral("#c8e6a0"))));
-        fila->setToolTip(1, QStringLiteral("Es la escena ") + escena + QStringLiteral(": tocá para abrirla"));
-    } else {
-        fila->setToolTip(0, QStringLiteral("%1 (%2)").arg(nodo->nombre, enCastellano));
-        if (!nodo->guion.isEmpty())
-            fila->setToolTip(1, QStringLiteral("Tiene código: ") + sinPrefijo(nodo->guion)
-                                    + QStringLiteral(" (tocá para abrirlo)"));
-    }
-    ponerIconoDeCodigo(fila, nodo);
-    if (tieneOjo(nodo)) {
-        ponerOjo(fila, nodo, proyecto);
-        fila->setToolTip(2, QStringLiteral("Mostrar u ocultar en el editor y en el juego"));
-    }
-}
-
-// Una fila que ya está en el árbol: se arma aparte y se cambia solo lo distinto, porque cada
-// cambio de una fila le avisa a la vista.
+// Una fila que ya está en el árbol: cambia solo si cambió lo que muestra.
 void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    const QString firma = firmaDeFila(nodo);
-    if (!firma.isEmpty() && nodoDe.value(fila) == nodo && firmaDe.value(fila) == firma)
-        return;
-    firmaDe.insert(fila, firma);
-    QTreeWidgetItem nueva;
-    ponerFila(nodo, &nueva);
-    for (int columna = 0; columna < arbol->columnCount(); ++columna) {
-        for (const int rol : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole),
-                              int(Qt::ForegroundRole)}) {
-            const QVariant antes = fila->data(columna, rol);
-            const QVariant ahora = nueva.data(columna, rol);
-            const bool igual = rol == Qt::DecorationRole
-                                   ? antes.isValid() == ahora.isValid() &&
-                                         antes.value<QIcon>().cacheKey() == ahora.value<QIcon>().cacheKey()
-                                   : antes == ahora;
-            if (!igual)
-                fila->setData(columna, rol, ahora);
-        }
-    }
+    static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
     nodoDe.insert(fila, nodo);
     itemDe.insert(nodo, fila);
-}
-
-// Todo lo del nodo que ponerFila usa; vacía para una escena instanciada, cuyo tipo y "visible"
-// vienen del disco y pueden cambiar sin que cambie el nodo: esa fila se renueva siempre.
-QString ArbolEscena::firmaDeFila(const Nodo* nodo) const {
-    if (esInstancia(nodo))
-        return {};
-    const QChar separador(u'\n');
-    return nodo->nombre + separador + nodo->tipo + separador + nodo->guion + separador
-           + (visible(nodo, proyecto) ? u'1' : u'0');
 }
 
 // Sin proyecto no se puede saber el tipo de una escena instanciada.
@@ -359,14 +386,8 @@ QString ArbolEscena::tipoDeFila(const Nodo* nodo) const {
 void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
     if (quien == this)
         return;
-    QTreeWidgetItem* fila = itemDe.value(nodo);
-    if (!fila)
-        return;
-    fila->setText(0, nodo->nombre);
-    ponerOjo(fila, nodo, proyecto);
-    ponerIconoDeCodigo(fila, nodo);
-    // El tooltip se pone al día en el próximo rearmado.
-    firmaDe.remove(fila);
+    if (QTreeWidgetItem* fila = itemDe.value(nodo))
+        static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
 }
 
 void ArbolEscena::filtrar() {
@@ -416,7 +437,7 @@ void ArbolEscena::cambiarOjo(Nodo* nodo) {
     else
         nodo->propiedades.insert(QStringLiteral("visible"), nuevo);
     if (QTreeWidgetItem* fila = itemDe.value(nodo))
-        ponerOjo(fila, nodo, proyecto);
+        static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
     abierta->cambioUnNodo(nodo, this);
 }
 

@@ -51,10 +51,8 @@ signals:
     void pidioAbrirEscena(const QString& ruta);
 
 private:
-    void armarFila(Nodo* nodo, QTreeWidgetItem* fila);
+    QTreeWidgetItem* armarFila(Nodo* nodo);
     void abrirFilas(QTreeWidgetItem* fila);
-    QString firmaDeFila(const Nodo* nodo) const;
-    void ponerFila(Nodo* nodo, QTreeWidgetItem* fila);
     void renovarFila(Nodo* nodo, QTreeWidgetItem* fila);
     bool acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila);
     void olvidarFila(QTreeWidgetItem* fila);
@@ -72,8 +70,6 @@ private:
     QLineEdit* filtro = nullptr;
     QHash<QTreeWidgetItem*, Nodo*> nodoDe;
     QHash<Nodo*, QTreeWidgetItem*> itemDe;
-    // Lo que la fila muestra de su nodo, para no rearmar las que siguen igual.
-    QHash<QTreeWidgetItem*, QString> firmaDe;
     // Se cerró alguna rama desde el último rearmado: el próximo las vuelve a abrir todas.
     bool hayCerradas = false;
     bool hayOcultas = false;
