@@ -389,9 +389,14 @@ QStringList gruposDe(QStringView crudo) {
 
 // Los hijos de cada nodo leído por nombre (gana el último, como en buscar):
 // así un archivo con miles de hermanos que no vienen en orden no busca cada
-// padre recorriéndolos a todos.
+// padre recorriéndolos a todos. Una sola tabla para todos los padres: una
+// tabla por padre costaba, con miles de nodos, casi tanto como leerlos.
 struct Indice {
-    QHash<const Nodo*, QHash<QString, Nodo*>> hijos;
+    QHash<std::pair<const Nodo*, QString>, Nodo*> hijos;
+
+    Nodo* hijo(const Nodo* padre, const QString& clave) const {
+        return hijos.value(std::make_pair(padre, clave));
+    }
 
     // El nodo de esa ruta; si la ruta sigue adentro de una escena instanciada
     // (un hijo que no está en este archivo), el nodo instanciado y en `adentro`
@@ -403,14 +408,15 @@ struct Indice {
         Nodo* actual = raiz;
         const QList<QStringView> partes = ruta.split(QLatin1Char('/'));
         for (int k = 0; k < partes.size(); ++k) {
-            const auto it = hijos.constFind(actual);
-            Nodo* siguiente = it == hijos.constEnd() ? nullptr : it->value(partes[k].toString());
-            if (!siguiente && !actual->instancia.isEmpty() && it != hijos.constEnd()) {
+            // Mientras se lee, los hijos de un nodo son justo los que pasaron por agregado().
+            const bool tieneHijos = !actual->hijos.isEmpty();
+            Nodo* siguiente = tieneHijos ? hijo(actual, partes[k].toString()) : nullptr;
+            if (!siguiente && !actual->instancia.isEmpty() && tieneHijos) {
                 QString junta = partes[k].toString();
                 for (int j = k + 1; j < partes.size() && !siguiente; ++j) {
                     junta += QLatin1Char('/');
                     junta += partes[j];
-                    if ((siguiente = it->value(junta)))
+                    if ((siguiente = hijo(actual, junta)))
                         k = j;
                 }
             }
@@ -430,7 +436,7 @@ struct Indice {
     void agregado(const Nodo* padre, Nodo* hijo) {
         const QString clave = hijo->dentroDeInstancia.isEmpty() ? hijo->nombre
                                                                 : hijo->dentroDeInstancia + QLatin1Char('/') + hijo->nombre;
-        hijos[padre].insert(clave, hijo);
+        hijos.insert(std::make_pair(padre, clave), hijo);
     }
 };
 
