@@ -756,6 +756,8 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     auto escena = std::make_unique<Escena>();
     Tablas tablas;
     Indice indice;
+    // Un lugar por nodo desde el principio: agrandar la tabla de a poco era casi una lectura más.
+    indice.hijos.reserve(QStringView(partido.todo).count(u"\n[node "));
     int i = 0;
     while (i < lineas.size()) {
         const QStringView encabezado = lineas[i].trimmed();

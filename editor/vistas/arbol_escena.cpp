@@ -285,7 +285,12 @@ void ArbolEscena::rehacer() {
     if (!acomodado && raizEscena) {
         // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
         // un árbol visible le avisa a la vista, y con cientos de nodos eso es lo que cuesta.
-        arbol->addTopLevelItem(armarFila(abierta->escena->raiz.get()));
+        qsizetype cuantos = 0;
+        for (QList<Nodo*> pendientes{raizEscena}; !pendientes.isEmpty(); ++cuantos)
+            pendientes.append(pendientes.takeLast()->hijos);
+        nodoDe.reserve(cuantos);
+        itemDe.reserve(cuantos);
+        arbol->addTopLevelItem(armarFila(raizEscena));
         hayCerradas = true;
     }
     // Todo queda abierto. Abrir todo hace que la vista mida el árbol entero: solo cuando
