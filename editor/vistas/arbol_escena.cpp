@@ -113,7 +113,9 @@ public:
         }
     };
 
-    explicit FilaDeNodo(Datos datos) : datos(std::move(datos)) {}
+    FilaDeNodo(Nodo* nodo, Datos datos) : nodo(nodo), datos(std::move(datos)) {}
+
+    Nodo* nodo;  // no es suyo
 
     const Datos& lo() const { return datos; }
     // Cada aviso de un cambio hace que la vista repinte la fila: solo si algo cambió.
@@ -187,6 +189,11 @@ private:
 
 namespace {
 
+// Todas las filas del árbol son de un nodo.
+Nodo* nodoDe(QTreeWidgetItem* fila) {
+    return fila ? static_cast<FilaDeNodo*>(fila)->nodo : nullptr;
+}
+
 // Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
 FilaDeNodo::Datos datosDe(const Nodo* nodo, const QString& tipo, const Proyecto* proyecto) {
     return FilaDeNodo::Datos{nodo->nombre, tipo, nodo->instancia, nodo->guion, tieneOjo(nodo), visible(nodo, proyecto)};
@@ -246,7 +253,7 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
     connect(arbol, &QTreeWidget::itemClicked, this, &ArbolEscena::tocoFila);
     connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* fila, int columna) {
         if (columna == 0)
-            renombrar(nodoDe.value(fila));
+            renombrar(nodoDe(fila));
     });
     connect(arbol, &QTreeWidget::customContextMenuRequested, this, &ArbolEscena::menu);
     connect(arbol, &QTreeWidget::itemCollapsed, this, [this] { hayCerradas = true; });
@@ -273,13 +280,12 @@ void ArbolEscena::rehacer() {
     // Agregar o sacar un nodo deja casi todas las filas como estaban: se usan las que siguen
     // en su lugar y se arman solo las nuevas. Si algo se movió de lugar, se arma todo.
     bool acomodado = false;
-    if (raizEscena && filaRaiz && nodoDe.value(filaRaiz) == raizEscena) {
+    if (raizEscena && filaRaiz && nodoDe(filaRaiz) == raizEscena) {
         renovarFila(raizEscena, filaRaiz);
         acomodado = acomodarHijos(raizEscena, filaRaiz);
     }
     if (!acomodado) {
         arbol->clear();
-        nodoDe.clear();
         itemDe.clear();
     }
     if (!acomodado && raizEscena) {
@@ -288,7 +294,6 @@ void ArbolEscena::rehacer() {
         qsizetype cuantos = 0;
         for (QList<Nodo*> pendientes{raizEscena}; !pendientes.isEmpty(); ++cuantos)
             pendientes.append(pendientes.takeLast()->hijos);
-        nodoDe.reserve(cuantos);
         itemDe.reserve(cuantos);
         arbol->addTopLevelItem(armarFila(raizEscena));
         hayCerradas = true;
@@ -312,13 +317,13 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
     const QSet<const Nodo*> quedan(nodo->hijos.cbegin(), nodo->hijos.cend());
     int i = 0;
     for (Nodo* hijo : nodo->hijos) {
-        while (i < fila->childCount() && !quedan.contains(nodoDe.value(fila->child(i)))) {
+        while (i < fila->childCount() && !quedan.contains(nodoDe(fila->child(i)))) {
             QTreeWidgetItem* vieja = fila->takeChild(i);
             olvidarFila(vieja);
             delete vieja;
         }
         QTreeWidgetItem* suya = i < fila->childCount() ? fila->child(i) : nullptr;
-        if (suya && nodoDe.value(suya) != hijo) {
+        if (suya && nodoDe(suya) != hijo) {
             // Un hijo que ya tenía fila entre sus hermanos cambió de lugar; uno sin fila es nuevo.
             const QTreeWidgetItem* tenia = itemDe.value(hijo);
             if (tenia && tenia->parent() == fila)
@@ -358,15 +363,14 @@ void ArbolEscena::abrirFilas(QTreeWidgetItem* fila) {
 void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
     for (int i = 0; i < fila->childCount(); ++i)
         olvidarFila(fila->child(i));
-    Nodo* nodo = nodoDe.take(fila);
+    Nodo* nodo = nodoDe(fila);
     if (itemDe.value(nodo) == fila)
         itemDe.remove(nodo);
 }
 
 // La fila de un nodo y, debajo, las de sus hijos en orden.
 QTreeWidgetItem* ArbolEscena::armarFila(Nodo* nodo) {
-    auto* fila = new FilaDeNodo(datosDe(nodo, tipoDeFila(nodo), proyecto));
-    nodoDe.insert(fila, nodo);
+    auto* fila = new FilaDeNodo(nodo, datosDe(nodo, tipoDeFila(nodo), proyecto));
     itemDe.insert(nodo, fila);
     for (Nodo* hijo : nodo->hijos)
         fila->addChild(armarFila(hijo));
@@ -375,8 +379,9 @@ QTreeWidgetItem* ArbolEscena::armarFila(Nodo* nodo) {
 
 // Una fila que ya está en el árbol: cambia solo si cambió lo que muestra.
 void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
-    nodoDe.insert(fila, nodo);
+    auto* suya = static_cast<FilaDeNodo*>(fila);
+    suya->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
+    suya->nodo = nodo;
     itemDe.insert(nodo, fila);
 }
 
@@ -414,11 +419,11 @@ void ArbolEscena::elegirEnLista(Nodo* nodo) {
 void ArbolEscena::cambioLaFila(QTreeWidgetItem* actual) {
     if (ignorar || !abierta)
         return;
-    abierta->elegir(actual ? nodoDe.value(actual) : nullptr);
+    abierta->elegir(actual ? nodoDe(actual) : nullptr);
 }
 
 void ArbolEscena::tocoFila(QTreeWidgetItem* fila, int columna) {
-    Nodo* nodo = nodoDe.value(fila);
+    Nodo* nodo = nodoDe(fila);
     if (!abierta || !nodo)
         return;
     if (columna == 1) {
@@ -454,7 +459,7 @@ bool ArbolEscena::sigue(Nodo* nodo) const {
 void ArbolEscena::menu(const QPoint& pos) {
     if (!abierta)
         return;
-    Nodo* nodo = nodoDe.value(arbol->itemAt(pos));
+    Nodo* nodo = nodoDe(arbol->itemAt(pos));
     if (nodo)
         abierta->elegir(nodo);
 

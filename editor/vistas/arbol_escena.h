@@ -68,7 +68,6 @@ private:
     QPointer<EscenaAbierta> abierta;
     QTreeWidget* arbol = nullptr;
     QLineEdit* filtro = nullptr;
-    QHash<QTreeWidgetItem*, Nodo*> nodoDe;
     QHash<Nodo*, QTreeWidgetItem*> itemDe;
     // Se cerró alguna rama desde el último rearmado: el próximo las vuelve a abrir todas.
     bool hayCerradas = false;
