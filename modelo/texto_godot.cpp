@@ -81,10 +81,12 @@ public:
     int parentesis(int i) const { return i < n_ ? parentesis_[i] : -1; }
 
 private:
+    // Un encabezado entra casi siempre en lo reservado: sin pedir memoria por cada uno.
+    using Lugares = QVarLengthArray<int, 160>;
     int n_;
-    QList<int> comilla_;
-    QList<int> corchete_;
-    QList<int> parentesis_;
+    Lugares comilla_;
+    Lugares corchete_;
+    Lugares parentesis_;
 };
 
 // El valor de un atributo que empieza en `v`, con las alternativas en orden:
@@ -757,7 +759,10 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     Tablas tablas;
     Indice indice;
     // Un lugar por nodo desde el principio: agrandar la tabla de a poco era casi una lectura más.
-    indice.hijos.reserve(QStringView(partido.todo).count(u"\n[node "));
+    qsizetype nodos = 0;
+    for (const QStringView linea : lineas)
+        nodos += linea.startsWith(u"[node ") ? 1 : 0;
+    indice.hijos.reserve(nodos);
     int i = 0;
     while (i < lineas.size()) {
         const QStringView encabezado = lineas[i].trimmed();
