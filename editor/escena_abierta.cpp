@@ -155,6 +155,7 @@ void EscenaAbierta::cambioElArbol() {
 }
 
 void EscenaAbierta::deshacer() {
+    saltarSinCambio(paraDeshacer);
     if (paraDeshacer.isEmpty())
         return;
     paraRehacer.append(actual);
@@ -162,6 +163,7 @@ void EscenaAbierta::deshacer() {
 }
 
 void EscenaAbierta::rehacer() {
+    saltarSinCambio(paraRehacer);
     if (paraRehacer.isEmpty())
         return;
     paraDeshacer.append(actual);
@@ -217,6 +219,14 @@ void EscenaAbierta::registrar(QObject* quien, Nodo* nodo, bool fusionar) {
     reloj.restart();
     paraRehacer.clear();
     emit historiaCambio();
+}
+
+// Un paso se guarda sin escribirlo, comparando copias: un valor que cambió sin cambiar lo
+// escrito (una posición que se escribe igual) deja un paso con el mismo texto. Deshacerlo no
+// cambiaría nada, así que no cuenta.
+void EscenaAbierta::saltarSinCambio(PasosDeEscena& pasos) {
+    while (!pasos.isEmpty() && pasos.last() == textoActual())
+        pasos.takeLast();
 }
 
 void EscenaAbierta::restaurar(const QString& texto) {

@@ -101,6 +101,7 @@ signals:
 private:
     EstadoDeEscena actual;
     void registrar(QObject* quien, Nodo* nodo, bool fusionar);
+    void saltarSinCambio(PasosDeEscena& pasos);
     void restaurar(const QString& texto);
     void marcarModificada();
 };

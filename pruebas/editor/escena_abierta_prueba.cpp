@@ -90,6 +90,7 @@ private slots:
     void cadaCambioDelArbolEsUnPaso();
     void historiaMezclada();
     void losUidSiguenTrasUnArrastre();
+    void unPasoQueNoCambiaElTextoNoSeDeshace();
 };
 
 void EscenaAbiertaPrueba::alAbrir() {
@@ -531,6 +532,27 @@ texture = ExtResource("1_a")
     QCOMPARE(doc->escena->escribir(), arrastrado);
     doc->deshacer();
     QCOMPARE(doc->escena->escribir(), inicial);
+}
+
+
+// Lo que cambia sin cambiar lo escrito no es un cambio: deshacer vuelve de una vez al estado
+// anterior de verdad.
+void EscenaAbiertaPrueba::unPasoQueNoCambiaElTextoNoSeDeshace() {
+    auto doc = abrir();
+    const QString inicial = doc->escena->escribir();
+    hacer(*doc, QStringLiteral("arbol"), nullptr, nullptr);
+    const QString conNuevo = doc->escena->escribir();
+    // El orden de una clave que no está no se escribe.
+    nodo(*doc, QStringLiteral("C"))->orden << QStringLiteral("no_esta");
+    QCOMPARE(doc->escena->escribir(), conNuevo);
+    doc->cambioElArbol();
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), inicial);
+    QVERIFY(doc->paraDeshacer.isEmpty());
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), conNuevo);
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), conNuevo);
 }
 
 MI_TOLVO_PRUEBA(EscenaAbiertaPrueba)
