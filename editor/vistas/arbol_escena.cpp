@@ -396,8 +396,13 @@ QString ArbolEscena::tipoDeFila(const Nodo* nodo) const {
 void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
     if (quien == this)
         return;
-    if (QTreeWidgetItem* fila = itemDe.value(nodo))
-        static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
+    refrescarLoDelNodo(nodo);
+}
+
+// Un cambio de propiedades no cambia el tipo: el de una escena instanciada se leería del disco.
+void ArbolEscena::refrescarLoDelNodo(Nodo* nodo) {
+    if (auto* fila = static_cast<FilaDeNodo*>(itemDe.value(nodo)))
+        fila->poner(datosDe(nodo, fila->lo().tipo, proyecto));
 }
 
 void ArbolEscena::filtrar() {
@@ -446,8 +451,7 @@ void ArbolEscena::cambiarOjo(Nodo* nodo) {
         nodo->propiedades.remove(QStringLiteral("visible"));
     else
         nodo->propiedades.insert(QStringLiteral("visible"), nuevo);
-    if (QTreeWidgetItem* fila = itemDe.value(nodo))
-        static_cast<FilaDeNodo*>(fila)->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
+    refrescarLoDelNodo(nodo);
     abierta->cambioUnNodo(nodo, this);
 }
 

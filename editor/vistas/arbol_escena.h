@@ -57,6 +57,7 @@ private:
     bool acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila);
     void olvidarFila(QTreeWidgetItem* fila);
     void refrescarFila(Nodo* nodo, QObject* quien);
+    void refrescarLoDelNodo(Nodo* nodo);
     void cambioLaFila(QTreeWidgetItem* actual);
     void tocoFila(QTreeWidgetItem* fila, int columna);
     void cambiarOjo(Nodo* nodo);

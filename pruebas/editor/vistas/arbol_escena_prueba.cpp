@@ -853,10 +853,10 @@ void ArbolEscenaPrueba::lasFilasSiguenAlArbol_data() {
         d->cambioElArbol();
     });
     caso("ocultar con el ojo y mover", "", [](tolvo::EscenaAbierta* d, ArbolEscena* panel) {
-        Nodo* reloj = d->escena->raiz->buscar(QStringLiteral("Monedas"));
+        Nodo* monedas = d->escena->raiz->buscar(QStringLiteral("Monedas"));
         d->escena->raiz->buscar(QStringLiteral("Jugador/Forma"))->propiedades.insert(QStringLiteral("visible"), false);
         d->cambioElArbol();
-        panel->mover(reloj, -1);
+        panel->mover(monedas, -1);
     });
     caso("eliminar y deshacer", "", [](tolvo::EscenaAbierta* d, ArbolEscena* panel) {
         panel->eliminar(d->escena->raiz->buscar(QStringLiteral("Cartel")));
