@@ -17,35 +17,116 @@ void ponerExtra(Nodo* copia, const Nodo* original) {
         ponerExtra(copia->hijos.at(i), original->hijos.at(i));
 }
 
-// Una copia entera de la escena: los valores se comparten hasta que alguno cambie.
-std::unique_ptr<Escena> copiaEntera(const Escena& escena) {
-    auto copia = std::make_unique<Escena>();
+// Una copia entera de la escena, con todo lo que se escribe: los valores se comparten hasta
+// que alguno cambie.
+std::shared_ptr<const Escena> copiaEntera(const Escena& escena) {
+    auto copia = std::make_shared<Escena>();
     if (escena.raiz) {
         copia->raiz.reset(escena.raiz->copiar());
         ponerExtra(copia->raiz.get(), escena.raiz.get());
     }
     copia->conexiones = escena.conexiones;
     copia->editables = escena.editables;
+    copia->uid = escena.uid;
+    copia->uids = escena.uids;
     return copia;
 }
 
+// Las propiedades de un nodo sin tocar siguen compartidas con las de su copia: ni se recorren.
+template <class T>
+bool igualesOCompartidos(const T& a, const T& b) {
+    return a.isSharedWith(b) || a == b;
+}
+
+bool mismaMedida(const Nodo::MedidaLeida& a, const Nodo::MedidaLeida& b) {
+    return a.offsets == b.offsets && a.posicion == b.posicion && a.tamano == b.tamano;
+}
+
+// Todo lo que el escritor usa de un nodo y de lo de abajo. Ante la duda, distintos: a lo sumo
+// queda un paso que no cambia el texto, nunca se pierde uno que lo cambia.
+bool mismoNodo(const Nodo& a, const Nodo& b) {
+    if (a.nombre != b.nombre || a.tipo != b.tipo || a.guion != b.guion || a.instancia != b.instancia
+        || a.dentroDeInstancia != b.dentroDeInstancia || a.extra != b.extra || a.hijos.size() != b.hijos.size()
+        || !igualesOCompartidos(a.propiedades, b.propiedades) || !igualesOCompartidos(a.orden, b.orden)
+        || !igualesOCompartidos(a.grupos, b.grupos) || !mismaMedida(a.medidaLeida, b.medidaLeida))
+        return false;
+    for (qsizetype i = 0; i < a.hijos.size(); ++i)
+        if (!mismoNodo(*a.hijos.at(i), *b.hijos.at(i)))
+            return false;
+    return true;
+}
+
+// El == de una conexión no mira `extra`, que sí se escribe.
+bool mismasConexiones(const QList<Conexion>& a, const QList<Conexion>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i) != b.at(i) || a.at(i).extra != b.at(i).extra)
+            return false;
+    return true;
+}
+
+bool mismaEscena(const Escena& a, const Escena& b) {
+    if (bool(a.raiz) != bool(b.raiz) || a.editables != b.editables || a.uid != b.uid || a.uids != b.uids
+        || !mismasConexiones(a.conexiones, b.conexiones))
+        return false;
+    return !a.raiz || mismoNodo(*a.raiz, *b.raiz);
+}
+
 }  // namespace
+
+EstadoDeEscena::EstadoDeEscena(const QString& texto) : texto_(texto) {}
+
+EstadoDeEscena::EstadoDeEscena(std::shared_ptr<const Escena> copia) : copia_(std::move(copia)) {}
+
+const QString& EstadoDeEscena::texto() const {
+    if (copia_) {
+        texto_ = copia_->escribir();
+        copia_.reset();
+    }
+    return texto_;
+}
+
+bool EstadoDeEscena::esIgualA(const Escena& escena) const {
+    if (copia_)
+        return mismaEscena(*copia_, escena);
+    return texto_ == escena.escribir();
+}
+
+void EstadoDeEscena::cambiarTexto(const std::function<QString(const QString&)>& cambiar) {
+    texto_ = cambiar(texto());
+}
+
+QStringList PasosDeEscena::textos() const {
+    QStringList lista;
+    lista.reserve(estados.size());
+    for (const EstadoDeEscena& estado : estados)
+        lista.append(estado.texto());
+    return lista;
+}
+
+void PasosDeEscena::cambiarTextos(const std::function<QString(const QString&)>& cambiar) {
+    for (EstadoDeEscena& estado : estados)
+        estado.cambiarTexto(cambiar);
+}
 
 EscenaAbierta::EscenaAbierta(const QString& ruta, std::unique_ptr<Escena> escena, QObject* parent)
     : QObject(parent), ruta(ruta), escena(std::move(escena)) {
     if (!this->escena)
         this->escena = std::make_unique<Escena>();
-    actual = this->escena->escribir();
+    // El texto del estado inicial hace falta recién con el primer cambio o al deshacer:
+    // escribir una escena grande al abrirla demoraba su primer cuadro.
+    tomarEstadoActual();
 }
 
 EscenaAbierta::~EscenaAbierta() = default;
 
-const QString& EscenaAbierta::textoActual() {
-    if (sinEscribir) {
-        actual = sinEscribir->escribir();
-        sinEscribir.reset();
-    }
-    return actual;
+const QString& EscenaAbierta::textoActual() const {
+    return actual.texto();
+}
+
+void EscenaAbierta::tomarEstadoActual() {
+    actual = EstadoDeEscena(copiaEntera(*escena));
 }
 
 void EscenaAbierta::elegir(Nodo* nodo) {
@@ -74,17 +155,19 @@ void EscenaAbierta::cambioElArbol() {
 }
 
 void EscenaAbierta::deshacer() {
+    saltarSinCambio(paraDeshacer);
     if (paraDeshacer.isEmpty())
         return;
-    paraRehacer.append(textoActual());
-    restaurar(paraDeshacer.takeLast());
+    paraRehacer.append(actual);
+    restaurar(paraDeshacer.takeLast().texto());
 }
 
 void EscenaAbierta::rehacer() {
+    saltarSinCambio(paraRehacer);
     if (paraRehacer.isEmpty())
         return;
-    paraDeshacer.append(textoActual());
-    restaurar(paraRehacer.takeLast());
+    paraDeshacer.append(actual);
+    restaurar(paraRehacer.takeLast().texto());
 }
 
 void EscenaAbierta::guardada() {
@@ -93,11 +176,9 @@ void EscenaAbierta::guardada() {
 }
 
 bool EscenaAbierta::seguirRutas(const std::function<QString(const QString&)>& cambiar) {
-    for (QString& texto : paraDeshacer)
-        texto = cambiar(texto);
-    for (QString& texto : paraRehacer)
-        texto = cambiar(texto);
-    actual = cambiar(actual);
+    paraDeshacer.cambiarTextos(cambiar);
+    paraRehacer.cambiarTextos(cambiar);
+    actual.cambiarTexto(cambiar);
     const QString antes = escena->escribir();
     const QString despues = cambiar(antes);
     std::unique_ptr<Escena> nueva = despues == antes ? nullptr : Escena::leer(despues, nullptr);
@@ -118,27 +199,34 @@ void EscenaAbierta::registrar(QObject* quien, Nodo* nodo, bool fusionar) {
     const QString rutaNodo = nodo ? nodo->rutaDesdeRaiz() : QString();
     const bool junta = fusionar && !paraDeshacer.isEmpty() && quien == ultimoQuien
                        && rutaNodo == ultimaRuta && reloj.isValid() && reloj.elapsed() < kJuntarMs;
+    // Cada estado se guarda como una copia, que se escribe recién cuando hace falta (deshacer,
+    // rehacer); el de cada momento de un paso que se junta no queda en la historia.
     if (junta) {
-        // El texto de cada momento del paso no queda en la historia: basta una copia del
-        // estado, que se escribe recién cuando hace falta (el próximo paso, deshacer).
-        sinEscribir = copiaEntera(*escena);
+        actual = EstadoDeEscena(copiaEntera(*escena));
         reloj.restart();
         paraRehacer.clear();
         emit historiaCambio();
         return;
     }
-    const QString texto = escena->escribir();
-    if (texto == textoActual())
+    if (actual.esIgualA(*escena))
         return;
-    paraDeshacer.append(actual);
+    paraDeshacer.append(std::move(actual));
     if (paraDeshacer.size() > kPasosMaximos)
         paraDeshacer.removeFirst();
-    actual = texto;
+    actual = EstadoDeEscena(copiaEntera(*escena));
     ultimoQuien = fusionar ? quien : nullptr;
     ultimaRuta = rutaNodo;
     reloj.restart();
     paraRehacer.clear();
     emit historiaCambio();
+}
+
+// Un paso se guarda sin escribirlo, comparando copias: un valor que cambió sin cambiar lo
+// escrito (una posición que se escribe igual) deja un paso con el mismo texto. Deshacerlo no
+// cambiaría nada, así que no cuenta.
+void EscenaAbierta::saltarSinCambio(PasosDeEscena& pasos) {
+    while (!pasos.isEmpty() && pasos.last() == textoActual())
+        pasos.takeLast();
 }
 
 void EscenaAbierta::restaurar(const QString& texto) {
@@ -149,8 +237,7 @@ void EscenaAbierta::restaurar(const QString& texto) {
     const QString rutaElegido = elegido ? elegido->rutaDesdeRaiz() : QStringLiteral(".");
     elegido = nullptr;
     escena = std::move(nueva);
-    actual = texto;
-    sinEscribir.reset();
+    actual = EstadoDeEscena(texto);
     ultimoQuien = nullptr;
     // Sin esto, un aviso sin remitente sobre el mismo nodo se juntaría con el
     // paso anterior y el estado recién restaurado se perdería de la historia.

@@ -13,9 +13,51 @@
 
 namespace tolvo {
 
+// Un estado de la historia: su texto, o una copia de la escena que se escribe recién cuando
+// alguien pide el texto. Escribir una escena grande en cada cambio costaba más que el cambio.
+class EstadoDeEscena {
+public:
+    EstadoDeEscena() = default;
+    EstadoDeEscena(const QString& texto);  // NOLINT: un texto es un estado
+    explicit EstadoDeEscena(std::shared_ptr<const Escena> copia);
+
+    const QString& texto() const;
+    // Si es el estado de `escena`; con copia, sin escribir ninguna de las dos.
+    bool esIgualA(const Escena& escena) const;
+    void cambiarTexto(const std::function<QString(const QString&)>& cambiar);
+
+private:
+    mutable QString texto_;
+    mutable std::shared_ptr<const Escena> copia_;
+};
+
+// Los pasos para deshacer o rehacer, el más viejo primero.
+class PasosDeEscena {
+public:
+    qsizetype size() const { return estados.size(); }
+    bool isEmpty() const { return estados.isEmpty(); }
+    const QString& first() const { return estados.first().texto(); }
+    const QString& last() const { return estados.last().texto(); }
+    const QString& at(qsizetype i) const { return estados.at(i).texto(); }
+    void append(EstadoDeEscena estado) { estados.append(std::move(estado)); }
+    PasosDeEscena& operator<<(const QString& texto) {
+        append(texto);
+        return *this;
+    }
+    EstadoDeEscena takeLast() { return estados.takeLast(); }
+    void removeFirst() { estados.removeFirst(); }
+    void clear() { estados.clear(); }
+    QStringList textos() const;
+    void cambiarTextos(const std::function<QString(const QString&)>& cambiar);
+    friend bool operator==(const PasosDeEscena& a, const QStringList& b) { return a.textos() == b; }
+
+private:
+    QList<EstadoDeEscena> estados;
+};
+
 // Una escena abierta en el editor: la escena, el nodo elegido, si tiene cambios
 // sin guardar y su historia para deshacer. Las vistas cambian el árbol en su
-// lugar y después avisan acá; cada aviso guarda el texto entero de la escena.
+// lugar y después avisan acá; cada aviso guarda el estado entero de la escena.
 class EscenaAbierta : public QObject {
     Q_OBJECT
 public:
@@ -26,16 +68,17 @@ public:
     std::unique_ptr<Escena> escena;  // nunca nula
     Nodo* elegido = nullptr;         // de este árbol; no es suyo
     bool modificada = false;
-    QStringList paraDeshacer;        // el más viejo primero
-    QStringList paraRehacer;
-    // Texto del estado actual, tal como se registró. Dentro de un paso que se junta (un
-    // arrastre, un trazo) puede quedar atrás: textoActual() lo da siempre al día.
-    QString actual;
+    PasosDeEscena paraDeshacer;
+    PasosDeEscena paraRehacer;
     QObject* ultimoQuien = nullptr;  // solo se compara, nunca se usa
     QString ultimaRuta;
     QElapsedTimer reloj;
 
-    const QString& textoActual();
+    // El texto del estado actual, tal como se registró.
+    const QString& textoActual() const;
+    // La escena como está ahora pasa a ser el estado actual, sin dejar un paso: para quien
+    // la arma en el lugar antes de editarla.
+    void tomarEstadoActual();
     void elegir(Nodo* nodo);
     // Cambiaron los datos de un nodo (propiedades, grupos o guion).
     void cambioUnNodo(Nodo* nodo, QObject* quien);
@@ -56,10 +99,9 @@ signals:
     void historiaCambio();
 
 private:
-    // El estado de un paso que se junta, copiado sin escribir: escribir la escena entera en
-    // cada movimiento de un arrastre costaba más que el resto del cambio.
-    std::unique_ptr<Escena> sinEscribir;
+    EstadoDeEscena actual;
     void registrar(QObject* quien, Nodo* nodo, bool fusionar);
+    void saltarSinCambio(PasosDeEscena& pasos);
     void restaurar(const QString& texto);
     void marcarModificada();
 };

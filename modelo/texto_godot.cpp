@@ -81,10 +81,12 @@ public:
     int parentesis(int i) const { return i < n_ ? parentesis_[i] : -1; }
 
 private:
+    // Un encabezado entra casi siempre en lo reservado: sin pedir memoria por cada uno.
+    using Lugares = QVarLengthArray<int, 160>;
     int n_;
-    QList<int> comilla_;
-    QList<int> corchete_;
-    QList<int> parentesis_;
+    Lugares comilla_;
+    Lugares corchete_;
+    Lugares parentesis_;
 };
 
 // El valor de un atributo que empieza en `v`, con las alternativas en orden:
@@ -389,9 +391,14 @@ QStringList gruposDe(QStringView crudo) {
 
 // Los hijos de cada nodo leído por nombre (gana el último, como en buscar):
 // así un archivo con miles de hermanos que no vienen en orden no busca cada
-// padre recorriéndolos a todos.
+// padre recorriéndolos a todos. Una sola tabla para todos los padres: una
+// tabla por padre costaba, con miles de nodos, casi tanto como leerlos.
 struct Indice {
-    QHash<const Nodo*, QHash<QString, Nodo*>> hijos;
+    QHash<std::pair<const Nodo*, QString>, Nodo*> hijos;
+
+    Nodo* hijo(const Nodo* padre, const QString& clave) const {
+        return hijos.value(std::make_pair(padre, clave));
+    }
 
     // El nodo de esa ruta; si la ruta sigue adentro de una escena instanciada
     // (un hijo que no está en este archivo), el nodo instanciado y en `adentro`
@@ -403,14 +410,15 @@ struct Indice {
         Nodo* actual = raiz;
         const QList<QStringView> partes = ruta.split(QLatin1Char('/'));
         for (int k = 0; k < partes.size(); ++k) {
-            const auto it = hijos.constFind(actual);
-            Nodo* siguiente = it == hijos.constEnd() ? nullptr : it->value(partes[k].toString());
-            if (!siguiente && !actual->instancia.isEmpty() && it != hijos.constEnd()) {
+            // Mientras se lee, los hijos de un nodo son justo los que pasaron por agregado().
+            const bool tieneHijos = !actual->hijos.isEmpty();
+            Nodo* siguiente = tieneHijos ? hijo(actual, partes[k].toString()) : nullptr;
+            if (!siguiente && !actual->instancia.isEmpty() && tieneHijos) {
                 QString junta = partes[k].toString();
                 for (int j = k + 1; j < partes.size() && !siguiente; ++j) {
                     junta += QLatin1Char('/');
                     junta += partes[j];
-                    if ((siguiente = it->value(junta)))
+                    if ((siguiente = hijo(actual, junta)))
                         k = j;
                 }
             }
@@ -430,7 +438,7 @@ struct Indice {
     void agregado(const Nodo* padre, Nodo* hijo) {
         const QString clave = hijo->dentroDeInstancia.isEmpty() ? hijo->nombre
                                                                 : hijo->dentroDeInstancia + QLatin1Char('/') + hijo->nombre;
-        hijos[padre].insert(clave, hijo);
+        hijos.insert(std::make_pair(padre, clave), hijo);
     }
 };
 
@@ -750,6 +758,11 @@ std::unique_ptr<Escena> Escena::leer(const QString& texto, QString* error) {
     auto escena = std::make_unique<Escena>();
     Tablas tablas;
     Indice indice;
+    // Un lugar por nodo desde el principio: agrandar la tabla de a poco era casi una lectura más.
+    qsizetype nodos = 0;
+    for (const QStringView linea : lineas)
+        nodos += linea.startsWith(u"[node ") ? 1 : 0;
+    indice.hijos.reserve(nodos);
     int i = 0;
     while (i < lineas.size()) {
         const QStringView encabezado = lineas[i].trimmed();

@@ -71,20 +71,6 @@ bool tieneOjo(const Nodo* nodo) {
     return def && (def->es2D() || def->esControl());
 }
 
-void ponerOjo(QTreeWidgetItem* fila, const Nodo* nodo, const Proyecto* proyecto) {
-    if (tieneOjo(nodo))
-        fila->setIcon(2, icono(visible(nodo, proyecto) ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")));
-}
-
-void ponerIconoDeCodigo(QTreeWidgetItem* fila, const Nodo* nodo) {
-    if (esInstancia(nodo))
-        fila->setIcon(1, icono(QStringLiteral("escena")));
-    else if (!nodo->guion.isEmpty())
-        fila->setIcon(1, icono(QStringLiteral("guion")));
-    else
-        fila->setIcon(1, QIcon());
-}
-
 QToolButton* boton(QWidget* padre, const QString& nombreIcono, const QString& ayuda) {
     auto* b = new QToolButton(padre);
     b->setAutoRaise(true);
@@ -93,15 +79,124 @@ QToolButton* boton(QWidget* padre, const QString& nombreIcono, const QString& ay
     return b;
 }
 
-// Recorre todas las filas; devuelve si la fila quedó a la vista.
-bool filtrarFila(QTreeWidgetItem* fila, const QString& texto) {
+// Recorre todas las filas; devuelve si la fila quedó a la vista. Solo se toca la que cambia:
+// cada cambio hace que la vista vuelva a acomodar todas las filas.
+bool filtrarFila(QTreeWidgetItem* fila, const QString& texto, bool& algunaOculta) {
     const bool coincide = texto.isEmpty() || fila->text(0).contains(texto, Qt::CaseInsensitive);
     bool algunHijo = false;
     for (int i = 0; i < fila->childCount(); ++i)
-        algunHijo = filtrarFila(fila->child(i), texto) || algunHijo;
+        algunHijo = filtrarFila(fila->child(i), texto, algunaOculta) || algunHijo;
     const bool seVe = coincide || algunHijo;
-    fila->setHidden(!seVe);
+    if (fila->isHidden() == seVe)
+        fila->setHidden(!seVe);
+    algunaOculta = algunaOculta || !seVe;
     return seVe;
+}
+
+}  // namespace
+
+// La fila de un nodo guarda solo lo que muestra de él; el texto, los íconos y las ayudas se
+// arman cuando la vista los pide. Con miles de nodos, ponerlos en cada fila al abrir la
+// escena costaba tanto como leerla, y la vista pide solo los de las filas a la vista.
+class FilaDeNodo : public QTreeWidgetItem {
+public:
+    struct Datos {
+        QString nombre;
+        QString tipo;  // el de la raíz de su escena, si es instanciada
+        QString instancia;
+        QString guion;
+        bool ojo = false;
+        bool visible = true;
+        bool operator==(const Datos& otros) const {
+            return ojo == otros.ojo && visible == otros.visible && nombre == otros.nombre && tipo == otros.tipo
+                   && instancia == otros.instancia && guion == otros.guion;
+        }
+    };
+
+    FilaDeNodo(Nodo* nodo, Datos datos) : nodo(nodo), datos(std::move(datos)) {}
+
+    Nodo* nodo;  // no es suyo
+
+    const Datos& lo() const { return datos; }
+    // Cada aviso de un cambio hace que la vista repinte la fila: solo si algo cambió.
+    void poner(const Datos& nuevos) {
+        if (nuevos == datos)
+            return;
+        datos = nuevos;
+        emitDataChanged();
+    }
+
+    QVariant data(int columna, int rol) const override {
+        switch (columna) {
+        case 0:
+            return columnaNombre(rol);
+        case 1:
+            return columnaCodigo(rol);
+        case 2:
+            return columnaOjo(rol);
+        default:
+            return QTreeWidgetItem::data(columna, rol);
+        }
+    }
+
+private:
+    Datos datos;
+
+    QVariant columnaNombre(int rol) const {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return datos.nombre;
+        case Qt::DecorationRole:
+            return iconoDeNodo(datos.tipo);
+        case Qt::ToolTipRole: {
+            const QString enCastellano = Catalogo::el().nombre(datos.tipo);
+            if (datos.instancia.isEmpty())
+                return QStringLiteral("%1 (%2)").arg(datos.nombre, enCastellano);
+            return QStringLiteral("%1: la escena %2 (%3)").arg(datos.nombre, sinPrefijo(datos.instancia), enCastellano);
+        }
+        case Qt::ForegroundRole:
+            return datos.instancia.isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xc8, 0xe6, 0xa0)));
+        default:
+            return QTreeWidgetItem::data(0, rol);
+        }
+    }
+
+    QVariant columnaCodigo(int rol) const {
+        if (rol == Qt::DecorationRole) {
+            if (!datos.instancia.isEmpty())
+                return icono(QStringLiteral("escena"));
+            return datos.guion.isEmpty() ? QIcon() : icono(QStringLiteral("guion"));
+        }
+        if (rol == Qt::ToolTipRole) {
+            if (!datos.instancia.isEmpty())
+                return QStringLiteral("Es la escena ") + sinPrefijo(datos.instancia) + QStringLiteral(": tocá para abrirla");
+            if (!datos.guion.isEmpty())
+                return QStringLiteral("Tiene código: ") + sinPrefijo(datos.guion) + QStringLiteral(" (tocá para abrirlo)");
+            return {};
+        }
+        return QTreeWidgetItem::data(1, rol);
+    }
+
+    QVariant columnaOjo(int rol) const {
+        if (rol == Qt::DecorationRole)
+            return datos.ojo ? icono(datos.visible ? QStringLiteral("ojo") : QStringLiteral("ojo_cerrado")) : QVariant();
+        if (rol == Qt::ToolTipRole)
+            return datos.ojo ? QStringLiteral("Mostrar u ocultar en el editor y en el juego") : QVariant();
+        return QTreeWidgetItem::data(2, rol);
+    }
+};
+
+namespace {
+
+// Todas las filas del árbol son de un nodo.
+Nodo* nodoDe(QTreeWidgetItem* fila) {
+    return fila ? static_cast<FilaDeNodo*>(fila)->nodo : nullptr;
+}
+
+// Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
+FilaDeNodo::Datos datosDe(const Nodo* nodo, const QString& tipo, const Proyecto* proyecto) {
+    return FilaDeNodo::Datos{nodo->nombre, tipo, nodo->instancia, nodo->guion, tieneOjo(nodo), visible(nodo, proyecto)};
 }
 
 }  // namespace
@@ -142,6 +237,8 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
     arbol->setDragDropMode(QAbstractItemView::NoDragDrop);
     // El doble clic renombra: no tiene que cerrar ni abrir la rama además.
     arbol->setExpandsOnDoubleClick(false);
+    // Todas las filas tienen la misma altura (un ícono y una línea): la vista no mide cada una.
+    arbol->setUniformRowHeights(true);
     capas->addWidget(arbol, 1);
 
     connect(agregar, &QToolButton::clicked, this, &ArbolEscena::pidioAgregarNodo);
@@ -156,9 +253,10 @@ ArbolEscena::ArbolEscena(QWidget* parent) : QWidget(parent) {
     connect(arbol, &QTreeWidget::itemClicked, this, &ArbolEscena::tocoFila);
     connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* fila, int columna) {
         if (columna == 0)
-            renombrar(nodoDe.value(fila));
+            renombrar(nodoDe(fila));
     });
     connect(arbol, &QTreeWidget::customContextMenuRequested, this, &ArbolEscena::menu);
+    connect(arbol, &QTreeWidget::itemCollapsed, this, [this] { hayCerradas = true; });
 }
 
 ArbolEscena::~ArbolEscena() = default;
@@ -182,23 +280,29 @@ void ArbolEscena::rehacer() {
     // Agregar o sacar un nodo deja casi todas las filas como estaban: se usan las que siguen
     // en su lugar y se arman solo las nuevas. Si algo se movió de lugar, se arma todo.
     bool acomodado = false;
-    if (raizEscena && filaRaiz && nodoDe.value(filaRaiz) == raizEscena) {
+    if (raizEscena && filaRaiz && nodoDe(filaRaiz) == raizEscena) {
         renovarFila(raizEscena, filaRaiz);
         acomodado = acomodarHijos(raizEscena, filaRaiz);
     }
     if (!acomodado) {
         arbol->clear();
-        nodoDe.clear();
         itemDe.clear();
     }
     if (!acomodado && raizEscena) {
         // Las filas se arman sueltas y entran al árbol de una vez: cada fila agregada a
         // un árbol visible le avisa a la vista, y con cientos de nodos eso es lo que cuesta.
-        auto* raiz = new QTreeWidgetItem;
-        armarFila(abierta->escena->raiz.get(), raiz);
-        arbol->addTopLevelItem(raiz);
+        qsizetype cuantos = 0;
+        for (QList<Nodo*> pendientes{raizEscena}; !pendientes.isEmpty(); ++cuantos)
+            pendientes.append(pendientes.takeLast()->hijos);
+        itemDe.reserve(cuantos);
+        arbol->addTopLevelItem(armarFila(raizEscena));
+        hayCerradas = true;
     }
-    arbol->expandAll();
+    // Todo queda abierto. Abrir todo hace que la vista mida el árbol entero: solo cuando
+    // algo se cerró o se armó de nuevo; las filas nuevas entre las que siguen ya se abrieron.
+    if (hayCerradas)
+        arbol->expandAll();
+    hayCerradas = false;
     if (abierta && abierta->elegido) {
         if (QTreeWidgetItem* fila = itemDe.value(abierta->elegido))
             arbol->setCurrentItem(fila);
@@ -213,13 +317,13 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
     const QSet<const Nodo*> quedan(nodo->hijos.cbegin(), nodo->hijos.cend());
     int i = 0;
     for (Nodo* hijo : nodo->hijos) {
-        while (i < fila->childCount() && !quedan.contains(nodoDe.value(fila->child(i)))) {
+        while (i < fila->childCount() && !quedan.contains(nodoDe(fila->child(i)))) {
             QTreeWidgetItem* vieja = fila->takeChild(i);
             olvidarFila(vieja);
             delete vieja;
         }
         QTreeWidgetItem* suya = i < fila->childCount() ? fila->child(i) : nullptr;
-        if (suya && nodoDe.value(suya) != hijo) {
+        if (suya && nodoDe(suya) != hijo) {
             // Un hijo que ya tenía fila entre sus hermanos cambió de lugar; uno sin fila es nuevo.
             const QTreeWidgetItem* tenia = itemDe.value(hijo);
             if (tenia && tenia->parent() == fila)
@@ -231,9 +335,11 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
             if (!acomodarHijos(hijo, suya))
                 return false;
         } else {
-            auto* nueva = new QTreeWidgetItem;
-            armarFila(hijo, nueva);
+            QTreeWidgetItem* nueva = armarFila(hijo);
             fila->insertChild(i, nueva);
+            abrirFilas(nueva);
+            if (!fila->isExpanded())
+                fila->setExpanded(true);
         }
         ++i;
     }
@@ -245,66 +351,37 @@ bool ArbolEscena::acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila) {
     return true;
 }
 
+// Una fila recién puesta en el árbol, abierta con todo lo de abajo.
+void ArbolEscena::abrirFilas(QTreeWidgetItem* fila) {
+    if (fila->childCount() == 0)
+        return;
+    fila->setExpanded(true);
+    for (int i = 0; i < fila->childCount(); ++i)
+        abrirFilas(fila->child(i));
+}
+
 void ArbolEscena::olvidarFila(QTreeWidgetItem* fila) {
     for (int i = 0; i < fila->childCount(); ++i)
         olvidarFila(fila->child(i));
-    Nodo* nodo = nodoDe.take(fila);
+    Nodo* nodo = nodoDe(fila);
     if (itemDe.value(nodo) == fila)
         itemDe.remove(nodo);
 }
 
-// La fila (ya creada) de un nodo y, debajo, las de sus hijos en orden.
-void ArbolEscena::armarFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    ponerFila(nodo, fila);
-    nodoDe.insert(fila, nodo);
+// La fila de un nodo y, debajo, las de sus hijos en orden.
+QTreeWidgetItem* ArbolEscena::armarFila(Nodo* nodo) {
+    auto* fila = new FilaDeNodo(nodo, datosDe(nodo, tipoDeFila(nodo), proyecto));
     itemDe.insert(nodo, fila);
     for (Nodo* hijo : nodo->hijos)
-        armarFila(hijo, new QTreeWidgetItem(fila));
+        fila->addChild(armarFila(hijo));
+    return fila;
 }
 
-// Lo que muestra la fila de un nodo: nombre, ícono, ayudas, código y ojo.
-void ArbolEscena::ponerFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    const QString tipo = tipoDeFila(nodo);
-    const QString enCastellano = Catalogo::el().nombre(tipo);
-    fila->setText(0, nodo->nombre);
-    fila->setIcon(0, iconoDeNodo(tipo));
-    if (esInstancia(nodo)) {
-        const QString escena = sinPrefijo(nodo->instancia);
-        fila->setToolTip(0, QStringLiteral("%1: la escena %2 (%3)").arg(nodo->nombre, escena, enCastellano));
-        fila->setForeground(0, QBrush(QColor(QStringLiteral("#c8e6a0"))));
-        fila->setToolTip(1, QStringLiteral("Es la escena ") + escena + QStringLiteral(": tocá para abrirla"));
-    } else {
-        fila->setToolTip(0, QStringLiteral("%1 (%2)").arg(nodo->nombre, enCastellano));
-        if (!nodo->guion.isEmpty())
-            fila->setToolTip(1, QStringLiteral("Tiene código: ") + sinPrefijo(nodo->guion)
-                                    + QStringLiteral(" (tocá para abrirlo)"));
-    }
-    ponerIconoDeCodigo(fila, nodo);
-    if (tieneOjo(nodo)) {
-        ponerOjo(fila, nodo, proyecto);
-        fila->setToolTip(2, QStringLiteral("Mostrar u ocultar en el editor y en el juego"));
-    }
-}
-
-// Una fila que ya está en el árbol: se arma aparte y se cambia solo lo distinto, porque cada
-// cambio de una fila le avisa a la vista.
+// Una fila que ya está en el árbol: cambia solo si cambió lo que muestra.
 void ArbolEscena::renovarFila(Nodo* nodo, QTreeWidgetItem* fila) {
-    QTreeWidgetItem nueva;
-    ponerFila(nodo, &nueva);
-    for (int columna = 0; columna < arbol->columnCount(); ++columna) {
-        for (const int rol : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole),
-                              int(Qt::ForegroundRole)}) {
-            const QVariant antes = fila->data(columna, rol);
-            const QVariant ahora = nueva.data(columna, rol);
-            const bool igual = rol == Qt::DecorationRole
-                                   ? antes.isValid() == ahora.isValid() &&
-                                         antes.value<QIcon>().cacheKey() == ahora.value<QIcon>().cacheKey()
-                                   : antes == ahora;
-            if (!igual)
-                fila->setData(columna, rol, ahora);
-        }
-    }
-    nodoDe.insert(fila, nodo);
+    auto* suya = static_cast<FilaDeNodo*>(fila);
+    suya->poner(datosDe(nodo, tipoDeFila(nodo), proyecto));
+    suya->nodo = nodo;
     itemDe.insert(nodo, fila);
 }
 
@@ -319,18 +396,23 @@ QString ArbolEscena::tipoDeFila(const Nodo* nodo) const {
 void ArbolEscena::refrescarFila(Nodo* nodo, QObject* quien) {
     if (quien == this)
         return;
-    QTreeWidgetItem* fila = itemDe.value(nodo);
-    if (!fila)
-        return;
-    fila->setText(0, nodo->nombre);
-    ponerOjo(fila, nodo, proyecto);
-    ponerIconoDeCodigo(fila, nodo);
+    refrescarLoDelNodo(nodo);
+}
+
+// Un cambio de propiedades no cambia el tipo: el de una escena instanciada se leería del disco.
+void ArbolEscena::refrescarLoDelNodo(Nodo* nodo) {
+    if (auto* fila = static_cast<FilaDeNodo*>(itemDe.value(nodo)))
+        fila->poner(datosDe(nodo, fila->lo().tipo, proyecto));
 }
 
 void ArbolEscena::filtrar() {
     const QString texto = filtro->text().trimmed();
+    if (texto.isEmpty() && !hayOcultas)
+        return;
+    bool algunaOculta = false;
     for (int i = 0; i < arbol->topLevelItemCount(); ++i)
-        filtrarFila(arbol->topLevelItem(i), texto);
+        filtrarFila(arbol->topLevelItem(i), texto, algunaOculta);
+    hayOcultas = algunaOculta;
 }
 
 void ArbolEscena::elegirEnLista(Nodo* nodo) {
@@ -342,11 +424,11 @@ void ArbolEscena::elegirEnLista(Nodo* nodo) {
 void ArbolEscena::cambioLaFila(QTreeWidgetItem* actual) {
     if (ignorar || !abierta)
         return;
-    abierta->elegir(actual ? nodoDe.value(actual) : nullptr);
+    abierta->elegir(actual ? nodoDe(actual) : nullptr);
 }
 
 void ArbolEscena::tocoFila(QTreeWidgetItem* fila, int columna) {
-    Nodo* nodo = nodoDe.value(fila);
+    Nodo* nodo = nodoDe(fila);
     if (!abierta || !nodo)
         return;
     if (columna == 1) {
@@ -369,8 +451,7 @@ void ArbolEscena::cambiarOjo(Nodo* nodo) {
         nodo->propiedades.remove(QStringLiteral("visible"));
     else
         nodo->propiedades.insert(QStringLiteral("visible"), nuevo);
-    if (QTreeWidgetItem* fila = itemDe.value(nodo))
-        ponerOjo(fila, nodo, proyecto);
+    refrescarLoDelNodo(nodo);
     abierta->cambioUnNodo(nodo, this);
 }
 
@@ -382,7 +463,7 @@ bool ArbolEscena::sigue(Nodo* nodo) const {
 void ArbolEscena::menu(const QPoint& pos) {
     if (!abierta)
         return;
-    Nodo* nodo = nodoDe.value(arbol->itemAt(pos));
+    Nodo* nodo = nodoDe(arbol->itemAt(pos));
     if (nodo)
         abierta->elegir(nodo);
 

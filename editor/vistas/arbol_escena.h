@@ -51,12 +51,13 @@ signals:
     void pidioAbrirEscena(const QString& ruta);
 
 private:
-    void armarFila(Nodo* nodo, QTreeWidgetItem* fila);
-    void ponerFila(Nodo* nodo, QTreeWidgetItem* fila);
+    QTreeWidgetItem* armarFila(Nodo* nodo);
+    void abrirFilas(QTreeWidgetItem* fila);
     void renovarFila(Nodo* nodo, QTreeWidgetItem* fila);
     bool acomodarHijos(Nodo* nodo, QTreeWidgetItem* fila);
     void olvidarFila(QTreeWidgetItem* fila);
     void refrescarFila(Nodo* nodo, QObject* quien);
+    void refrescarLoDelNodo(Nodo* nodo);
     void cambioLaFila(QTreeWidgetItem* actual);
     void tocoFila(QTreeWidgetItem* fila, int columna);
     void cambiarOjo(Nodo* nodo);
@@ -68,8 +69,10 @@ private:
     QPointer<EscenaAbierta> abierta;
     QTreeWidget* arbol = nullptr;
     QLineEdit* filtro = nullptr;
-    QHash<QTreeWidgetItem*, Nodo*> nodoDe;
     QHash<Nodo*, QTreeWidgetItem*> itemDe;
+    // Se cerró alguna rama desde el último rearmado: el próximo las vuelve a abrir todas.
+    bool hayCerradas = false;
+    bool hayOcultas = false;
     std::unique_ptr<Nodo> portapapeles;
     bool ignorar = false;
 };

@@ -104,9 +104,14 @@ QFormLayout* agregarSeccion(QVBoxLayout* lista, const QString& titulo) {
 
 void pintarColor(QPushButton* boton, const QColor& color) {
     const QColor fondo = color.isValid() ? color : QColor(0x2d, 0x36, 0x2d);
-    boton->setText(color.isValid() ? color.name(QColor::HexArgb).toUpper() : QStringLiteral("(como viene)"));
+    const QString texto = color.isValid() ? color.name(QColor::HexArgb).toUpper() : QStringLiteral("(como viene)");
     const QString letra = fondo.lightnessF() > 0.55 ? QStringLiteral("#1a1f1a") : QStringLiteral("#e8ede8");
-    boton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;}").arg(fondo.name(QColor::HexRgb), letra));
+    const QString hoja = QStringLiteral("QPushButton{background:%1;color:%2;}").arg(fondo.name(QColor::HexRgb), letra);
+    // Cada refresco del inspector pasa por acá: poner la misma hoja de estilo rearma el botón.
+    if (boton->text() != texto)
+        boton->setText(texto);
+    if (boton->styleSheet() != hoja)
+        boton->setStyleSheet(hoja);
 }
 
 QColor pedirColor(QWidget* padre, const QColor& actual) {

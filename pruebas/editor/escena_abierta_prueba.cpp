@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 using tolvo::EscenaAbierta;
@@ -61,6 +62,9 @@ void hacer(EscenaAbierta& doc, const QString& paso, QObject* v1, QObject* v2) {
 
 }  // namespace
 
+using CambioDeEscena = std::function<void(Escena&)>;
+Q_DECLARE_METATYPE(CambioDeEscena)
+
 class EscenaAbiertaPrueba : public QObject {
     Q_OBJECT
 private slots:
@@ -82,6 +86,11 @@ private slots:
     void elegir();
     void elegidoFueraDelArbol();
     void trasDeshacerNoSeJunta();
+    void cadaCambioDelArbolEsUnPaso_data();
+    void cadaCambioDelArbolEsUnPaso();
+    void historiaMezclada();
+    void losUidSiguenTrasUnArrastre();
+    void unPasoQueNoCambiaElTextoNoSeDeshace();
 };
 
 void EscenaAbiertaPrueba::alAbrir() {
@@ -421,6 +430,129 @@ void EscenaAbiertaPrueba::trasDeshacerNoSeJunta() {
     QCOMPARE(doc->paraDeshacer.size(), 2);
     doc->deshacer();
     QCOMPARE(doc->textoActual(), s1);
+}
+
+
+void EscenaAbiertaPrueba::cadaCambioDelArbolEsUnPaso_data() {
+    QTest::addColumn<CambioDeEscena>("cambiar");
+    const auto fila = [](const char* nombre, CambioDeEscena f) { QTest::newRow(nombre) << f; };
+    fila("renombrar", [](Escena& e) { e.raiz->buscar(QStringLiteral("A"))->nombre = QStringLiteral("Z"); });
+    fila("mover entre hermanos", [](Escena& e) { e.raiz->hijos.move(0, 1); });
+    fila("un grupo", [](Escena& e) { e.raiz->buscar(QStringLiteral("C"))->grupos << QStringLiteral("monedas"); });
+    fila("un guion", [](Escena& e) { e.raiz->buscar(QStringLiteral("C"))->guion = QStringLiteral("res://c.gd"); });
+    fila("el tipo", [](Escena& e) { e.raiz->buscar(QStringLiteral("A/B"))->tipo = QStringLiteral("Node2D"); });
+    fila("otro atributo", [](Escena& e) { e.raiz->buscar(QStringLiteral("C"))->extra = QStringLiteral("index=\"0\""); });
+    fila("una propiedad", [](Escena& e) { mover(e.raiz->buscar(QStringLiteral("A/B")), 3); });
+    fila("una conexión", [](Escena& e) {
+        e.conexiones.append({QStringLiteral("ready"), QStringLiteral("C"), QStringLiteral("."), QStringLiteral("_listo"), {}});
+    });
+    fila("un editable", [](Escena& e) { e.editables << QStringLiteral("A"); });
+    fila("el uid", [](Escena& e) { e.uid = QStringLiteral("uid://b1234"); });
+}
+
+// El paso de un cambio del árbol se guarda sin escribir la escena: lo que el texto cambió
+// tiene que verse igual, y deshacer vuelve al texto de antes.
+void EscenaAbiertaPrueba::cadaCambioDelArbolEsUnPaso() {
+    QFETCH(CambioDeEscena, cambiar);
+    auto doc = abrir();
+    const QString antes = doc->escena->escribir();
+    cambiar(*doc->escena);
+    const QString despues = doc->escena->escribir();
+    QVERIFY(despues != antes);
+    doc->cambioElArbol();
+    QCOMPARE(doc->paraDeshacer.size(), 1);
+    // El mismo aviso otra vez no cambió nada.
+    doc->cambioElArbol();
+    QCOMPARE(doc->paraDeshacer.size(), 1);
+    QCOMPARE(doc->textoActual(), despues);
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), antes);
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), despues);
+}
+
+// Pasos del árbol, de un arrastre juntado y de otro nodo, sin pedir nunca el texto en el
+// medio: deshacer y rehacer recorren los estados de cada momento.
+void EscenaAbiertaPrueba::historiaMezclada() {
+    QObject vista;
+    auto doc = abrir();
+    QStringList estados{doc->escena->escribir()};
+    hacer(*doc, QStringLiteral("arbol"), &vista, nullptr);
+    estados << doc->escena->escribir();
+    for (int i = 0; i < 3; ++i)
+        hacer(*doc, QStringLiteral("v1:A"), &vista, nullptr);
+    estados << doc->escena->escribir();
+    hacer(*doc, QStringLiteral("arbol"), &vista, nullptr);
+    estados << doc->escena->escribir();
+    hacer(*doc, QStringLiteral("nadie:C"), &vista, nullptr);
+    estados << doc->escena->escribir();
+    QCOMPARE(doc->paraDeshacer.size(), estados.size() - 1);
+    for (qsizetype i = estados.size() - 2; i >= 0; --i) {
+        doc->deshacer();
+        QCOMPARE(doc->escena->escribir(), estados.at(i));
+    }
+    // Un arrastre después de deshacer, y de nuevo atrás: vuelve al principio.
+    hacer(*doc, QStringLiteral("v1:A"), &vista, nullptr);
+    hacer(*doc, QStringLiteral("v1:A"), &vista, nullptr);
+    QCOMPARE(doc->paraDeshacer.size(), 1);
+    QVERIFY(doc->paraRehacer.isEmpty());
+    const QString arrastrado = doc->escena->escribir();
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), estados.first());
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), arrastrado);
+    QCOMPARE(doc->textoActual(), arrastrado);
+}
+
+// La copia de un paso juntado guarda también los uid de la escena y de sus recursos: al
+// deshacer el paso que sigue, el archivo no los pierde.
+void EscenaAbiertaPrueba::losUidSiguenTrasUnArrastre() {
+    const QString texto = QStringLiteral(R"([gd_scene load_steps=2 format=3 uid="uid://c8principal"]
+
+[ext_resource type="Texture2D" uid="uid://d4moneda" path="res://moneda.png" id="1_a"]
+
+[node name="Principal" type="Node2D"]
+
+[node name="A" type="Sprite2D" parent="."]
+texture = ExtResource("1_a")
+)");
+    auto doc = std::make_unique<EscenaAbierta>(QStringLiteral("res://principal.tscn"), Escena::leer(texto));
+    const QString inicial = doc->escena->escribir();
+    QVERIFY(inicial.contains(QLatin1String("uid://c8principal")));
+    QVERIFY(inicial.contains(QLatin1String("uid://d4moneda")));
+    QObject vista;
+    Nodo* a = nodo(*doc, QStringLiteral("A"));
+    for (int i = 0; i < 3; ++i) {
+        mover(a, 10 + i);
+        doc->cambioUnNodo(a, &vista);
+    }
+    const QString arrastrado = doc->escena->escribir();
+    hacer(*doc, QStringLiteral("arbol"), &vista, nullptr);
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), arrastrado);
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), inicial);
+}
+
+
+// Lo que cambia sin cambiar lo escrito no es un cambio: deshacer vuelve de una vez al estado
+// anterior de verdad.
+void EscenaAbiertaPrueba::unPasoQueNoCambiaElTextoNoSeDeshace() {
+    auto doc = abrir();
+    const QString inicial = doc->escena->escribir();
+    hacer(*doc, QStringLiteral("arbol"), nullptr, nullptr);
+    const QString conNuevo = doc->escena->escribir();
+    // El orden de una clave que no está no se escribe.
+    nodo(*doc, QStringLiteral("C"))->orden << QStringLiteral("no_esta");
+    QCOMPARE(doc->escena->escribir(), conNuevo);
+    doc->cambioElArbol();
+    doc->deshacer();
+    QCOMPARE(doc->escena->escribir(), inicial);
+    QVERIFY(doc->paraDeshacer.isEmpty());
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), conNuevo);
+    doc->rehacer();
+    QCOMPARE(doc->escena->escribir(), conNuevo);
 }
 
 MI_TOLVO_PRUEBA(EscenaAbiertaPrueba)

@@ -100,7 +100,29 @@ bool conModal(const std::function<void()>& hacer, const std::function<void(QWidg
     return abrio;
 }
 
+// Todo lo que el alumno ve de cada fila, en orden: nombre, íconos, ayudas, color, si está
+// abierta y si está a la vista.
+QStringList volcado(QTreeWidget* arbol) {
+    QStringList lineas;
+    std::function<void(QTreeWidgetItem*, int)> fila = [&](QTreeWidgetItem* f, int hondura) {
+        QStringList partes{QString(hondura, QLatin1Char(' ')) + f->text(0)};
+        for (int columna = 0; columna < 3; ++columna)
+            partes << QString::number(f->icon(columna).cacheKey()) << f->toolTip(columna);
+        partes << f->foreground(0).color().name() << QString::number(f->isExpanded() || f->childCount() == 0)
+               << QString::number(f->isHidden());
+        lineas << partes.join(QLatin1Char('|'));
+        for (int i = 0; i < f->childCount(); ++i)
+            fila(f->child(i), hondura + 1);
+    };
+    for (int i = 0; i < arbol->topLevelItemCount(); ++i)
+        fila(arbol->topLevelItem(i), 0);
+    return lineas;
+}
+
 }  // namespace
+
+using CambioDelArbol = std::function<void(tolvo::EscenaAbierta*, ArbolEscena*)>;
+Q_DECLARE_METATYPE(CambioDelArbol)
 
 class ArbolEscenaPrueba : public QObject {
     Q_OBJECT
@@ -133,6 +155,8 @@ private slots:
     void mover();
     void deshacerReconstruye();
     void cambiarElArbolUsaLasFilas();
+    void lasFilasSiguenAlArbol_data();
+    void lasFilasSiguenAlArbol();
     void sinDocumento();
 
 private:
@@ -792,6 +816,86 @@ void ArbolEscenaPrueba::cambiarElArbolUsaLasFilas() {
     // Tocar la fila nueva elige su nodo.
     arbol()->setCurrentItem(fila(QStringLiteral("Nuevo")));
     QCOMPARE(doc->elegido, n(QStringLiteral("Nuevo")));
+}
+
+void ArbolEscenaPrueba::lasFilasSiguenAlArbol_data() {
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<CambioDelArbol>("cambiar");
+    const auto nuevo = [](Nodo* padre, const char* nombre, const char* tipo, int lugar) {
+        auto* n = new Nodo;
+        n->nombre = QString::fromUtf8(nombre);
+        n->tipo = QString::fromUtf8(tipo);
+        padre->agregar(n, lugar);
+        return n;
+    };
+    const auto caso = [](const char* nombre, const char* filtro, CambioDelArbol cambiar) {
+        QTest::newRow(nombre) << QString::fromUtf8(filtro) << cambiar;
+    };
+    caso("un hijo a una hoja", "", [nuevo](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        nuevo(d->escena->raiz->buscar(QStringLiteral("Reloj")), "Alarma", "Timer", -1);
+        d->cambioElArbol();
+    });
+    caso("un hijo a una hoja recién agregada", "", [nuevo](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        Nodo* hoja = nuevo(d->escena->raiz.get(), "Caja", "Node2D", -1);
+        d->cambioElArbol();
+        nuevo(hoja, "Tapa", "Sprite2D", -1);
+        d->cambioElArbol();
+    });
+    caso("una rama nueva con hijos", "", [nuevo](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        Nodo* rama = nuevo(d->escena->raiz.get(), "Enemigos", "Node2D", 2);
+        nuevo(nuevo(rama, "Malo", "CharacterBody2D", -1), "Cara", "Sprite2D", -1);
+        d->cambioElArbol();
+    });
+    caso("renombrar y quitar el código", "", [](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        Nodo* jugador = d->escena->raiz->buscar(QStringLiteral("Jugador"));
+        jugador->nombre = QStringLiteral("Heroe");
+        jugador->guion.clear();
+        d->cambioElArbol();
+    });
+    caso("ocultar con el ojo y mover", "", [](tolvo::EscenaAbierta* d, ArbolEscena* panel) {
+        Nodo* monedas = d->escena->raiz->buscar(QStringLiteral("Monedas"));
+        d->escena->raiz->buscar(QStringLiteral("Jugador/Forma"))->propiedades.insert(QStringLiteral("visible"), false);
+        d->cambioElArbol();
+        panel->mover(monedas, -1);
+    });
+    caso("eliminar y deshacer", "", [](tolvo::EscenaAbierta* d, ArbolEscena* panel) {
+        panel->eliminar(d->escena->raiz->buscar(QStringLiteral("Cartel")));
+        d->deshacer();
+    });
+    caso("una rama cerrada", "", [nuevo](tolvo::EscenaAbierta* d, ArbolEscena* panel) {
+        panel->findChild<QTreeWidget*>()->topLevelItem(0)->child(0)->setExpanded(false);
+        nuevo(d->escena->raiz.get(), "Otro", "Node2D", -1);
+        d->cambioElArbol();
+    });
+    caso("con filtro, uno que se ve y otro no", "mone", [nuevo](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        nuevo(d->escena->raiz->buscar(QStringLiteral("Jugador")), "Monedero", "Node2D", 0);
+        nuevo(d->escena->raiz.get(), "Piso", "Node2D", -1);
+        d->cambioElArbol();
+    });
+    caso("con filtro, renombrar lo que se veía", "mone", [](tolvo::EscenaAbierta* d, ArbolEscena*) {
+        d->escena->raiz->buscar(QStringLiteral("Monedas/Moneda2"))->nombre = QStringLiteral("Tesoro");
+        d->cambioElArbol();
+    });
+}
+
+// Las filas que se reusan al cambiar el árbol quedan como si se armara todo de nuevo.
+void ArbolEscenaPrueba::lasFilasSiguenAlArbol() {
+    QFETCH(QString, filtro);
+    QFETCH(CambioDelArbol, cambiar);
+    filtroDe()->setText(filtro);
+    cambiar(doc, panel);
+    ArbolEscena nuevo(ventana);
+    nuevo.proyecto = &proyecto;
+    nuevo.findChild<QLineEdit*>()->setText(filtro);
+    nuevo.mostrar(doc);
+    nuevo.show();
+    QCOMPARE(volcado(arbol()), volcado(nuevo.findChild<QTreeWidget*>()));
+    QVERIFY(!volcado(arbol()).isEmpty());
+    // Elegir desde afuera (la vista 2D) un nodo hondo lo marca en su fila.
+    Nodo* hondo = doc->escena->raiz->hijos.first()->hijos.isEmpty() ? doc->escena->raiz->hijos.first()
+                                                                     : doc->escena->raiz->hijos.first()->hijos.last();
+    doc->elegir(hondo);
+    QCOMPARE(arbol()->currentItem(), fila(hondo->rutaDesdeRaiz()));
 }
 
 void ArbolEscenaPrueba::sinDocumento() {

@@ -320,7 +320,7 @@ void Vista2DEdicionPrueba::laRaizNoSeArrastra() {
 void Vista2DEdicionPrueba::unArrastreEsUnPasoParaDeshacer() {
     Escenario e;
     Nodo* n = e.sprite(e.raiz, "N", QPointF(100, 100));
-    e.doc->actual = e.doc->escena->escribir();  // la escena ya con N, antes de editar
+    e.doc->tomarEstadoActual();  // la escena ya con N, antes de editar
     e.apretar(QPointF(100, 100));
     for (int x = 105; x <= 150; x += 5)
         e.mover(QPointF(x, 100));
