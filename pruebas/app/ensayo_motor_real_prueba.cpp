@@ -7,13 +7,13 @@
 
 #include "comun/motor_real.h"
 #include "comun/prueba.h"
+#include "comun/ventanas_x11.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QSettings>
 #include <QToolBar>
 
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -22,16 +22,7 @@ using namespace quimbal;
 
 namespace {
 
-xcb_connection_t* conexion() {
-    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
-    return c;
-}
-
-int hijasDe(WId ventana) {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(
-        xcb_query_tree_reply(conexion(), xcb_query_tree(conexion(), xcb_window_t(ventana)), nullptr), &std::free);
-    return r ? xcb_query_tree_children_length(r.get()) : 0;
-}
+using pruebas::hijasDe;
 
 void tocar(Ventana& v, const QString& texto) {
     auto* cinta = v.findChild<QToolBar*>(QStringLiteral("cinta"));
@@ -60,7 +51,7 @@ private slots:
 void EnsayoMotorRealPrueba::initTestCase() {
     MI_TOLVO_PIDE_MOTOR_REAL();
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "esta prueba corre bajo Xvfb");
-    QVERIFY(conexion() && !xcb_connection_has_error(conexion()));
+    QVERIFY(pruebas::conexionX11() && !xcb_connection_has_error(pruebas::conexionX11()));
     QSettings(QStringLiteral("Orvalia"), QStringLiteral("Mi Quimbal")).clear();
 }
 

@@ -13,6 +13,7 @@
 #include "lenguaje/motor.h"
 
 #include "comun/prueba.h"
+#include "comun/ventanas_x11.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,7 +27,6 @@
 #include <QTabBar>
 #include <QToolBar>
 
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -37,16 +37,7 @@ namespace {
 
 const QString kSuplente = QStringLiteral(MI_TOLVO_SUPLENTE);
 
-xcb_connection_t* conexion() {
-    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
-    return c;
-}
-
-int hijasDe(WId ventana) {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(
-        xcb_query_tree_reply(conexion(), xcb_query_tree(conexion(), xcb_window_t(ventana)), nullptr), &std::free);
-    return r ? xcb_query_tree_children_length(r.get()) : 0;
-}
+using pruebas::hijasDe;
 
 QAction* accion(QWidget* ventana, const QString& texto) {
     for (QAction* a : ventana->findChildren<QAction*>()) {
@@ -118,7 +109,7 @@ private:
 
 void VentanaEnsayoPrueba::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "esta prueba corre bajo Xvfb");
-    QVERIFY(conexion() && !xcb_connection_has_error(conexion()));
+    QVERIFY(pruebas::conexionX11() && !xcb_connection_has_error(pruebas::conexionX11()));
     QVERIFY(QFileInfo(kSuplente).isExecutable());
 }
 

@@ -72,21 +72,6 @@ bool compilar(const QString& carpeta, const QByteArray& fuente, const QString& e
     return true;
 }
 
-// Escribe la ruta en el diálogo de guardar y aprieta Enter.
-Respuesta guardarComo(const QString& ruta) {
-    return [ruta](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        if (!d)
-            return false;
-        QTimer::singleShot(0, d, [d, ruta] {
-            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            nombre->setText(ruta);
-            QTest::keyClick(nombre, Qt::Key_Return);
-        });
-        return true;
-    };
-}
-
 }  // namespace
 
 class ExportarConMotorRealPrueba : public QObject {
@@ -101,7 +86,7 @@ class ExportarConMotorRealPrueba : public QObject {
     // Exporta con el menú; devuelve si salió bien.
     bool exportar(const QString& destino, bool esperaLaCaja) {
         QSignalSpy exporto(ventana.get(), &VentanaTolvo::exporto);
-        QList<Respuesta> respuestas{guardarComo(destino)};
+        QList<Respuesta> respuestas{escribirRutaYEnter(destino)};
         if (esperaLaCaja)
             respuestas << caja(QMessageBox::Ok);
         Contestador c(respuestas);

@@ -119,17 +119,7 @@ private slots:
                  QStringList{"(vacío)"});
         // Como el chico: escribe la ruta en el diálogo y aprieta Enter.
         const QString ruta = afuera.filePath(QStringLiteral("nave.png"));
-        Contestador c({[ruta](QWidget* w) {
-            auto* d = qobject_cast<QFileDialog*>(w);
-            if (!d)
-                return false;
-            QTimer::singleShot(0, d, [d, ruta] {
-                auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                nombre->setText(ruta);
-                QTest::keyClick(nombre, Qt::Key_Return);
-            });
-            return true;
-        }});
+        Contestador c({escribirRutaYEnter(ruta)});
         tocar(boton<QToolButton>(ventana->archivos, QStringLiteral("Traer…")));
         QTRY_COMPARE(c.quedan(), 0);
         QVERIFY(QFile::exists(p->ruta(QStringLiteral("nave.png"))));

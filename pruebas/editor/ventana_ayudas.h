@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,6 +159,21 @@ inline Respuesta caja(QMessageBox::StandardButton boton, QString* texto = nullpt
         if (titulo)
             *titulo = c->windowTitle();
         QTimer::singleShot(0, c, [c, boton] { c->button(boton)->click(); });
+        return true;
+    };
+}
+
+// Como el chico en un diálogo de archivos: escribe la ruta en el nombre y aprieta Enter.
+inline Respuesta escribirRutaYEnter(const QString& ruta) {
+    return [ruta](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d)
+            return false;
+        QTimer::singleShot(0, d, [d, ruta] {
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            nombre->setText(ruta);
+            QTest::keyClick(nombre, Qt::Key_Return);
+        });
         return true;
     };
 }

@@ -6,6 +6,7 @@
 #include "modelo/texto_godot.h"
 
 #include "comun/motor_real.h"
+#include "comun/en_paralelo.h"
 #include "comun/prueba.h"
 
 #include <QImage>
@@ -20,19 +21,9 @@
 
 using namespace tolvo;
 
-namespace {
+using pruebas::enParalelo;
 
-void enParalelo(int n, const std::function<void(int)>& hacer) {
-    std::atomic<int> siguiente{0};
-    std::vector<std::thread> hilos;
-    for (int h = 0; h < 6; ++h)
-        hilos.emplace_back([&] {
-            for (int k; (k = siguiente++) < n;)
-                hacer(k);
-        });
-    for (std::thread& t : hilos)
-        t.join();
-}
+namespace {
 
 // Un sonido WAV de un décimo de segundo en silencio.
 QByteArray sonido() {

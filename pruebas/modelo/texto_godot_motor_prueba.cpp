@@ -5,6 +5,7 @@
 #include "modelo/texto_godot.h"
 
 #include "comun/motor_real.h"
+#include "comun/en_paralelo.h"
 #include "comun/prueba.h"
 
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <vector>
 
 using namespace tolvo;
+
+using pruebas::enParalelo;
 
 namespace {
 
@@ -54,19 +57,6 @@ QStringList archivosDe(const QString& proyecto) {
     }
     r.sort();
     return r;
-}
-
-// Hace `hacer(k)` para k en [0, n) con varios hilos a la vez.
-void enParalelo(int n, const std::function<void(int)>& hacer) {
-    std::atomic<int> siguiente{0};
-    std::vector<std::thread> hilos;
-    for (int h = 0; h < 6; ++h)
-        hilos.emplace_back([&] {
-            for (int k; (k = siguiente++) < n;)
-                hacer(k);
-        });
-    for (std::thread& t : hilos)
-        t.join();
 }
 
 // Cada archivo del volcado, por su ruta res://.

@@ -46,17 +46,7 @@ QList<Pila> pilasCon(const DefBloque& def, bool dificil) {
     const Bloque bloque = bloqueDe(def, dificil);
     if (def.forma == 0)
         return {Pila{{}, {bloque, bloqueNuevo(QStringLiteral("mostrar"))}}, Pila{{}, {bloque}}};
-    const QStringList eventos =
-        dificil ? QStringList{"al_ser_copia", "al_apretar", "cada", "al_sensor", "al_empezar_escena", "al_recibir"}
-                : QStringList{"al_empezar", "todo_el_tiempo", "al_clic", "al_tocarme"};
-    QList<Pila> pilas;
-    for (const QString& evento : eventos) {
-        Bloque cabeza = bloqueNuevo(evento);
-        if (dificil && !cabeza.valores.isEmpty())
-            cabeza.valores[0] = valorDificil(defBloque(evento)->huecos.first().tipo);
-        pilas.append(Pila{{}, {cabeza, bloque}});
-    }
-    return pilas;
+    return pruebas::bajoCadaEvento(bloque, dificil);
 }
 
 Obra obraPara(const Modelo& modelo, int tipo, const DefBloque& def, bool dificil) {
