@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +18,27 @@ struct Proyecto;
 // carpeta) cambiada a `nuevo`. Las dos rutas van con "res://".
 QString cambiarRutas(const QString& texto, const QString& viejo, const QString& nuevo);
 
-// Reescribe los archivos de texto del proyecto que nombran `viejo`; devuelve las rutas
-// res:// de los que cambiaron. Un archivo que no se pudo reescribir queda como estaba.
-QStringList seguirRutasEnDisco(const Proyecto& proyecto, const QString& viejo, const QString& nuevo);
+// Un archivo que un renombre reescribió: su ruta res:// (con el nombre nuevo si estaba adentro
+// de lo renombrado) y lo que tenía antes y después.
+struct Reescrito {
+    QString ruta;
+    QByteArray antes;
+    QByteArray despues;
+};
+
+// Renombra `desde` como `hasta` (rutas en disco, en la misma carpeta del proyecto) y pone al día
+// todo lo que lo nombraba, la escena principal de «proyecto.mitolvo» incluida, en un solo paso:
+// si algo falla, nada cambia y `error` dice qué archivo no se pudo poner al día; si el programa
+// se corta a mitad, terminarRenombreCortado lo completa al abrir el proyecto.
+bool renombrarEnElProyecto(const Proyecto& proyecto, const QString& desde, const QString& hasta, bool esCarpeta,
+                           QList<Reescrito>* reescritos = nullptr, QString* error = nullptr);
+
+// Al abrir el proyecto: un renombre cortado queda hecho entero si ya había empezado a cambiar el
+// disco, o sin hacer si no. Verdadero si cambió algo; en `error`, lo que no se pudo terminar.
+bool terminarRenombreCortado(const QString& carpeta, QString* error = nullptr);
 
 // La escena principal de la configuración del proyecto, si era `viejo` o estaba adentro.
-// Verdadero si cambió (el que llama la guarda).
+// Verdadero si cambió (solo en memoria: renombrarEnElProyecto ya la escribió).
 bool seguirEscenaPrincipal(Proyecto& proyecto, const QString& viejo, const QString& nuevo);
 
 // `nombre` con la extensión de `original` cuando el chico no escribió ninguna: sin ella,
@@ -28,3 +46,5 @@ bool seguirEscenaPrincipal(Proyecto& proyecto, const QString& viejo, const QStri
 QString conExtensionDe(const QString& nombre, const QString& original);
 
 }  // namespace tolvo
+
+Q_DECLARE_METATYPE(tolvo::Reescrito)

@@ -65,32 +65,6 @@ bool nombreSeguro(const QString& nombre) {
            && !nombre.contains(u'\\');
 }
 
-bool mover(const QString& desde, const QString& hasta, bool esCarpeta) {
-    return esCarpeta ? QDir().rename(desde, hasta) : QFile::rename(desde, hasta);
-}
-
-// Cambiar solo mayúsculas (gato.png → Gato.png): en un disco que no las distingue, el destino
-// "existe" porque es el mismo archivo. Solo cuenta como ocupado si la carpeta lista ese nombre
-// exacto aparte, y se pasa por un nombre temporal (oculto, para que el árbol no lo muestre).
-bool cambiarNombre(const QString& enDisco, const QString& destino, bool esCarpeta) {
-    const QFileInfo info(enDisco);
-    const QString nuevo = QFileInfo(destino).fileName();
-    const bool soloMayusculas =
-        nuevo != info.fileName() && nuevo.compare(info.fileName(), Qt::CaseInsensitive) == 0;
-    if (!soloMayusculas) return !QFileInfo::exists(destino) && mover(enDisco, destino, esCarpeta);
-    const QDir carpeta = info.dir();
-    if (carpeta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .contains(nuevo))
-        return false;
-    QString temporal;
-    for (int n = 1; temporal.isEmpty() || QFileInfo::exists(temporal); ++n)
-        temporal = carpeta.filePath(QStringLiteral(".renombrando-%1-%2").arg(n).arg(nuevo));
-    if (!mover(enDisco, temporal, esCarpeta)) return false;
-    if (mover(temporal, destino, esCarpeta)) return true;
-    mover(temporal, enDisco, esCarpeta);
-    return false;
-}
-
 // Copia entera o nada: se escribe aparte y recién al final reemplaza al que había, así una
 // copia que falla a mitad (un pendrive que se saca, el disco lleno) no se lleva el archivo viejo.
 bool copiarSobre(const QString& origen, const QString& destino, QString* motivo = nullptr) {
@@ -268,11 +242,14 @@ void SistemaArchivos::renombrar(const QString& enDisco, bool esCarpeta) {
     if (!bien || nuevo.isEmpty()) return;
     if (!esCarpeta) nuevo = conExtensionDe(nuevo, info.fileName());
     const QString destino = info.dir().filePath(nuevo);
-    const bool hecho = nombreSeguro(nuevo) && cambiarNombre(enDisco, destino, esCarpeta);
-    if (hecho && proyecto) emit renombro(proyecto->comoRes(enDisco), proyecto->comoRes(destino));
-    if (!hecho)
-        QMessageBox::warning(this, QStringLiteral("Renombrar"),
-                             QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?)."));
+    // El renombre y lo que lo nombra cambian juntos o nada: si algo falla, las pestañas no
+    // tienen nada que seguir.
+    QString error = QStringLiteral("No se pudo renombrar (¿ya hay uno con ese nombre?).");
+    QList<Reescrito> reescritos;
+    const bool hecho = nombreSeguro(nuevo) && proyecto
+                       && renombrarEnElProyecto(*proyecto, enDisco, destino, esCarpeta, &reescritos, &error);
+    if (hecho) emit renombro(proyecto->comoRes(enDisco), proyecto->comoRes(destino), reescritos);
+    if (!hecho) QMessageBox::warning(this, QStringLiteral("Renombrar"), error);
     refrescar();
     emit cambiaron();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/seguir_rutas.h"
+
 #include <QFileSystemWatcher>
 #include <QWidget>
 
@@ -28,8 +30,9 @@ public:
 signals:
     void abrir(QString ruta);
     void cambiaron();
-    // Rutas res:// de lo que cambió, una vez hecho en disco: las escenas abiertas las siguen.
-    void renombro(QString viejo, QString nuevo);
+    // Rutas res:// de lo que cambió, una vez hecho en disco, con los archivos que se
+    // reescribieron para seguirlo: las escenas abiertas los siguen.
+    void renombro(QString viejo, QString nuevo, QList<tolvo::Reescrito> reescritos);
     void elimino(QString ruta);
     // El vigilante vio cambiar una carpeta del proyecto (lo haya hecho el panel u otro programa).
     void discoCambio();

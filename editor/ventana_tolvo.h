@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/exportacion.h"
+#include "editor/seguir_rutas.h"
 #include "lenguaje/explicador.h"
 #include "lenguaje/proyecto.h"
 #include "modelo/catalogo.h"
@@ -95,7 +96,7 @@ public:
     void nuevaEscena();
     // El panel de archivos renombró o borró algo (rutas res://): las escenas
     // abiertas lo siguen, para que el autoguardado no reviva el archivo viejo.
-    void seguirRenombre(const QString& viejo, const QString& nuevo);
+    void seguirRenombre(const QString& viejo, const QString& nuevo, const QList<tolvo::Reescrito>& reescritos);
     void cerrarEliminadas(const QString& ruta);
 
     // Menús y comandos de la ventana (ventana_tolvo_menus.cpp).
@@ -162,7 +163,7 @@ private:
     bool cambioEnElDisco(const EscenaAbierta* abierta) const;
     bool guardarEnDisco(EscenaAbierta* abierta, QString* motivo = nullptr);
     void quitarEscena(EscenaAbierta* abierta);
-    void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo);
+    void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo, const QList<tolvo::Reescrito>& reescritos);
     // Menús (ventana_tolvo_menus.cpp).
     void elegirEscenaParaAbrir();
     void guardarEscenaComo();

@@ -106,6 +106,11 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
     Proyecto nuevo;
     if (!nuevo.abrir(carpeta, error))
         return false;
+    // Un renombre que se cortó a medias se termina o se deshace antes de leer nada; terminado,
+    // puede haber cambiado la escena principal.
+    QString sinTerminar;
+    if (terminarRenombreCortado(nuevo.carpeta, &sinTerminar) && !nuevo.abrir(nuevo.carpeta, error))
+        return false;
     detener();  // también una importación que espera
 
     const QList<EscenaAbierta*> viejas = escenas;
@@ -127,6 +132,8 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
 
     mensajes->clear();
     mostrarEscena(nullptr);
+    if (!sinTerminar.isEmpty())
+        mensaje(QStringLiteral("✖ ") + sinTerminar, tema::kError);
     if (!archivoDeProyectoSano(proyecto))
         mensaje(QStringLiteral("«proyecto.mitolvo» está dañado: se usan el nombre, la escena principal y el tamaño "
                                "de fábrica. Arreglalos en Proyecto → Configuración del proyecto…"),
@@ -400,7 +407,7 @@ void VentanaTolvo::nuevaEscena() {
     abrirEscena(ruta);
 }
 
-void VentanaTolvo::seguirRenombre(const QString& viejo, const QString& nuevo) {
+void VentanaTolvo::seguirRenombre(const QString& viejo, const QString& nuevo, const QList<Reescrito>& reescritos) {
     for (int i = 0; i < escenas.size(); ++i) {
         EscenaAbierta* abierta = escenas[i];
         if (abierta->ruta == viejo)
@@ -411,28 +418,24 @@ void VentanaTolvo::seguirRenombre(const QString& viejo, const QString& nuevo) {
             continue;
         pestanas->setTabToolTip(i, abierta->ruta);
     }
-    seguirRutasDelProyecto(viejo, nuevo);
+    seguirRutasDelProyecto(viejo, nuevo, reescritos);
     codigo->seguirRenombre(viejo, nuevo);
     actualizarTitulo();
 }
 
 // Como hace Godot al renombrar o mover en su panel de archivos: lo que nombraba la ruta vieja
 // en el disco y en lo abierto pasa a la nueva, o la instancia desaparece y el juego no arranca.
-void VentanaTolvo::seguirRutasDelProyecto(const QString& viejo, const QString& nuevo) {
-    // Una escena que nadie cambió afuera sigue al día con su archivo reescrito acá.
-    QList<EscenaAbierta*> alDia;
-    for (EscenaAbierta* abierta : escenas)
-        if (!cambioEnElDisco(abierta))
-            alDia << abierta;
-    const QStringList reescritos = seguirRutasEnDisco(proyecto, viejo, nuevo);
+// El disco ya lo puso al día el panel, todo junto; acá sigue lo abierto.
+void VentanaTolvo::seguirRutasDelProyecto(const QString& viejo, const QString& nuevo,
+                                          const QList<Reescrito>& reescritos) {
     for (EscenaAbierta* abierta : escenas) {
         abierta->seguirRutas([&](const QString& texto) { return cambiarRutas(texto, viejo, nuevo); });
-        QFile archivo(proyecto.enDisco(abierta->ruta));
-        if (alDia.contains(abierta) && reescritos.contains(abierta->ruta) && archivo.open(QIODevice::ReadOnly))
-            huellas.insert(abierta, huella(archivo.readAll()));
+        // Una escena que nadie cambió afuera sigue al día con su archivo reescrito.
+        for (const Reescrito& reescrito : reescritos)
+            if (reescrito.ruta == abierta->ruta && huellas.value(abierta) == huella(reescrito.antes))
+                huellas.insert(abierta, huella(reescrito.despues));
     }
-    if (seguirEscenaPrincipal(proyecto, viejo, nuevo))
-        proyecto.guardar();
+    seguirEscenaPrincipal(proyecto, viejo, nuevo);
 }
 
 void VentanaTolvo::cerrarEliminadas(const QString& ruta) {

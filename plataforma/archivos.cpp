@@ -6,20 +6,22 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <functional>
 
 #ifndef Q_OS_WIN
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace quimbal::plataforma {
 
 namespace {
 
-// Qt deja en errorString el texto del sistema para el errno del fallo: se lo reconoce así.
-QString motivoDe(const QFileDevice& archivo) {
-    const QString texto = archivo.errorString();
-    const auto es = [&texto](int codigo) { return texto == qt_error_string(codigo); };
+// El motivo para el chico de un código de error del sistema; vacío si no hay uno que le sirva.
+QString motivoDelSistema(const std::function<bool(int)>& es) {
     if (es(ENOSPC) || es(EFBIG))
         return QStringLiteral("el disco está lleno");
 #ifdef EDQUOT
@@ -30,6 +32,15 @@ QString motivoDe(const QFileDevice& archivo) {
         return QStringLiteral("el disco o la carpeta es de solo lectura");
     if (es(EACCES) || es(EPERM))
         return QStringLiteral("no tenés permiso para escribir ahí");
+    return {};
+}
+
+// Qt deja en errorString el texto del sistema para el errno del fallo: se lo reconoce así.
+QString motivoDe(const QFileDevice& archivo) {
+    const QString texto = archivo.errorString();
+    const QString motivo = motivoDelSistema([&texto](int codigo) { return texto == qt_error_string(codigo); });
+    if (!motivo.isEmpty())
+        return motivo;
     if (archivo.error() == QFileDevice::ResourceError)
         return QStringLiteral("el disco está lleno");
     // Lo demás no tiene un motivo que le sirva al chico: el texto del sistema está en inglés.
@@ -108,6 +119,31 @@ bool copiarEntero(const QString& origen, const QString& destino, QString* error)
     }
     return true;
 }
+
+#ifndef Q_OS_WIN
+
+bool reemplazarCon(const QString& aparte, const QString& destino, QString* error) {
+    if (::rename(QFile::encodeName(aparte).constData(), QFile::encodeName(destino).constData()) == 0)
+        return true;
+    const int codigo = errno;
+    const QString motivo = motivoDelSistema([codigo](int otro) { return codigo == otro; });
+    poner(error, motivo.isEmpty() ? QStringLiteral("el sistema no lo dejó") : motivo);
+    return false;
+}
+
+#else
+
+bool reemplazarCon(const QString& aparte, const QString& destino, QString* error) {
+    const std::wstring de = QDir::toNativeSeparators(aparte).toStdWString();
+    const std::wstring a = QDir::toNativeSeparators(destino).toStdWString();
+    if (::MoveFileExW(de.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    poner(error, ::GetLastError() == ERROR_ACCESS_DENIED ? QStringLiteral("no tenés permiso para escribir ahí")
+                                                         : QStringLiteral("el sistema no lo dejó"));
+    return false;
+}
+
+#endif
 
 bool leerEntero(const QString& ruta, QByteArray* bytes, QString* error, qint64 limite) {
     const QFileInfo info(ruta);

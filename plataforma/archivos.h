@@ -21,6 +21,12 @@ bool escribirEntero(const QString& ruta, const QByteArray& bytes, QString* error
 // pueden ser grandes: se copian por pedazos).
 bool copiarEntero(const QString& origen, const QString& destino, QString* error = nullptr);
 
+// Pone el archivo `aparte` en lugar de `destino` de una sola vez (el sistema le cambia el nombre,
+// pisando el que había): quien abra `destino` encuentra el de antes o el nuevo entero, nunca una
+// mezcla, y no hace falta lugar en el disco. Los dos van en la misma carpeta. En `error`, el motivo
+// como en escribirEntero.
+bool reemplazarCon(const QString& aparte, const QString& destino, QString* error = nullptr);
+
 // Lee un archivo común (no una carpeta, un caño con nombre ni un dispositivo) de hasta `limite`
 // bytes; el tamaño se mira antes de leer. En `error`, el motivo como en escribirEntero.
 bool leerEntero(const QString& ruta, QByteArray* bytes, QString* error = nullptr,

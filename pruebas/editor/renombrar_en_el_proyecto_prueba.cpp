@@ -2,6 +2,7 @@
 // nombre y Enter): el proyecto sigue entero, en el disco y en lo que está abierto.
 #include "editor/ventana_tolvo.h"
 
+#include "comun/disco_chico.h"
 #include "comun/prueba.h"
 #include "editor/codigo/editor_tolvo.h"
 #include "editor/codigo/panel_codigo.h"
@@ -15,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -79,7 +81,7 @@ class RenombrarEnElProyectoPrueba : public QObject {
     QString enDisco(const QString& relativa) const { return QString::fromUtf8(p->de(relativa)); }
 
     // Clic derecho sobre la fila, «Renombrar», el nombre y Enter; lo que propuso el diálogo.
-    QString renombrar(const QString& ruta, const QString& nombre) {
+    QString renombrar(const QString& ruta, const QString& nombre, const QList<Respuesta>& despues = {}) {
         QTreeWidget* lista = ventana->archivos->findChild<QTreeWidget*>();
         QTreeWidgetItem* fila = filaDeArchivo(ventana->archivos, ruta);
         if (!fila)
@@ -87,7 +89,7 @@ class RenombrarEnElProyectoPrueba : public QObject {
         lista->scrollToItem(fila);
         const QPoint donde = lista->visualItemRect(fila).center();
         QString propuesto;
-        Contestador c({entrada(QStringLiteral("Renombrar")), teclear(nombre, &propuesto)});
+        Contestador c(QList<Respuesta>{entrada(QStringLiteral("Renombrar")), teclear(nombre, &propuesto)} + despues);
         QContextMenuEvent clic(QContextMenuEvent::Mouse, donde, lista->viewport()->mapToGlobal(donde));
         QApplication::sendEvent(lista->viewport(), &clic);
         [&] { QTRY_COMPARE(c.quedan(), 0); }();
@@ -222,6 +224,66 @@ private slots:
         ventana->escenaActual->elegir(raiz);
         ventana->soltaron(QStringLiteral("res://escenas/estrella.tscn"), QPointF(5, 5));
         QVERIFY(raiz->buscar(QStringLiteral("Estrella2")));
+    }
+
+    // Antes, con el disco lleno, la principal que nombraba a la moneda quedaba vacía (0 bytes) sin
+    // un aviso ni un «*» en la pestaña. Ahora nada cambia, en el disco ni en la ventana, y se dice
+    // qué archivo no se pudo poner al día.
+    void discoLleno() {
+        DiscoChico disco;
+        const QString carpeta = disco.ruta(QStringLiteral("juego"));
+        QVERIFY(tolvo::Proyecto::crear(carpeta, QStringLiteral("Monedas")));
+        const QDir dir(carpeta);
+        QByteArray principal = kConEstrella;
+        // Una escena grande como la de un chico, más que el búfer de escritura.
+        for (int i = 0; i < 400; ++i)
+            principal += "\n[node name=\"Piso" + QByteArray::number(i) + "\" type=\"Node2D\" parent=\".\"]\n"
+                         "position = Vector2(" + QByteArray::number(i) + ", 0)\n";
+        QVERIFY(escribir(dir.filePath(QStringLiteral("principal.tscn")), principal));
+        QVERIFY(escribir(dir.filePath(QStringLiteral("escenas/estrella.tscn")), kEstrella));
+        QVERIFY(escribir(dir.filePath(QStringLiteral("personaje2d.tlv")), "basado_en Nodo2D\n"));
+        QVERIFY(ventana->abrirProyecto(carpeta));
+        const QStringList antes = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto* pestanas = ventana->findChild<QTabBar*>();
+        QVERIFY(pestanas);
+        const QString pestana = pestanas->tabText(0);
+
+        disco.llenar();
+        QString aviso;
+        const auto mirar = [&aviso](QWidget* w) {
+            auto* caja = qobject_cast<QMessageBox*>(w);
+            if (!caja)
+                return false;
+            aviso = caja->text();
+            caja->grab().save(QStringLiteral("renombrar_disco_lleno.png"));
+            QTimer::singleShot(0, caja, [caja] { caja->button(QMessageBox::Ok)->click(); });
+            return true;
+        };
+        renombrar(QStringLiteral("res://escenas/estrella.tscn"), QStringLiteral("estrella_roja.tscn"), {mirar});
+        disco.vaciar();
+        QCOMPARE(leer(dir.filePath(QStringLiteral("principal.tscn"))), principal);
+        QCOMPARE(aviso, QStringLiteral("No se pudo renombrar: «principal.tscn» lo nombra y no se pudo poner al día "
+                                       "(el disco está lleno). Quedó todo como estaba."));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("escenas/estrella.tscn"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escenas/estrella_roja.tscn"))));
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("escenas"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("estrella.tscn")});
+        // La ventana sigue de acuerdo con el disco: la pestaña, la instancia y el panel.
+        QCOMPARE(pestanas->tabText(0), pestana);
+        QVERIFY(!ventana->escenaActual->modificada);
+        QCOMPARE(ventana->escenaActual->escena->raiz->buscar(QStringLiteral("Estrella"))->instancia,
+                 QStringLiteral("res://escenas/estrella.tscn"));
+        QVERIFY(filaDeArchivo(ventana->archivos, QStringLiteral("res://escenas/estrella.tscn")));
+        QVERIFY(!filaDeArchivo(ventana->archivos, QStringLiteral("res://escenas/estrella_roja.tscn")));
+
+        // Con lugar otra vez, el mismo renombre se hace entero.
+        renombrar(QStringLiteral("res://escenas/estrella.tscn"), QStringLiteral("estrella_roja.tscn"));
+        QVERIFY(leer(dir.filePath(QStringLiteral("principal.tscn"))).contains("path=\"res://escenas/estrella_roja.tscn\""));
+        QCOMPARE(ventana->escenaActual->escena->raiz->buscar(QStringLiteral("Estrella"))->instancia,
+                 QStringLiteral("res://escenas/estrella_roja.tscn"));
+        QVERIFY(!ventana->escenaActual->modificada);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
     }
 
     void cambiarRutas_data() {

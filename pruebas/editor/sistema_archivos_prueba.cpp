@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(renombro.count(), bien ? 1 : 0);
         if (bien) {
             const QString carpeta = ruta.left(ruta.lastIndexOf(u'/') + 1);
-            QCOMPARE(renombro.first(), (QVariantList{ruta, QString(carpeta + nuevo)}));
+            QCOMPARE(renombro.first().mid(0, 2), (QVariantList{ruta, QString(carpeta + nuevo)}));
             QVERIFY(item(p, carpeta + nuevo));
         }
     }
