@@ -106,11 +106,12 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
     Proyecto nuevo;
     if (!nuevo.abrir(carpeta, error))
         return false;
-    // Un renombre que se cortó a medias se termina o se deshace antes de leer nada; terminado,
-    // puede haber cambiado la escena principal.
+    // Lo que dejó un corte (un renombre a medias, la copia aparte de un guardado) se ordena antes
+    // de leer nada; un renombre terminado puede haber cambiado la escena principal.
     QString sinTerminar;
     if (terminarRenombreCortado(nuevo.carpeta, &sinTerminar) && !nuevo.abrir(nuevo.carpeta, error))
         return false;
+    nuevo.limpiarSobras();
     detener();  // también una importación que espera
 
     const QList<EscenaAbierta*> viejas = escenas;

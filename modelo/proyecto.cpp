@@ -55,12 +55,30 @@ QString conGuionesGd(const QString& escena) {
     return lineas.join(QLatin1Char('\n'));
 }
 
-// Lo que deja un guardado cortado (el programa se cerró justo al reemplazar): la copia aparte
-// "principal.tscn.VRtxop" y el candado de proyecto.mitolvo. No son del chico.
-bool sobraDeUnGuardado(const QString& relativa) {
+// La copia aparte que deja un guardado cortado (el programa se cerró justo al reemplazar): el
+// nombre del archivo y seis letras al azar, "principal.tscn.hZfugy".
+const QRegularExpression& copiaAparte() {
+    static const QRegularExpression patron(QStringLiteral("^(.+\\.[A-Za-z0-9]+)\\.([A-Za-z0-9]{6})$"));
+    return patron;
+}
+
+// Esas copias y el candado de proyecto.mitolvo no son del chico. Las de lo que guarda el editor
+// se reconocen por la extensión; las de una imagen o un sonido traídos, porque el archivo está.
+bool sobraDeUnGuardado(const QDir& dir, const QString& relativa) {
     static const QRegularExpression aparte(
         QStringLiteral("\\.(tscn|tres|tlv|gd|json|mitolvo|cfg)\\.[A-Za-z0-9]{6}$"));
-    return relativa == kArchivoProyecto + QStringLiteral(".lock") || aparte.match(relativa).hasMatch();
+    if (relativa == kArchivoProyecto + QStringLiteral(".lock") || aparte.match(relativa).hasMatch())
+        return true;
+    const QRegularExpressionMatch copia = copiaAparte().match(relativa);
+    return copia.hasMatch() && QFileInfo(dir.filePath(copia.captured(1))).isFile();
+}
+
+// Entero: un archivo común que se deja leer; una escena, además, que se entiende como escena.
+bool estaEntero(const QString& ruta) {
+    QByteArray bytes;
+    if (QFileInfo(ruta).isSymLink() || !quimbal::plataforma::leerEntero(ruta, &bytes))
+        return false;
+    return !ruta.endsWith(QLatin1String(".tscn")) || Escena::leer(QString::fromUtf8(bytes)) != nullptr;
 }
 
 }  // namespace
@@ -181,12 +199,32 @@ QStringList Proyecto::archivos() const {
         const QString relativa = dir.relativeFilePath(it.next());
         // Lo oculto (.git, .godot) y las notas de importación del motor no son del alumno.
         if (relativa.startsWith(QLatin1Char('.')) || relativa.contains(QLatin1String("/.")) ||
-            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto || sobraDeUnGuardado(relativa))
+            relativa.endsWith(QLatin1String(".import")) || relativa == kArchivoProyecto || sobraDeUnGuardado(dir, relativa))
             continue;
         lista.append(relativa);
     }
     lista.sort(Qt::CaseInsensitive);
     return lista;
+}
+
+int Proyecto::limpiarSobras() const {
+    static const QRegularExpression alAzar(QStringLiteral("^[A-Za-z]{6}$"));  // las letras de QSaveFile
+    const QDir dir(carpeta);
+    int borradas = 0;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        const QString relativa = dir.relativeFilePath(ruta);
+        // Lo oculto (.git) no es nuestro; un enlace no lo dejó un guardado.
+        if (relativa.startsWith(QLatin1Char('.')) || relativa.contains(QLatin1String("/.")) ||
+            it.fileInfo().isSymLink())
+            continue;
+        const QRegularExpressionMatch copia = copiaAparte().match(relativa);
+        if (copia.hasMatch() && alAzar.match(copia.captured(2)).hasMatch() &&
+            estaEntero(dir.filePath(copia.captured(1))) && QFile::remove(ruta))
+            ++borradas;
+    }
+    return borradas;
 }
 
 std::unique_ptr<Escena> Proyecto::leerEscena(const QString& ruta) const {

@@ -34,6 +34,10 @@ struct Proyecto {
     QString comoRes(const QString& ruta) const;
     // Cada archivo del proyecto, sin "res://", ordenado sin mirar mayúsculas.
     QStringList archivos() const;
+    // Borra la copia aparte entera que deja un guardado cortado justo al reemplazar el archivo
+    // ("principal.tscn.hZfugy") cuando el archivo al que pertenece está entero. Al abrir el
+    // proyecto en el editor; devuelve cuántas borró.
+    int limpiarSobras() const;
 
     std::unique_ptr<Escena> leerEscena(const QString& ruta) const;
     QString tipoDeEscena(const QString& ruta) const;

@@ -133,6 +133,10 @@ private slots:
         QTest::newRow("renombrar la escena principal") << QStringList{"renombrar", "principal.tscn", "inicio.tscn"};
         QTest::newRow("renombrar una carpeta") << QStringList{"renombrar", "objetos", "cosas"};
         QTest::newRow("cambiar solo mayúsculas") << QStringList{"renombrar", "objetos/moneda.tscn", "Moneda.tscn"};
+        // Cortado justo al poner la copia en su lugar, queda una entera al lado: «principal.tscn.hZfugy».
+        QTest::newRow("guardar una escena")
+            << QStringList{"guardar", "principal.tscn", "[gd_scene format=3]\n\n[node name=\"Otra\" type=\"Node2D\"]\n"};
+        QTest::newRow("traer una imagen que ya estaba") << QStringList{"traer", "fondo.png", "../afuera.png"};
     }
     void cortes() {
         QFETCH(QStringList, orden);

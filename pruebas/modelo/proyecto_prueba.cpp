@@ -75,6 +75,8 @@ private slots:
     void paraElMotor_data();
     void paraElMotor();
     void paraElMotorLosArchivos();
+    void sobrasDeUnGuardado_data();
+    void sobrasDeUnGuardado();
 };
 
 void ProyectoPrueba::enDisco_data() {
@@ -413,6 +415,47 @@ void ProyectoPrueba::paraElMotorLosArchivos() {
     QVERIFY(esperada.contains(QString::fromUtf8("text = \"Abrí jugador.tlv\"")));
     QCOMPARE(juego.copias.size(), 1);
     QCOMPARE(juego.copias.value("nave.png"), QDir(p.carpeta).absoluteFilePath("nave.png"));
+}
+
+// La copia entera que deja un guardado cortado justo al reemplazar el archivo: ni la lista, ni el
+// juego, ni lo exportado la ven, y al abrir se borra si el archivo al que pertenece está entero.
+void ProyectoPrueba::sobrasDeUnGuardado_data() {
+    QTest::addColumn<QString>("sobra");
+    QTest::addColumn<QString>("duenio");  // el archivo al que pertenece, vacío si no está
+    QTest::addColumn<QByteArray>("suyo");
+    QTest::addColumn<bool>("seVe");
+    QTest::addColumn<bool>("seBorra");
+    const QByteArray escena = escenaDeTipo("Node2D");
+    QTest::newRow("de una escena") << "principal.tscn.hZfugy" << "principal.tscn" << escena << false << true;
+    QTest::newRow("de una imagen traída") << "fondos/cielo.png.QwErTy" << "fondos/cielo.png" << QByteArray("png")
+                                          << false << true;
+    QTest::newRow("de un guion vacío") << "jugador.tlv.AbCdEf" << "jugador.tlv" << QByteArray() << false << true;
+    // Si la escena no se entiende, la copia puede ser lo único bueno: queda.
+    QTest::newRow("de una escena rota") << "principal.tscn.hZfugy" << "principal.tscn" << QByteArray("[gd_sc")
+                                        << false << false;
+    QTest::newRow("de una imagen que ya no está") << "cielo.png.QwErTy" << "" << QByteArray() << true << false;
+    QTest::newRow("con números no es de QSaveFile") << "principal.tscn.a1B2c3" << "principal.tscn" << escena
+                                                    << false << false;
+    QTest::newRow("otro nombre del chico") << "principal.tscn.v2" << "principal.tscn" << escena << true << false;
+}
+
+void ProyectoPrueba::sobrasDeUnGuardado() {
+    QFETCH(QString, sobra);
+    QFETCH(QString, duenio);
+    QFETCH(QByteArray, suyo);
+    QFETCH(bool, seVe);
+    QFETCH(bool, seBorra);
+    Proyecto p = proyectoEn(QStringLiteral("sobras ") + QTest::currentDataTag());
+    escribir(p.carpeta + "/" + sobra, escenaDeTipo("Sprite2D"));
+    if (!duenio.isEmpty())
+        escribir(p.carpeta + "/" + duenio, suyo);
+    QCOMPARE(p.archivos().contains(sobra), seVe);
+    const quimbal::Proyecto juego = p.paraElMotor();
+    QCOMPARE(juego.copias.contains(sobra) || juego.archivos.contains(sobra), seVe);
+    QCOMPARE(p.limpiarSobras(), seBorra ? 1 : 0);
+    QCOMPARE(QFile::exists(p.carpeta + "/" + sobra), !seBorra);
+    if (!duenio.isEmpty())
+        QCOMPARE(leer(p.carpeta + "/" + duenio).toUtf8(), suyo);
 }
 
 MI_TOLVO_PRUEBA(ProyectoPrueba)
