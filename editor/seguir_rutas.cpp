@@ -131,10 +131,11 @@ bool cambiarNombre(const Renombre& r, bool deVuelta = false) {
 
 // El texto de proyecto.mitolvo con otra escena principal. QSettings trabaja sobre un archivo: se
 // lo arma en una copia aparte, con las claves que no son nuestras.
-bool conEscenaPrincipal(const QByteArray& antes, const QString& escena, QByteArray* despues) {
+bool conEscenaPrincipal(const QByteArray& antes, const QString& escena, QByteArray* despues, QString* motivo) {
     const QTemporaryDir aparte;
     const QString copia = aparte.filePath(kArchivoProyecto);
-    if (!aparte.isValid() || !escribirEntero(copia, antes))
+    *motivo = QStringLiteral("la carpeta temporal está llena");
+    if (!aparte.isValid() || !escribirEntero(copia, antes, motivo))
         return false;
     {
         QSettings ini(copia, QSettings::IniFormat);
@@ -143,12 +144,13 @@ bool conEscenaPrincipal(const QByteArray& antes, const QString& escena, QByteArr
         if (ini.status() != QSettings::NoError)
             return false;
     }
-    return leerEntero(copia, despues);
+    return leerEntero(copia, despues, motivo);
 }
 
 // Lo que hay que reescribir: cada archivo de texto que nombra lo renombrado y, si la escena
-// principal cambia, la configuración. Lo que no se deja leer (un enlace, un caño) queda como está.
-bool planear(const Proyecto& proyecto, Renombre* r) {
+// principal cambia, la configuración. Lo que no se deja leer (un enlace, un caño) queda como está;
+// uno que nombra lo renombrado y no se puede escribir hace que no se renombre.
+bool planear(const Proyecto& proyecto, Renombre* r, QString* error) {
     const QString viejo = kPrefijo + r->desde;
     const QString nuevo = kPrefijo + r->hasta;
     for (const QString& relativa : proyecto.archivos()) {
@@ -161,16 +163,32 @@ bool planear(const Proyecto& proyecto, Renombre* r) {
             continue;
         const QString texto = QString::fromUtf8(bytes);
         const QString cambiado = cambiarRutas(texto, viejo, nuevo);
-        if (cambiado != texto)
-            r->cambios << Cambio{r->despuesDe(relativa), bytes, cambiado.toUtf8()};
+        if (cambiado == texto)
+            continue;
+        // Reemplazarlo de una vez pasaría por encima de que es de solo lectura.
+        if (!QFileInfo(enDisco).isWritable()) {
+            *error = QStringLiteral("No se pudo renombrar: «%1» lo nombra y no se pudo poner al día (el archivo es de "
+                                    "solo lectura). Quedó todo como estaba.")
+                         .arg(relativa);
+            return false;
+        }
+        r->cambios << Cambio{r->despuesDe(relativa), bytes, cambiado.toUtf8()};
     }
     Proyecto otro = proyecto;
     if (!seguirEscenaPrincipal(otro, viejo, nuevo))
         return true;
     Cambio configuracion{kArchivoProyecto, {}, {}};
-    return leerEntero(r->enDisco(kArchivoProyecto), &configuracion.antes) &&
-           conEscenaPrincipal(configuracion.antes, otro.escenaPrincipal, &configuracion.despues) &&
-           (r->cambios << configuracion, true);
+    QString motivo = QStringLiteral("el archivo es de solo lectura");
+    if (QFileInfo(r->enDisco(kArchivoProyecto)).isWritable() &&
+        leerEntero(r->enDisco(kArchivoProyecto), &configuracion.antes, &motivo) &&
+        conEscenaPrincipal(configuracion.antes, otro.escenaPrincipal, &configuracion.despues, &motivo)) {
+        r->cambios << configuracion;
+        return true;
+    }
+    *error = QStringLiteral("No se pudo renombrar: «%1» nombra la escena principal y no se pudo poner al día (%2). "
+                            "Quedó todo como estaba.")
+                 .arg(kArchivoProyecto, motivo);
+    return false;
 }
 
 QByteArray diarioDe(const Renombre& r) {
@@ -360,12 +378,8 @@ bool renombrarEnElProyecto(const Proyecto& proyecto, const QString& desde, const
                                  "volvé a abrirlo.");
         return false;
     }
-    if (!planear(proyecto, &r)) {
-        *motivo = QStringLiteral("No se pudo renombrar: «%1» nombra la escena principal y no se pudo poner al día. "
-                                 "Quedó todo como estaba.")
-                      .arg(kArchivoProyecto);
+    if (!planear(proyecto, &r, motivo))
         return false;
-    }
     if (!hacer(r, motivo))
         return false;
     if (reescritos) {

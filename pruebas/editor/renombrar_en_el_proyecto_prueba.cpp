@@ -21,6 +21,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using tolvo::EscenaAbierta;
 using tolvo::Nodo;
 using tolvo::VentanaTolvo;
@@ -69,6 +74,27 @@ Respuesta teclear(const QString& texto, QString* propuesto) {
         return true;
     };
 }
+
+// Un archivo que nadie puede escribir, tampoco root (que no mira los permisos): inmutable.
+struct DeSoloLectura {
+    QString ruta;
+    explicit DeSoloLectura(const QString& r) : ruta(r) { poner(true); }
+    ~DeSoloLectura() { poner(false); }
+    void poner(bool si) const {
+        QFile::setPermissions(ruta, si ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (::geteuid() != 0)
+            return;
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
+        int banderas = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &banderas) == 0) {
+            banderas = si ? banderas | FS_IMMUTABLE_FL : banderas & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &banderas);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -284,6 +310,26 @@ private slots:
                  QStringLiteral("res://escenas/estrella_roja.tscn"));
         QVERIFY(!ventana->escenaActual->modificada);
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    }
+
+    // Antes un archivo que lo nombraba y era de solo lectura se reemplazaba igual, o quedaba
+    // nombrando lo que ya no estaba; ahora no se renombra y se dice por qué.
+    void referenteDeSoloLectura() {
+        const QByteArray principal = p->de(QStringLiteral("principal.tscn"));
+        QString aviso;
+        {
+            const DeSoloLectura quieta(p->ruta(QStringLiteral("principal.tscn")));
+            if (QFileInfo(p->ruta(QStringLiteral("principal.tscn"))).isWritable())
+                QFAIL("no se pudo dejar «principal.tscn» de solo lectura");
+            renombrar(QStringLiteral("res://escenas/estrella.tscn"), QStringLiteral("estrella_roja.tscn"),
+                      {caja(QMessageBox::Ok, &aviso)});
+        }
+        QCOMPARE(p->de(QStringLiteral("principal.tscn")), principal);
+        QVERIFY(QFile::exists(p->ruta(QStringLiteral("escenas/estrella.tscn"))));
+        QVERIFY(!QFile::exists(p->ruta(QStringLiteral("escenas/estrella_roja.tscn"))));
+        QVERIFY(enDisco(QStringLiteral("personaje2d.tlv")).contains(QStringLiteral("res://escenas/estrella.tscn")));
+        QCOMPARE(aviso, QStringLiteral("No se pudo renombrar: «principal.tscn» lo nombra y no se pudo poner al día "
+                                       "(el archivo es de solo lectura). Quedó todo como estaba."));
     }
 
     void cambiarRutas_data() {
