@@ -130,21 +130,36 @@ bool cambiarNombre(const Renombre& r, bool deVuelta = false) {
 }
 
 // El texto de proyecto.mitolvo con otra escena principal. QSettings trabaja sobre un archivo: se
-// lo arma en una copia aparte, con las claves que no son nuestras.
+// lo arma en una copia aparte, con las claves que no son nuestras. QSettings no avisa si esa copia
+// no se pudo escribir entera (la carpeta temporal llena): lo leído se mira en una tercera, que
+// tenga la escena nueva y todas las otras claves como estaban.
 bool conEscenaPrincipal(const QByteArray& antes, const QString& escena, QByteArray* despues, QString* motivo) {
+    const QString clave = QStringLiteral("proyecto/escena_principal");
     const QTemporaryDir aparte;
+    const QString original = aparte.filePath(QStringLiteral("antes.mitolvo"));
     const QString copia = aparte.filePath(kArchivoProyecto);
+    const QString comprobar = aparte.filePath(QStringLiteral("despues.mitolvo"));
     *motivo = QStringLiteral("la carpeta temporal está llena");
-    if (!aparte.isValid() || !escribirEntero(copia, antes, motivo))
+    if (!aparte.isValid() || !escribirEntero(original, antes, motivo) || !escribirEntero(copia, antes, motivo))
         return false;
     {
         QSettings ini(copia, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("proyecto/escena_principal"), escena);
+        ini.setValue(clave, escena);
         ini.sync();
         if (ini.status() != QSettings::NoError)
             return false;
     }
-    return leerEntero(copia, despues, motivo);
+    if (!leerEntero(copia, despues, motivo) || !escribirEntero(comprobar, *despues, motivo))
+        return false;
+    const QSettings deAntes(original, QSettings::IniFormat);
+    const QSettings leido(comprobar, QSettings::IniFormat);
+    *motivo = QStringLiteral("la carpeta temporal está llena");
+    if (leido.status() != QSettings::NoError || leido.value(clave).toString() != escena)
+        return false;
+    for (const QString& otra : deAntes.allKeys())
+        if (otra != clave && leido.value(otra) != deAntes.value(otra))
+            return false;
+    return true;
 }
 
 // Lo que hay que reescribir: cada archivo de texto que nombra lo renombrado y, si la escena

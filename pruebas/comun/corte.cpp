@@ -2,8 +2,10 @@
 // Cargada con LD_PRELOAD, cuenta las llamadas al sistema que cambian archivos (escribir, bajar al
 // disco, enlazar, renombrar, borrar) desde que el programa llama a mi_corte_empezar, y mata al
 // proceso con SIGKILL justo antes de la número MI_CORTE_EN. Con MI_CORTE_EN=0 solo cuenta:
-// mi_corte_terminar escribe la cuenta en el archivo MI_CORTE_CUENTA.
+// mi_corte_terminar escribe la cuenta en el archivo MI_CORTE_CUENTA. Con MI_CORTE_FALLA=1 no mata:
+// si la llamada número MI_CORTE_EN escribe o baja al disco, falla como en un disco lleno (ENOSPC).
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -18,13 +20,20 @@ namespace {
 long cuenta = 0;
 long cortarEn = 0;
 bool contando = false;
+bool fallar = false;
 
-void paso() {
+// Verdadero si esta llamada tiene que fallar por el disco lleno.
+bool paso(bool escribe = false) {
     if (!contando)
-        return;
+        return false;
     ++cuenta;
-    if (cortarEn > 0 && cuenta == cortarEn)
+    if (cortarEn <= 0 || cuenta != cortarEn)
+        return false;
+    if (!fallar)
         ::kill(::getpid(), SIGKILL);
+    if (escribe)
+        errno = ENOSPC;
+    return escribe;
 }
 
 template <typename F>
@@ -39,6 +48,7 @@ extern "C" {
 void mi_corte_empezar() {
     const char* en = std::getenv("MI_CORTE_EN");
     cortarEn = en ? std::atol(en) : 0;
+    fallar = std::getenv("MI_CORTE_FALLA") != nullptr;
     cuenta = 0;
     contando = true;
 }
@@ -56,31 +66,36 @@ void mi_corte_terminar() {
 
 ssize_t write(int fd, const void* datos, size_t largo) {
     static const auto f = real<ssize_t (*)(int, const void*, size_t)>("write");
-    paso();
+    if (paso(true))
+        return -1;
     return f(fd, datos, largo);
 }
 
 ssize_t pwrite64(int fd, const void* datos, size_t largo, off64_t donde) {
     static const auto f = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    paso();
+    if (paso(true))
+        return -1;
     return f(fd, datos, largo, donde);
 }
 
 ssize_t writev(int fd, const struct iovec* partes, int cuantas) {
     static const auto f = real<ssize_t (*)(int, const struct iovec*, int)>("writev");
-    paso();
+    if (paso(true))
+        return -1;
     return f(fd, partes, cuantas);
 }
 
 int fsync(int fd) {
     static const auto f = real<int (*)(int)>("fsync");
-    paso();
+    if (paso(true))
+        return -1;
     return f(fd);
 }
 
 int fdatasync(int fd) {
     static const auto f = real<int (*)(int)>("fdatasync");
-    paso();
+    if (paso(true))
+        return -1;
     return f(fd);
 }
 

@@ -98,12 +98,16 @@ class CortesPrueba : public QObject {
 
     QTemporaryDir lugar;
 
-    // El hijo cortado en la llamada `en` (0: sin cortar); cuántas hizo, si no se cortó.
-    int correr(const QString& carpeta, const QStringList& orden, int en, bool* cortado) {
+    // El hijo cortado en la llamada `en` (0: sin cortar); cuántas hizo, si no se cortó. Con
+    // `lleno`, la llamada `en` falla como en un disco lleno y lo que queda es la salida del hijo
+    // (0 si hizo todo, 1 si no pudo) menos 10.
+    int correr(const QString& carpeta, const QStringList& orden, int en, bool* cortado, bool lleno = false) {
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MI_CORTE));
         entorno.insert(QStringLiteral("MI_CORTE_EN"), QString::number(en));
+        if (lleno)
+            entorno.insert(QStringLiteral("MI_CORTE_FALLA"), QStringLiteral("1"));
         entorno.insert(QStringLiteral("MI_CORTE_CUENTA"), lugar.filePath(QStringLiteral("cuenta")));
         proceso.setProcessEnvironment(entorno);
         QStringList argumentos{QStringLiteral("--hijo"), orden[0], carpeta};
@@ -114,7 +118,7 @@ class CortesPrueba : public QObject {
         *cortado = proceso.exitStatus() == QProcess::CrashExit;
         if (*cortado)
             return 0;
-        if (proceso.exitCode() != 0)
+        if (lleno || proceso.exitCode() != 0)
             return -proceso.exitCode() - 10;
         return leerArchivo(lugar.filePath(QStringLiteral("cuenta"))).trimmed().toInt();
     }
@@ -126,13 +130,18 @@ class CortesPrueba : public QObject {
         return carpeta;
     }
 
-private slots:
-    void cortes_data() {
+    // Los renombres de siempre: un archivo, la escena principal, una carpeta y solo mayúsculas.
+    static void renombres() {
         QTest::addColumn<QStringList>("orden");
         QTest::newRow("renombrar una escena") << QStringList{"renombrar", "objetos/moneda.tscn", "moneda2.tscn"};
         QTest::newRow("renombrar la escena principal") << QStringList{"renombrar", "principal.tscn", "inicio.tscn"};
         QTest::newRow("renombrar una carpeta") << QStringList{"renombrar", "objetos", "cosas"};
         QTest::newRow("cambiar solo mayúsculas") << QStringList{"renombrar", "objetos/moneda.tscn", "Moneda.tscn"};
+    }
+
+private slots:
+    void cortes_data() {
+        renombres();
         // Cortado justo al poner la copia en su lugar, queda una entera al lado: «principal.tscn.hZfugy».
         QTest::newRow("guardar una escena")
             << QStringList{"guardar", "principal.tscn", "[gd_scene format=3]\n\n[node name=\"Otra\" type=\"Node2D\"]\n"};
@@ -169,6 +178,37 @@ private slots:
             QVERIFY(ventana.escenaActual);
             QCOMPARE(ventana.escenaActual->ruta, QStringLiteral("res://") + ventana.proyecto.escenaPrincipal);
         }
+    }
+
+    // El disco se llena en cada escritura del renombre, una por vez: lo que no se pudo hacer
+    // entero queda como estaba sin esperar a que se abra el proyecto, y el chico lo sabe (el hijo
+    // sale con 1); lo que se hizo (una bajada al disco que falla no cuenta) queda entero.
+    void discoLlenoEnCadaEscritura_data() { renombres(); }
+    void discoLlenoEnCadaEscritura() {
+        QFETCH(QStringList, orden);
+        const QString etiqueta = QStringLiteral("lleno ") + QString::fromUtf8(QTest::currentDataTag());
+        const QMap<QString, QByteArray> antes = foto(copia(etiqueta + QStringLiteral(" antes")));
+        const QString entero = copia(etiqueta + QStringLiteral(" entero"));
+        bool cortado = false;
+        const int llamadas = correr(entero, orden, 0, &cortado);
+        QVERIFY(llamadas > 2);
+        const QMap<QString, QByteArray> despues = foto(entero);
+        int fallaron = 0;
+        for (int en = 1; en <= llamadas; ++en) {
+            const QString carpeta = copia(etiqueta + QStringLiteral(" %1").arg(en));
+            const int salida = correr(carpeta, orden, en, &cortado, true);
+            QVERIFY(!cortado);
+            const QMap<QString, QByteArray> queda = foto(carpeta);
+            const QString donde = QStringLiteral("falla en la llamada %1 de %2: distinto de %3 en «%4»").arg(en).arg(llamadas);
+            if (salida == -11) {
+                ++fallaron;
+                QVERIFY2(queda == antes, qPrintable(donde.arg(QStringLiteral("antes"), diferencias(queda, antes))));
+            } else {
+                QCOMPARE(salida, -10);
+                QVERIFY2(queda == despues, qPrintable(donde.arg(QStringLiteral("después"), diferencias(queda, despues))));
+            }
+        }
+        QVERIFY(fallaron > 0);
     }
 };
 

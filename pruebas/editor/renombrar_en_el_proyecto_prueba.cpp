@@ -302,6 +302,8 @@ private slots:
                  QStringLiteral("res://escenas/estrella.tscn"));
         QVERIFY(filaDeArchivo(ventana->archivos, QStringLiteral("res://escenas/estrella.tscn")));
         QVERIFY(!filaDeArchivo(ventana->archivos, QStringLiteral("res://escenas/estrella_roja.tscn")));
+        ventana->resize(1366, 768);
+        ventana->grab().save(QStringLiteral("renombrar_disco_lleno_ventana.png"));
 
         // Con lugar otra vez, el mismo renombre se hace entero.
         renombrar(QStringLiteral("res://escenas/estrella.tscn"), QStringLiteral("estrella_roja.tscn"));
