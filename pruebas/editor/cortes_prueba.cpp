@@ -210,6 +210,36 @@ private slots:
         }
         QVERIFY(fallaron > 0);
     }
+
+    // El diario está en la carpeta del proyecto, que puede venir de cualquier lado: uno que
+    // nombra algo de afuera (por una ruta o por una carpeta que es un enlace) se tira sin tocar nada.
+    void diarioQueSaleDelProyecto_data() {
+        QTest::addColumn<QByteArray>("diario");
+        QTest::newRow("renombra afuera")
+            << QByteArray(R"({"desde":"../afuera.png","hasta":"../robado.png","pasaje":"","carpeta":false,"cambios":["principal.tscn"]})");
+        QTest::newRow("por un enlace")
+            << QByteArray(R"({"desde":"enlace/afuera.png","hasta":"enlace/robado.png","pasaje":"","carpeta":false,"cambios":["principal.tscn"]})");
+        QTest::newRow("reemplaza afuera")
+            << QByteArray(R"({"desde":"fondo.png","hasta":"cielo.png","pasaje":"","carpeta":false,"cambios":["../afuera.png"]})");
+        QTest::newRow("de paso en otra carpeta")
+            << QByteArray(R"({"desde":"fondo.png","hasta":"Fondo.png","pasaje":"../.renombrando-1-Fondo.png","carpeta":false,"cambios":["principal.tscn"]})");
+    }
+    void diarioQueSaleDelProyecto() {
+        QFETCH(QByteArray, diario);
+        const QString carpeta = copia(QStringLiteral("diario ") + QString::fromUtf8(QTest::currentDataTag()));
+        const QDir dir(carpeta);
+        QVERIFY(QFile::link(QFileInfo(dir.filePath("..")).absoluteFilePath(), dir.filePath("enlace")));
+        QVERIFY(escribirArchivo(dir.filePath("../.mi-tolvo-renombre-0"), "pisado"));
+        QVERIFY(escribirArchivo(dir.filePath(".mi-tolvo-renombre"), diario));
+        const QMap<QString, QByteArray> afuera = foto(dir.filePath(".."));
+        tolvo::terminarRenombreCortado(carpeta);
+        QVERIFY(!QFile::exists(dir.filePath(".mi-tolvo-renombre")));
+        QMap<QString, QByteArray> queda = foto(dir.filePath(".."));
+        queda.remove(QStringLiteral("proyecto/.mi-tolvo-renombre"));
+        QMap<QString, QByteArray> esperado = afuera;
+        esperado.remove(QStringLiteral("proyecto/.mi-tolvo-renombre"));
+        QVERIFY2(queda == esperado, qPrintable(diferencias(queda, esperado)));
+    }
 };
 
 int main(int argc, char** argv) {
