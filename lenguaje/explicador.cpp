@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -417,6 +418,14 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     return explicado;
 }
 
+// El archivo que un error dice que no está, o vacío si el error es de otra cosa.
+QString archivoQueFalta(const Explicador& ex, const ErrorExplicado& explicado) {
+    if (explicado.id != u"archivo_no_encontrado")
+        return {};
+    const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
+    return entrada ? grupo(entrada->patron.match(explicado.original), QStringLiteral("archivo")) : QString();
+}
+
 }  // namespace
 
 bool Explicador::cargar(const QByteArray& json) {
@@ -498,9 +507,19 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, c
     Guiones guiones(carpeta);
     QList<ErrorExplicado> resultado;
     QHash<QString, qsizetype> posiciones;
+    QSet<QString> faltantes;  // archivos que ya se dijo que no están
     for (const ErrorCrudo& crudo : std::as_const(crudos)) {
         ErrorExplicado explicado =
             explicarCrudo(*this, crudo.mensaje, crudo.archivo, crudo.linea, nivel, rotos, guiones);
+        // Una escena que nombra una imagen que no está la cuenta dos veces: el archivo que no se
+        // encontró y el renglón de la escena que lo pide. Es una sola causa.
+        const QString falta = archivoQueFalta(*this, explicado);
+        if (!falta.isEmpty()) {
+            const bool dicho = faltantes.contains(falta);
+            faltantes.insert(falta);
+            if (dicho && explicado.linea < 1)
+                continue;
+        }
         const QString clave = explicado.archivo + u':' + QString::number(explicado.linea);
         const auto previo = posiciones.constFind(clave);
         if (explicado.linea >= 1 && previo != posiciones.constEnd()) {

@@ -317,6 +317,12 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "       [0] _ready (res://sonidos.gd:10)"})
         << "sonidos.gd:10 archivo_no_encontrado" << "NO ENCUENTRO EL ARCHIVO «SONIDOS/X.WAV»."
         << "No se encontró el archivo «sonidos/x.wav». Revisá que exista y que el nombre esté bien escrito.";
+    QTest::newRow("archivo_no_encontrado, pedido por una escena")
+        << unir({"ERROR: res://escenario.tscn:10 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://imagenes/estrella.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)"})
+        << ":0 archivo_no_encontrado" << "NO ENCUENTRO EL ARCHIVO «IMAGENES/ESTRELLA.SVG»."
+        << "No se encontró el archivo «imagenes/estrella.svg». Revisá que exista y que el nombre esté bien escrito.";
     QTest::newRow("se_llama_sin_parar")
         << unir({"SCRIPT ERROR: Stack overflow (stack size: 1024). Check for infinite recursion in your script.",
                  "          at: contar (res://contador.gd:3)",
@@ -428,6 +434,22 @@ void ExplicadorSalidaPrueba::salidaDelMotor_data() {
     QTest::newRow("dos sin ubicación quedan separados")
         << unir({"ERROR: Division by zero error in operator '/'.", "ERROR: Division by zero error in operator '/'."})
         << QStringList{":0 dividir_por_cero", ":0 dividir_por_cero"};
+    QTest::newRow("un archivo que falta se dice una vez")
+        << unir({"ERROR: Resource file not found: res://estrella.svg (expected type: Texture2D)",
+                 "   at: _load (core/io/resource_loader.cpp:351)",
+                 "ERROR: res://escenario.tscn:10 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://estrella.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)",
+                 "ERROR: res://escenario.tscn:12 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://nube.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)"})
+        << QStringList{":0 archivo_no_encontrado", ":0 archivo_no_encontrado"};
+    QTest::newRow("un archivo que falta en dos renglones se marca en los dos")
+        << unir({"ERROR: Resource file not found: res://salto.wav (expected type: unknown)",
+                 "   GDScript backtrace (most recent call first):", "       [0] _ready (res://sonidos.gd:4)",
+                 "ERROR: Resource file not found: res://salto.wav (expected type: unknown)",
+                 "   GDScript backtrace (most recent call first):", "       [0] _ready (res://sonidos.gd:7)"})
+        << QStringList{"sonidos.gd:4 archivo_no_encontrado", "sonidos.gd:7 archivo_no_encontrado"};
     QTest::newRow("misma línea, gana el primero explicado")
         << unir({"SCRIPT ERROR: Parse Error: Unterminated string.", "   at: GDScript::reload (res://cartel.gd:3)",
                  "SCRIPT ERROR: Parse Error: Expected end of statement after expression.",
