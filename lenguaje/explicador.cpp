@@ -96,7 +96,7 @@ bool faltaDato(const QRegularExpressionMatch& coincidencia, const QString& texto
         {QStringLiteral("{nombre}"), QStringLiteral("nombre")}, {QStringLiteral("{base}"), QStringLiteral("base")},
         {QStringLiteral("{tipo}"), QStringLiteral("tipo")},     {QStringLiteral("{tipo2}"), QStringLiteral("tipo2")},
         {QStringLiteral("{n}"), QStringLiteral("n")},           {QStringLiteral("{m}"), QStringLiteral("m")},
-        {QStringLiteral("{archivo}"), QStringLiteral("archivo")}};
+        {QStringLiteral("{archivo}"), QStringLiteral("archivo")}, {QStringLiteral("{aviso}"), QStringLiteral("aviso")}};
     return std::any_of(std::begin(marcadores), std::end(marcadores), [&](const auto& marcador) {
         return texto.contains(marcador.first) && grupo(coincidencia, marcador.second).isEmpty();
     });
@@ -165,18 +165,28 @@ public:
         return *it;
     }
 
-    QStringList escenas() {
+    QStringList escenas() const { return archivos(QStringLiteral("*.tscn")); }
+    // Los guiones que se llaman `nombre`: el motor a veces nombra un guion sin su carpeta.
+    QStringList llamados(const QString& nombre) const {
+        if (nombre.contains(u'/'))
+            return {nombre};
+        QStringList rutas = archivos(QStringLiteral("*.gd"));
+        rutas.removeIf([&](const QString& ruta) { return ruta.section(u'/', -1) != nombre; });
+        return rutas;
+    }
+
+private:
+    QStringList archivos(const QString& filtro) const {
         if (!hay())
             return {};
         QStringList rutas;
-        QDirIterator it(carpeta, {QStringLiteral("*.tscn")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(carpeta, {filtro}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             rutas << QDir(carpeta).relativeFilePath(it.next());
         rutas.sort();
         return rutas;
     }
 
-private:
     QString carpeta;
     QHash<QString, QStringList> leidos;
 };
@@ -347,6 +357,27 @@ QString guionRotoQueDeclara(const QString& nombre, const QString& archivo, const
     return {};
 }
 
+struct Renglon {
+    QString guion;
+    int linea = 0;
+};
+
+// El renglón de la función que recibe un aviso: «'Node2D(principal.gd)::_al_reloj'» en el mensaje.
+// Si el aviso no manda los datos que pide la función, el problema está ahí y no donde se avisó.
+Renglon funcionQueRecibe(Guiones& guiones, const QString& mensaje) {
+    static const QRegularExpression receptor(QStringLiteral(R"(to callable: '[^'(]*\(([^')]+\.gd)\)::(\w+)')"));
+    const QRegularExpressionMatch m = receptor.match(mensaje);
+    if (!m.hasMatch())
+        return {};
+    const QRegularExpression declara(
+        QStringLiteral(R"(^\s*(?:static\s+)?func\s+%1\b)").arg(QRegularExpression::escape(m.captured(2))));
+    for (const QString& guion : guiones.llamados(m.captured(1))) {
+        if (const int linea = renglonDe(guiones.renglones(guion), declara); linea > 0)
+            return {guion, linea};
+    }
+    return {};
+}
+
 const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
     for (const Explicador::Entrada& entrada : ex.entradas) {
         if (entrada.id == id)
@@ -379,6 +410,16 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
     if (!entrada)
         return explicado;
+    static const QSet<QString> avisosConOtrosDatos = {QStringLiteral("aviso_no_manda_datos"),
+                                                      QStringLiteral("aviso_manda_mas_datos"),
+                                                      QStringLiteral("aviso_manda_menos_datos")};
+    if (avisosConOtrosDatos.contains(explicado.id)) {
+        if (const Renglon funcion = funcionQueRecibe(guiones, explicado.original); funcion.linea > 0) {
+            explicado.archivo = funcion.guion;
+            explicado.linea = funcion.linea;
+        }
+        return explicado;
+    }
     if (entrada->renglonSiguiente)
         explicado.linea = renglonSiguiente(renglones, linea);
 
@@ -612,6 +653,7 @@ ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel, 
         texto.replace(QLatin1String("{m}"), grupo(coincidencia, QStringLiteral("m")));
         texto.replace(QLatin1String("{archivo}"),
                       grupo(coincidencia, QStringLiteral("archivo")).remove(QLatin1String("res://")));
+        texto.replace(QLatin1String("{aviso}"), nombre(grupo(coincidencia, QStringLiteral("aviso"))));
         for (auto it = agregados.cbegin(); it != agregados.cend(); ++it)
             texto.replace(u'{' + it.key() + u'}', it.value());
         texto.replace(unoSolo, QStringLiteral("1 \\1"));

@@ -63,7 +63,8 @@ void ExplicadorPrueba::tablaIncluida() {
     QVERIFY(e.cargarIncluida());
     const QStringList esperados = {
         "nombre_no_existe", "funcion_no_existe", "miembro_no_existe", "tipo_en_variable", "tipo_en_asignacion",
-        "tipo_en_argumento", "sobran_datos", "faltan_datos", "operacion_imposible", "operacion_imposible_al_jugar",
+        "tipo_en_argumento", "sobran_datos", "faltan_datos", "aviso_no_manda_datos", "aviso_manda_mas_datos",
+        "aviso_manda_menos_datos", "operacion_imposible", "operacion_imposible_al_jugar",
         "nombre_repetido", "bloque_vacio", "texto_sin_cerrar", "no_siempre_entrega", "no_debe_entregar",
         "tipo_de_nodo_no_existe", "tipo_no_existe", "constante", "solo_lectura", "tipo_no_se_sabe",
         "conversion_imposible", "nulo_propiedad", "nulo_funcion", "clave_no_existe", "propiedad_no_existe_al_jugar",
@@ -104,7 +105,7 @@ void ExplicadorPrueba::cargaFallidaNoToca() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
     QVERIFY(!e.cargar(json));
-    QCOMPARE(e.entradas.size(), 50);
+    QCOMPARE(e.entradas.size(), 53);
     QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.tipos[1].size(), 15);
     QCOMPARE(e.operaciones.size(), 14);

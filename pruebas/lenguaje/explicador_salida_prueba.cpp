@@ -3,6 +3,7 @@
 #include "comun/prueba.h"
 #include "traductor_chico.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using quimbal::ErrorExplicado;
@@ -57,6 +58,8 @@ private slots:
     void conLaTablaDelTraductor();
     void consolaDeGodot_data();
     void consolaDeGodot();
+    void conLosGuiones_data();
+    void conLosGuiones();
 };
 
 // Salida real de Godot 4.6 para cada entrada de la tabla, con su explicación en los dos niveles.
@@ -134,6 +137,40 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "          at: GDScript::reload (res://torreta.gd:11)"})
         << "torreta.gd:11 faltan_datos" << "A «MIRAR_HACIA» LE FALTAN COSAS: LLEVA 1 Y LE PUSISTE 0."
         << "«mirar_hacia» necesita al menos 1 dato y le pasaste 0. Completá los que faltan.";
+    QTest::newRow("aviso_no_manda_datos")
+        << unir({"ERROR: Error calling from signal 'timeout' to callable: 'Node2D(principal.gd)::_al_reloj': Method "
+                 "expected 1 argument(s), but called with 0.",
+                 "   at: emit_signalp (core/object/object.cpp:1435)"})
+        << ":0 aviso_no_manda_datos"
+        << "EL AVISO «TIMEOUT» NO LE MANDA NADA A «_AL_RELOJ». DEJÁ VACÍOS SUS PARÉNTESIS: «FUNCION _AL_RELOJ():»."
+        << "La función «_al_reloj» pide 1 dato, pero el aviso «timeout» no le manda ninguno. Dejá vacíos sus "
+           "paréntesis, así: «funcion _al_reloj():».";
+    QTest::newRow("aviso_manda_mas_datos")
+        << unir({"ERROR: Error calling from signal 'golpe' to callable: 'Node2D(principal.gd)::_al_golpe': Method "
+                 "expected 1 argument(s), but called with 2.",
+                 "   at: emit_signalp (core/object/object.cpp:1435)", "   GDScript backtrace (most recent call first):",
+                 "       [0] _ready (res://principal.gd:6)"})
+        << "principal.gd:6 aviso_manda_mas_datos"
+        << "EL AVISO «GOLPE» LE MANDA 2 COSAS A «_AL_GOLPE», PERO LA FUNCIÓN RECIBE 1."
+        << "El aviso «golpe» le manda 2 datos a «_al_golpe», pero la función recibe 1. Escribí entre sus paréntesis "
+           "un nombre por cada dato que manda el aviso, separados por comas.";
+    QTest::newRow("aviso_manda_mas_datos, la función no recibe ninguno")
+        << unir({"ERROR: Error calling from signal 'body_entered' to callable: 'Area2D(moneda.gd)::_al_tocar': "
+                 "Method expected 0 argument(s), but called with 1.",
+                 "   at: emit_signalp (core/object/object.cpp:1310)"})
+        << ":0 aviso_manda_mas_datos"
+        << "EL AVISO «BODY_ENTERED» LE MANDA 1 COSA A «_AL_TOCAR», PERO LA FUNCIÓN NO RECIBE NADA. PONÉ UN NOMBRE "
+           "ENTRE SUS PARÉNTESIS POR CADA COSA."
+        << "El aviso «body_entered» le manda 1 dato a «_al_tocar», pero la función no recibe ninguno. Escribí "
+           "entre sus paréntesis un nombre por cada dato que manda el aviso, separados por comas.";
+    QTest::newRow("aviso_manda_menos_datos")
+        << unir({"ERROR: Error calling from signal 'vidas_cambiaron' to callable: 'CanvasLayer(hud.gd)::"
+                 "_al_cambiar_vidas': Method expected 2 argument(s), but called with 1.",
+                 "   at: emit_signalp (core/object/object.cpp:1310)"})
+        << ":0 aviso_manda_menos_datos"
+        << "EL AVISO «VIDAS_CAMBIARON» LE MANDA 1 COSA A «_AL_CAMBIAR_VIDAS», PERO LA FUNCIÓN PIDE 2."
+        << "La función «_al_cambiar_vidas» pide 2 datos, pero el aviso «vidas_cambiaron» le manda 1. Dejale entre "
+           "los paréntesis un nombre por cada dato que manda el aviso, ni uno más.";
     QTest::newRow("operacion_imposible")
         << unir({"SCRIPT ERROR: Parse Error: Invalid operands to operator *, Vector2 and bool.",
                  "          at: GDScript::reload (res://jugador.gd:30)"})
@@ -592,10 +629,12 @@ void ExplicadorSalidaPrueba::consolaDeGodot_data() {
                        "escenario.gd:26 propiedad_no_existe_al_jugar",
                        "escenario.gd:28 funcion_no_existe_al_jugar", "contador.gd:3 se_llama_sin_parar",
                        "contador.gd:12 dividir_por_cero",   "contador.gd:15 dividir_por_cero"};
-    // Una señal que emite el motor no deja traza del guion: el error queda sin línea.
+    // Una señal que emite el motor no deja traza del guion: sin la carpeta del juego el error queda
+    // sin línea, o en la del guion que avisó.
     QTest::newRow("señales") << "juego_senales.txt"
-        << QStringList{":0 sobran_datos", ":0 funcion_no_existe_al_jugar", "jugador.gd:50 faltan_datos",
-                       "jugador.gd:55 tipo_en_argumento", ":0 faltan_datos"};
+        << QStringList{":0 aviso_manda_mas_datos", ":0 funcion_no_existe_al_jugar",
+                       "jugador.gd:50 aviso_manda_menos_datos", "jugador.gd:55 tipo_en_argumento",
+                       ":0 aviso_no_manda_datos"};
     QTest::newRow("recursos que faltan") << "juego_recursos.txt"
         << QStringList{"sonidos.gd:6 archivo_no_encontrado", "fondo.gd:9 archivo_no_encontrado",
                        "datos.gd:3 archivo_no_encontrado", "escenario.gd:4 nodo_no_encontrado"};
@@ -617,6 +656,46 @@ void ExplicadorSalidaPrueba::consolaDeGodot() {
                      qPrintable(e.original + QStringLiteral(" → ") + texto));
         }
     }
+}
+
+// Con la carpeta del juego se ubica y se dice lo que el mensaje del motor no trae. `archivos` va de a
+// pares: ruta dentro de la carpeta y texto.
+void ExplicadorSalidaPrueba::conLosGuiones_data() {
+    QTest::addColumn<QStringList>("archivos");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("ubicacion");
+    QTest::addColumn<QString>("texto");
+
+    const QString avisoDeMas = unir({"ERROR: Error calling from signal 'body_entered' to callable: "
+                                     "'Area2D(jugador.gd)::_al_tocar': Method expected 0 argument(s), but called with 1.",
+                                     "   at: emit_signalp (core/object/object.cpp:1435)",
+                                     "   GDScript backtrace (most recent call first):",
+                                     "       [0] _ready (res://escenario.gd:4)"});
+    const QString textoDeMas = QStringLiteral(
+        "El aviso «body_entered» le manda 1 dato a «_al_tocar», pero la función no recibe ninguno. Escribí entre sus "
+        "paréntesis un nombre por cada dato que manda el aviso, separados por comas.");
+    // El motor nombra el guion sin su carpeta.
+    QTest::newRow("aviso: la función, en un guion de una carpeta")
+        << QStringList{"otros/jugador.gd", "extends Node2D\n", "niveles/jugador.gd",
+                       "extends Area2D\n\n\nfunc _al_tocar():\n\tpass\n"}
+        << avisoDeMas << "niveles/jugador.gd:4 aviso_manda_mas_datos" << textoDeMas;
+    QTest::newRow("aviso: sin la función queda donde se avisó")
+        << QStringList{"jugador.gd", "extends Area2D\n"} << avisoDeMas << "escenario.gd:4 aviso_manda_mas_datos"
+        << textoDeMas;
+}
+
+void ExplicadorSalidaPrueba::conLosGuiones() {
+    QFETCH(QStringList, archivos);
+    QFETCH(QString, salida);
+    QFETCH(QString, ubicacion);
+    QFETCH(QString, texto);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    for (qsizetype i = 0; i + 1 < archivos.size(); i += 2)
+        QVERIFY(pruebas::escribirArchivo(carpeta.filePath(archivos.at(i)), archivos.at(i + 1).toUtf8()));
+    const QList<ErrorExplicado> errores = explicador().explicar(salida, Nivel::SegundoCiclo, carpeta.path());
+    QCOMPARE(ubicaciones(errores), QStringList{ubicacion});
+    QCOMPARE(textos(errores), QStringList{texto});
 }
 
 MI_TOLVO_PRUEBA(ExplicadorSalidaPrueba)
