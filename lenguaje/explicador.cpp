@@ -269,7 +269,25 @@ QString parecido(const QString& nombre, const QStringList& candidatos) {
 struct GuionPuesto {
     QString guion;  // ruta del .gd
     QString nodo;
+    bool sinBasado = false;  // el guion no dice en qué se basa
 };
+
+// Cómo se ve desde un guion la clase en la que se basa: `nativo` si su «extends» la nombra. Un
+// guion sin «extends» el motor lo toma como RefCounted, que no va en ningún nodo.
+enum class Basado { Nativo, SinBasado, Otro };
+
+Basado basadoEn(const QStringList& renglones, const QString& nativo) {
+    static const QRegularExpression basado(QStringLiteral(R"(^extends\b\s*(\w*))"));
+    bool alguno = false;
+    for (const QString& renglon : renglones) {
+        const auto b = basado.match(renglon);
+        if (b.hasMatch() && b.captured(1) == nativo)
+            return Basado::Nativo;
+        alguno = alguno || b.hasMatch();
+    }
+    const bool leido = !renglones.isEmpty();
+    return leido && !alguno && nativo == u"RefCounted" ? Basado::SinBasado : Basado::Otro;
+}
 
 // El guion basado en `nativo` que una escena puso en un nodo de tipo `tipoNodo`.
 GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& tipoNodo) {
@@ -277,7 +295,6 @@ GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& 
         R"x(^\[ext_resource\b(?=[^\]]*\btype="Script")(?=[^\]]*\bpath="res://([^"]+\.gd)")[^\]]*\bid="([^"]+)")x"));
     static const QRegularExpression nodo(QStringLiteral(R"x(^\[node name="([^"]+)"(?: type="([^"]+)")?)x"));
     static const QRegularExpression guion(QStringLiteral(R"x(^script = ExtResource\("([^"]+)"\))x"));
-    static const QRegularExpression basado(QStringLiteral(R"(^extends\s+(\w+))"));
     for (const QString& escena : guiones.escenas()) {
         QHash<QString, QString> rutas;
         QString nombre;
@@ -290,11 +307,9 @@ GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& 
                 tipo = n.captured(2);
             } else if (const auto g = guion.match(renglon); g.hasMatch() && tipo == tipoNodo) {
                 const QString ruta = rutas.value(g.captured(1));
-                for (const QString& deGuion : guiones.renglones(ruta)) {
-                    const auto b = basado.match(deGuion);
-                    if (b.hasMatch() && b.captured(1) == nativo)
-                        return {ruta, nombre};
-                }
+                const Basado basado = basadoEn(guiones.renglones(ruta), nativo);
+                if (basado != Basado::Otro)
+                    return {ruta, nombre, basado == Basado::SinBasado};
             }
         }
     }
@@ -447,6 +462,18 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
         static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
         const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")),
                                                grupo(coincidencia, QStringLiteral("tipo")));
+        if (puesto.sinBasado) {
+            const QString tipoNodo = grupo(coincidencia, QStringLiteral("tipo"));
+            explicado.id = QStringLiteral("guion_sin_basado_en");
+            explicado.texto = ex.propio(explicado.id, nivel,
+                                        {{QStringLiteral("guion"), sinExtension(puesto.guion)},
+                                         {QStringLiteral("nodo"), puesto.nodo},
+                                         {QStringLiteral("tipo"), ex.tipo(tipoNodo, static_cast<int>(nivel))},
+                                         {QStringLiteral("clase"), ex.nombre(tipoNodo)}});
+            explicado.archivo = puesto.guion;
+            explicado.linea = 1;  // el «basado_en» va arriba de todo
+            return explicado;
+        }
         if (!puesto.guion.isEmpty()) {
             agregados.insert(QStringLiteral("nodo"), puesto.nodo);
             agregados.insert(QStringLiteral("guion"), sinExtension(puesto.guion));

@@ -682,6 +682,24 @@ void ExplicadorSalidaPrueba::conLosGuiones_data() {
     QTest::newRow("aviso: sin la función queda donde se avisó")
         << QStringList{"jugador.gd", "extends Area2D\n"} << avisoDeMas << "escenario.gd:4 aviso_manda_mas_datos"
         << textoDeMas;
+
+    const QString escena = QStringLiteral(
+        "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://principal.gd\" id=\"1\"]\n\n"
+        "[node name=\"Principal\" type=\"Node2D\"]\nscript = ExtResource(\"1\")\n");
+    const QString enRefCounted = unir({"ERROR: Script inherits from native type 'RefCounted', so it can't be "
+                                       "assigned to an object of type 'Node2D'.",
+                                       "   at: instance_create (modules/gdscript/gdscript.cpp:415)"});
+    QTest::newRow("guion sin basado_en")
+        << QStringList{"escenario.tscn", escena, "principal.gd", "# Mi juego.\n\nfunc _ready():\n\tprint(1)\n"}
+        << enRefCounted << "principal.gd:1 guion_sin_basado_en"
+        << "El código «principal» no tiene «basado_en», así que Godot no sabe para qué tipo de nodo es. Está puesto "
+           "en «Principal», que es algo del tipo «Nodo2D»: escribí arriba de todo «basado_en Nodo2D».";
+    // Basado en otro guion: su «basado_en» está en el otro, y este sí tiene el suyo.
+    QTest::newRow("guion basado en otro guion")
+        << QStringList{"escenario.tscn", escena, "principal.gd", "extends \"res://base.gd\"\n", "base.gd", "\n"}
+        << enRefCounted << ":0 guion_en_otro_nodo"
+        << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
+           "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
 }
 
 void ExplicadorSalidaPrueba::conLosGuiones() {
