@@ -393,6 +393,56 @@ Renglon funcionQueRecibe(Guiones& guiones, const QString& mensaje) {
     return {};
 }
 
+struct Miembro {
+    bool hay = false;
+    QString tipo;  // el tipo del motor que guarda; vacío si no se sabe
+};
+
+// Si `base` tiene `nombre`, según los campos de los tipos de valor («x» de un Par), las variables
+// del guion (`guion`, como lo nombra el motor) y los miembros de las clases del motor.
+Miembro miembroDe(const Explicador& ex, Guiones& guiones, const QString& base, const QString& guion,
+                  const QString& nombre) {
+    const auto deValor = ex.campos.constFind(base);
+    if (deValor != ex.campos.constEnd())
+        return {deValor->contains(nombre), deValor->value(nombre)};
+    if (!guion.isEmpty()) {
+        const QRegularExpression variable(
+            QStringLiteral(R"(^\s*(?:@\w+(?:\([^)]*\))?\s+)*(?:static\s+)?var\s+%1\b\s*(?::\s*(\w+))?)")
+                .arg(QRegularExpression::escape(nombre)));
+        for (const QString& ruta : guiones.llamados(guion)) {
+            for (const QString& renglon : guiones.renglones(ruta)) {
+                if (const auto m = variable.match(renglon); m.hasMatch())
+                    return {true, m.captured(1)};
+            }
+        }
+    }
+    return {ex.traductor && ex.traductor->tieneMiembro(base, nombre), {}};
+}
+
+// Godot dice «Invalid assignment of property or key» lo mismo cuando el nombre no existe que
+// cuando existe y el valor es de otro tipo: en el segundo caso no hay que decir que no existe.
+bool explicarValorDeOtroTipo(const Explicador& ex, Guiones& guiones, Nivel nivel, ErrorExplicado* explicado) {
+    static const QRegularExpression asignacion(QStringLiteral(
+        R"(^Invalid assignment of property or key '([^']+)' with value of type '([^']+)' on a base object of )"
+        R"(type '([^'(]+?)(?: \(([^')]*\.gd)\))?'\.$)"));
+    const QRegularExpressionMatch m = asignacion.match(explicado->original);
+    if (!m.hasMatch())
+        return false;
+    const QString nombre = m.captured(1);
+    const QString base = m.captured(3);
+    const Miembro miembro = miembroDe(ex, guiones, base, m.captured(4), nombre);
+    if (!miembro.hay)
+        return false;
+    const int l = static_cast<int>(nivel);
+    explicado->id = QStringLiteral("valor_de_otro_tipo");
+    explicado->texto = ex.propio(miembro.tipo.isEmpty() ? QStringLiteral("valor_que_no_va") : explicado->id, nivel,
+                                 {{QStringLiteral("nombre"), ex.nombre(nombre)},
+                                  {QStringLiteral("base"), ex.base(base, l)},
+                                  {QStringLiteral("tipo"), ex.tipo(m.captured(2), l)},
+                                  {QStringLiteral("tipo2"), ex.tipo(miembro.tipo, l)}});
+    return true;
+}
+
 const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
     for (const Explicador::Entrada& entrada : ex.entradas) {
         if (entrada.id == id)
@@ -450,6 +500,8 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
             return explicado;
         }
     }
+    if (explicado.id == u"propiedad_no_existe_al_jugar" && explicarValorDeOtroTipo(ex, guiones, nivel, &explicado))
+        return explicado;
 
     Explicador::Agregados agregados;
     if (!entrada->siSeParece[0].isEmpty() && !nombreDicho.isEmpty() && !renglones.isEmpty()) {
@@ -530,6 +582,15 @@ bool Explicador::cargar(const QByteArray& json) {
     const QJsonObject tablaPropios = raiz.value(QLatin1String("propios")).toObject();
     for (auto it = tablaPropios.begin(); it != tablaPropios.end(); ++it)
         propios.insert(it.key(), leerPorNivel(it.value().toObject()));
+
+    campos.clear();
+    const QJsonObject tablaCampos = raiz.value(QLatin1String("campos")).toObject();
+    for (auto it = tablaCampos.begin(); it != tablaCampos.end(); ++it) {
+        const QJsonObject deTipo = it.value().toObject();
+        QHash<QString, QString>& destino = campos[it.key()];
+        for (auto campo = deTipo.begin(); campo != deTipo.end(); ++campo)
+            destino.insert(campo.key(), campo.value().toString());
+    }
 
     operaciones.clear();
     const QJsonObject tablaOperaciones = raiz.value(QLatin1String("operaciones")).toObject();

@@ -85,6 +85,8 @@ void ExplicadorPrueba::tablaIncluida() {
     QCOMPARE(e.otroTipo[0], QStringLiteral("un nodo"));
     QCOMPARE(e.otroTipo[1], QStringLiteral("algo del tipo «{clase}»"));
     QVERIFY(e.propios.contains(QStringLiteral("otro_guion_con_error")));
+    QCOMPARE(e.campos.value("Vector2").value("x"), QStringLiteral("float"));
+    QCOMPARE(e.campos.value("Color").value("a8"), QStringLiteral("int"));
     QVERIFY(e.entradas[e.entradas.size() - 19].renglonSiguiente);
     QVERIFY(e.sinExplicacion[0].startsWith(QStringLiteral("algo no anduvo")));
     QVERIFY(e.entradas[0].siEsDeGodot[1].startsWith(QStringLiteral("Este tipo de nodo")));
@@ -163,6 +165,7 @@ void ExplicadorPrueba::cargarDosVecesReemplaza() {
     QCOMPARE(ids(e), QStringList{"solo"});
     QVERIFY(e.ignorar.isEmpty());
     QVERIFY(e.tipos[0].isEmpty() && e.tipos[1].isEmpty());
+    QVERIFY(e.campos.isEmpty());
     QCOMPARE(e.operaciones, (QHash<QString, QString>{{"+", "juntar"}}));
     QCOMPARE(e.sinExplicacion, (Explicador::PorNivel{}));
     QCOMPARE(e.entradas.first().texto, (Explicador::PorNivel{"equis", ""}));

@@ -299,6 +299,21 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "          at: _ready (res://escenario.gd:9)"})
         << "escenario.gd:9 propiedad_no_existe_al_jugar" << "DOS NÚMEROS (X, Y) NO TIENE «Z»."
         << "Un Par (x, y) no tiene nada que se llame «z». Revisá cómo está escrito o si es el nodo correcto.";
+    // Godot lo dice con las mismas palabras que cuando «x» no existe.
+    QTest::newRow("valor_de_otro_tipo en un Par")
+        << unir({"SCRIPT ERROR: Invalid assignment of property or key 'x' with value of type 'String' on a base "
+                 "object of type 'Vector2'.",
+                 "          at: _ready (res://principal.gd:4)"})
+        << "principal.gd:4 valor_de_otro_tipo" << "EN «X» VA UN NÚMERO, PERO LE PUSISTE UN TEXTO."
+        << "Un Par (x, y) sí tiene «x», pero ahí va un número con coma y le estás dando un texto. Cambiá el valor "
+           "por uno de ese tipo.";
+    QTest::newRow("valor_de_otro_tipo en un color")
+        << unir({"SCRIPT ERROR: Invalid assignment of property or key 'r8' with value of type 'Nil' on a base "
+                 "object of type 'Color'.",
+                 "          at: _ready (res://principal.gd:6)"})
+        << "principal.gd:6 valor_de_otro_tipo" << "EN «R8» VA UN NÚMERO, PERO LE PUSISTE NADA."
+        << "Un color sí tiene «r8», pero ahí va un número entero y le estás dando nada (nulo). Cambiá el valor por "
+           "uno de ese tipo.";
     QTest::newRow("funcion_no_existe_al_jugar")
         << unir({"SCRIPT ERROR: Invalid call. Nonexistent function 'saltar' in base 'Node2D'.",
                  "          at: _input (res://escenario.gd:12)"})
@@ -700,6 +715,24 @@ void ExplicadorSalidaPrueba::conLosGuiones_data() {
         << enRefCounted << ":0 guion_en_otro_nodo"
         << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
            "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
+
+    const QString vidasEnTexto = unir({"SCRIPT ERROR: Invalid assignment of property or key 'vidas' with value of "
+                                       "type 'Array' on a base object of type 'Node2D (principal.gd)'.",
+                                       "          at: _ready (res://niveles/principal.gd:7)"});
+    QTest::newRow("valor_de_otro_tipo en una variable del guion")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\n@export var vidas: int = 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí va un número entero y le estás dando una lista. Cambiá el valor por "
+           "uno de ese tipo.";
+    QTest::newRow("valor_de_otro_tipo en una variable de tipo deducido")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\nvar vidas := 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí no se puede guardar una lista. Fijate qué tipo de valor va en «vidas» "
+           "y cambiá el valor.";
+    QTest::newRow("el guion no tiene la variable")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\nvar vida := 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 propiedad_no_existe_al_jugar"
+        << "Nodo2D no tiene nada que se llame «vidas». Revisá cómo está escrito o si es el nodo correcto.";
 }
 
 void ExplicadorSalidaPrueba::conLosGuiones() {
