@@ -443,6 +443,47 @@ bool explicarValorDeOtroTipo(const Explicador& ex, Guiones& guiones, Nivel nivel
     return true;
 }
 
+// Un aviso que manda otros datos que los que pide la función: se marca el renglón de la función.
+// Verdadero si el error es de esos.
+bool ubicarEnLaFuncionQueRecibe(Guiones& guiones, ErrorExplicado* explicado) {
+    static const QSet<QString> avisosConOtrosDatos = {QStringLiteral("aviso_no_manda_datos"),
+                                                      QStringLiteral("aviso_manda_mas_datos"),
+                                                      QStringLiteral("aviso_manda_menos_datos")};
+    if (!avisosConOtrosDatos.contains(explicado->id))
+        return false;
+    if (const Renglon funcion = funcionQueRecibe(guiones, explicado->original); funcion.linea > 0) {
+        explicado->archivo = funcion.guion;
+        explicado->linea = funcion.linea;
+    }
+    return true;
+}
+
+// El guion puesto en un nodo de otro tipo: se nombran el guion y el nodo y se marca su «basado_en».
+// Verdadero si ya quedó explicado del todo (un guion sin «basado_en»).
+bool explicarGuionEnOtroNodo(const Explicador& ex, Guiones& guiones, const QRegularExpressionMatch& coincidencia,
+                             Nivel nivel, ErrorExplicado* explicado, Explicador::Agregados* agregados) {
+    static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
+    const QString tipoNodo = grupo(coincidencia, QStringLiteral("tipo"));
+    const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")), tipoNodo);
+    if (puesto.guion.isEmpty())
+        return false;
+    explicado->archivo = puesto.guion;
+    if (puesto.sinBasado) {
+        explicado->id = QStringLiteral("guion_sin_basado_en");
+        explicado->texto = ex.propio(explicado->id, nivel,
+                                     {{QStringLiteral("guion"), sinExtension(puesto.guion)},
+                                      {QStringLiteral("nodo"), puesto.nodo},
+                                      {QStringLiteral("tipo"), ex.tipo(tipoNodo, static_cast<int>(nivel))},
+                                      {QStringLiteral("clase"), ex.nombre(tipoNodo)}});
+        explicado->linea = 1;  // el «basado_en» va arriba de todo
+        return true;
+    }
+    agregados->insert(QStringLiteral("nodo"), puesto.nodo);
+    agregados->insert(QStringLiteral("guion"), sinExtension(puesto.guion));
+    explicado->linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
+    return false;
+}
+
 const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
     for (const Explicador::Entrada& entrada : ex.entradas) {
         if (entrada.id == id)
@@ -475,16 +516,8 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
     if (!entrada)
         return explicado;
-    static const QSet<QString> avisosConOtrosDatos = {QStringLiteral("aviso_no_manda_datos"),
-                                                      QStringLiteral("aviso_manda_mas_datos"),
-                                                      QStringLiteral("aviso_manda_menos_datos")};
-    if (avisosConOtrosDatos.contains(explicado.id)) {
-        if (const Renglon funcion = funcionQueRecibe(guiones, explicado.original); funcion.linea > 0) {
-            explicado.archivo = funcion.guion;
-            explicado.linea = funcion.linea;
-        }
+    if (ubicarEnLaFuncionQueRecibe(guiones, &explicado))
         return explicado;
-    }
     if (entrada->renglonSiguiente)
         explicado.linea = renglonSiguiente(renglones, linea);
 
@@ -510,29 +543,9 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
             candidatos += ex.traductor->palabrasClave.keys();
         agregados.insert(QStringLiteral("parecido"), parecido(ex.nombre(nombreDicho), candidatos));
     }
-    if (explicado.id == u"guion_en_otro_nodo") {
-        static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
-        const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")),
-                                               grupo(coincidencia, QStringLiteral("tipo")));
-        if (puesto.sinBasado) {
-            const QString tipoNodo = grupo(coincidencia, QStringLiteral("tipo"));
-            explicado.id = QStringLiteral("guion_sin_basado_en");
-            explicado.texto = ex.propio(explicado.id, nivel,
-                                        {{QStringLiteral("guion"), sinExtension(puesto.guion)},
-                                         {QStringLiteral("nodo"), puesto.nodo},
-                                         {QStringLiteral("tipo"), ex.tipo(tipoNodo, static_cast<int>(nivel))},
-                                         {QStringLiteral("clase"), ex.nombre(tipoNodo)}});
-            explicado.archivo = puesto.guion;
-            explicado.linea = 1;  // el «basado_en» va arriba de todo
-            return explicado;
-        }
-        if (!puesto.guion.isEmpty()) {
-            agregados.insert(QStringLiteral("nodo"), puesto.nodo);
-            agregados.insert(QStringLiteral("guion"), sinExtension(puesto.guion));
-            explicado.archivo = puesto.guion;
-            explicado.linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
-        }
-    }
+    if (explicado.id == u"guion_en_otro_nodo" &&
+        explicarGuionEnOtroNodo(ex, guiones, coincidencia, nivel, &explicado, &agregados))
+        return explicado;
     if (!agregados.isEmpty())
         explicado.texto = ex.explicarMensaje(explicado.original, nivel, agregados).texto;
     return explicado;
