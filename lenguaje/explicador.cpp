@@ -165,9 +165,9 @@ public:
         return *it;
     }
 
-    QStringList escenas() const { return archivos(QStringLiteral("*.tscn")); }
+    QStringList escenas() { return archivos(QStringLiteral("*.tscn")); }
     // Los guiones que se llaman `nombre`: el motor a veces nombra un guion sin su carpeta.
-    QStringList llamados(const QString& nombre) const {
+    QStringList llamados(const QString& nombre) {
         if (nombre.contains(u'/'))
             return {nombre};
         QStringList rutas = archivos(QStringLiteral("*.gd"));
@@ -176,19 +176,25 @@ public:
     }
 
 private:
-    QStringList archivos(const QString& filtro) const {
-        if (!hay())
-            return {};
-        QStringList rutas;
-        QDirIterator it(carpeta, {filtro}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            rutas << QDir(carpeta).relativeFilePath(it.next());
-        rutas.sort();
-        return rutas;
+    // Un error que se repite en cada cuadro no recorre la carpeta cada vez.
+    QStringList archivos(const QString& filtro) {
+        auto it = listados.find(filtro);
+        if (it == listados.end()) {
+            QStringList rutas;
+            if (hay()) {
+                QDirIterator recorrido(carpeta, {filtro}, QDir::Files, QDirIterator::Subdirectories);
+                while (recorrido.hasNext())
+                    rutas << QDir(carpeta).relativeFilePath(recorrido.next());
+                rutas.sort();
+            }
+            it = listados.insert(filtro, rutas);
+        }
+        return *it;
     }
 
     QString carpeta;
     QHash<QString, QStringList> leidos;
+    QHash<QString, QStringList> listados;  // filtro → rutas
 };
 
 // Un texto entre comillas que no se cerró en el renglón: el motor lo sigue en los renglones de

@@ -715,6 +715,11 @@ void ExplicadorSalidaPrueba::conLosGuiones_data() {
         << enRefCounted << ":0 guion_en_otro_nodo"
         << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
            "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
+    // Sin poder leer el guion no se sabe si le falta el «basado_en»: no se dice.
+    QTest::newRow("guion que no se puede leer")
+        << QStringList{"escenario.tscn", escena} << enRefCounted << ":0 guion_en_otro_nodo"
+        << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
+           "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
 
     const QString vidasEnTexto = unir({"SCRIPT ERROR: Invalid assignment of property or key 'vidas' with value of "
                                        "type 'Array' on a base object of type 'Node2D (principal.gd)'.",
