@@ -411,15 +411,18 @@ Miembro miembroDe(const Explicador& ex, Guiones& guiones, const QString& base, c
     const auto deValor = ex.campos.constFind(base);
     if (deValor != ex.campos.constEnd())
         return {deValor->contains(nombre), deValor->value(nombre)};
-    if (!guion.isEmpty()) {
-        const QRegularExpression variable(
-            QStringLiteral(R"(^\s*(?:@\w+(?:\([^)]*\))?\s+)*(?:static\s+)?var\s+%1\b\s*(?::\s*(\w+))?)")
-                .arg(QRegularExpression::escape(nombre)));
-        for (const QString& ruta : guiones.llamados(guion)) {
-            for (const QString& renglon : guiones.renglones(ruta)) {
-                if (const auto m = variable.match(renglon); m.hasMatch())
-                    return {true, m.captured(1)};
-            }
+    static const QRegularExpression otroGuion(QStringLiteral(R"x(^extends\s+"res://([^"]+\.gd)")x"));
+    const QRegularExpression variable(
+        QStringLiteral(R"(^\s*(?:@\w+(?:\([^)]*\))?\s+)*(?:static\s+)?var\s+%1\b\s*(?::\s*(\w+))?)")
+            .arg(QRegularExpression::escape(nombre)));
+    // La variable puede estar en el guion en el que se basa este («basado_en "res://…"»).
+    QStringList pendientes = guion.isEmpty() ? QStringList() : guiones.llamados(guion);
+    for (int pasos = 0; pasos < 16 && !pendientes.isEmpty(); ++pasos) {
+        for (const QString& renglon : guiones.renglones(pendientes.takeFirst())) {
+            if (const auto m = variable.match(renglon); m.hasMatch())
+                return {true, m.captured(1)};
+            if (const auto m = otroGuion.match(renglon); m.hasMatch())
+                pendientes << m.captured(1);
         }
     }
     return {ex.traductor && ex.traductor->tieneMiembro(base, nombre), {}};

@@ -734,6 +734,12 @@ void ExplicadorSalidaPrueba::conLosGuiones_data() {
         << "niveles/principal.gd:7 valor_de_otro_tipo"
         << "Nodo2D sí tiene «vidas», pero ahí no se puede guardar una lista. Fijate qué tipo de valor va en «vidas» "
            "y cambiá el valor.";
+    QTest::newRow("valor_de_otro_tipo en una variable del guion en el que se basa")
+        << QStringList{"niveles/principal.gd", "extends \"res://comun/base.gd\"\n", "comun/base.gd",
+                       "extends Node2D\n\nvar vidas: int\n"}
+        << vidasEnTexto << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí va un número entero y le estás dando una lista. Cambiá el valor por "
+           "uno de ese tipo.";
     QTest::newRow("el guion no tiene la variable")
         << QStringList{"niveles/principal.gd", "extends Node2D\n\nvar vida := 3\n"} << vidasEnTexto
         << "niveles/principal.gd:7 propiedad_no_existe_al_jugar"
