@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ bool faltaDato(const QRegularExpressionMatch& coincidencia, const QString& texto
         {QStringLiteral("{nombre}"), QStringLiteral("nombre")}, {QStringLiteral("{base}"), QStringLiteral("base")},
         {QStringLiteral("{tipo}"), QStringLiteral("tipo")},     {QStringLiteral("{tipo2}"), QStringLiteral("tipo2")},
         {QStringLiteral("{n}"), QStringLiteral("n")},           {QStringLiteral("{m}"), QStringLiteral("m")},
-        {QStringLiteral("{archivo}"), QStringLiteral("archivo")}};
+        {QStringLiteral("{archivo}"), QStringLiteral("archivo")}, {QStringLiteral("{aviso}"), QStringLiteral("aviso")}};
     return std::any_of(std::begin(marcadores), std::end(marcadores), [&](const auto& marcador) {
         return texto.contains(marcador.first) && grupo(coincidencia, marcador.second).isEmpty();
     });
@@ -164,20 +165,36 @@ public:
         return *it;
     }
 
-    QStringList escenas() {
-        if (!hay())
-            return {};
-        QStringList rutas;
-        QDirIterator it(carpeta, {QStringLiteral("*.tscn")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            rutas << QDir(carpeta).relativeFilePath(it.next());
-        rutas.sort();
+    QStringList escenas() { return archivos(QStringLiteral("*.tscn")); }
+    // Los guiones que se llaman `nombre`: el motor a veces nombra un guion sin su carpeta.
+    QStringList llamados(const QString& nombre) {
+        if (nombre.contains(u'/'))
+            return {nombre};
+        QStringList rutas = archivos(QStringLiteral("*.gd"));
+        rutas.removeIf([&](const QString& ruta) { return ruta.section(u'/', -1) != nombre; });
         return rutas;
     }
 
 private:
+    // Un error que se repite en cada cuadro no recorre la carpeta cada vez.
+    QStringList archivos(const QString& filtro) {
+        auto it = listados.find(filtro);
+        if (it == listados.end()) {
+            QStringList rutas;
+            if (hay()) {
+                QDirIterator recorrido(carpeta, {filtro}, QDir::Files, QDirIterator::Subdirectories);
+                while (recorrido.hasNext())
+                    rutas << QDir(carpeta).relativeFilePath(recorrido.next());
+                rutas.sort();
+            }
+            it = listados.insert(filtro, rutas);
+        }
+        return *it;
+    }
+
     QString carpeta;
     QHash<QString, QStringList> leidos;
+    QHash<QString, QStringList> listados;  // filtro → rutas
 };
 
 // Un texto entre comillas que no se cerró en el renglón: el motor lo sigue en los renglones de
@@ -258,7 +275,25 @@ QString parecido(const QString& nombre, const QStringList& candidatos) {
 struct GuionPuesto {
     QString guion;  // ruta del .gd
     QString nodo;
+    bool sinBasado = false;  // el guion no dice en qué se basa
 };
+
+// Cómo se ve desde un guion la clase en la que se basa: `nativo` si su «extends» la nombra. Un
+// guion sin «extends» el motor lo toma como RefCounted, que no va en ningún nodo.
+enum class Basado { Nativo, SinBasado, Otro };
+
+Basado basadoEn(const QStringList& renglones, const QString& nativo) {
+    static const QRegularExpression basado(QStringLiteral(R"(^extends\b\s*(\w*))"));
+    bool alguno = false;
+    for (const QString& renglon : renglones) {
+        const auto b = basado.match(renglon);
+        if (b.hasMatch() && b.captured(1) == nativo)
+            return Basado::Nativo;
+        alguno = alguno || b.hasMatch();
+    }
+    const bool leido = !renglones.isEmpty();
+    return leido && !alguno && nativo == u"RefCounted" ? Basado::SinBasado : Basado::Otro;
+}
 
 // El guion basado en `nativo` que una escena puso en un nodo de tipo `tipoNodo`.
 GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& tipoNodo) {
@@ -266,7 +301,6 @@ GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& 
         R"x(^\[ext_resource\b(?=[^\]]*\btype="Script")(?=[^\]]*\bpath="res://([^"]+\.gd)")[^\]]*\bid="([^"]+)")x"));
     static const QRegularExpression nodo(QStringLiteral(R"x(^\[node name="([^"]+)"(?: type="([^"]+)")?)x"));
     static const QRegularExpression guion(QStringLiteral(R"x(^script = ExtResource\("([^"]+)"\))x"));
-    static const QRegularExpression basado(QStringLiteral(R"(^extends\s+(\w+))"));
     for (const QString& escena : guiones.escenas()) {
         QHash<QString, QString> rutas;
         QString nombre;
@@ -279,11 +313,9 @@ GuionPuesto guionEnNodo(Guiones& guiones, const QString& nativo, const QString& 
                 tipo = n.captured(2);
             } else if (const auto g = guion.match(renglon); g.hasMatch() && tipo == tipoNodo) {
                 const QString ruta = rutas.value(g.captured(1));
-                for (const QString& deGuion : guiones.renglones(ruta)) {
-                    const auto b = basado.match(deGuion);
-                    if (b.hasMatch() && b.captured(1) == nativo)
-                        return {ruta, nombre};
-                }
+                const Basado basado = basadoEn(guiones.renglones(ruta), nativo);
+                if (basado != Basado::Otro)
+                    return {ruta, nombre, basado == Basado::SinBasado};
             }
         }
     }
@@ -346,6 +378,121 @@ QString guionRotoQueDeclara(const QString& nombre, const QString& archivo, const
     return {};
 }
 
+struct Renglon {
+    QString guion;
+    int linea = 0;
+};
+
+// El renglón de la función que recibe un aviso: «'Node2D(principal.gd)::_al_reloj'» en el mensaje.
+// Si el aviso no manda los datos que pide la función, el problema está ahí y no donde se avisó.
+Renglon funcionQueRecibe(Guiones& guiones, const QString& mensaje) {
+    static const QRegularExpression receptor(QStringLiteral(R"(to callable: '[^'(]*\(([^')]+\.gd)\)::(\w+)')"));
+    const QRegularExpressionMatch m = receptor.match(mensaje);
+    if (!m.hasMatch())
+        return {};
+    const QRegularExpression declara(
+        QStringLiteral(R"(^\s*(?:static\s+)?func\s+%1\b)").arg(QRegularExpression::escape(m.captured(2))));
+    for (const QString& guion : guiones.llamados(m.captured(1))) {
+        if (const int linea = renglonDe(guiones.renglones(guion), declara); linea > 0)
+            return {guion, linea};
+    }
+    return {};
+}
+
+struct Miembro {
+    bool hay = false;
+    QString tipo;  // el tipo del motor que guarda; vacío si no se sabe
+};
+
+// Si `base` tiene `nombre`, según los campos de los tipos de valor («x» de un Par), las variables
+// del guion (`guion`, como lo nombra el motor) y los miembros de las clases del motor.
+Miembro miembroDe(const Explicador& ex, Guiones& guiones, const QString& base, const QString& guion,
+                  const QString& nombre) {
+    const auto deValor = ex.campos.constFind(base);
+    if (deValor != ex.campos.constEnd())
+        return {deValor->contains(nombre), deValor->value(nombre)};
+    static const QRegularExpression otroGuion(QStringLiteral(R"x(^extends\s+"res://([^"]+\.gd)")x"));
+    const QRegularExpression variable(
+        QStringLiteral(R"(^\s*(?:@\w+(?:\([^)]*\))?\s+)*(?:static\s+)?var\s+%1\b\s*(?::\s*(\w+))?)")
+            .arg(QRegularExpression::escape(nombre)));
+    // La variable puede estar en el guion en el que se basa este («basado_en "res://…"»).
+    QStringList pendientes = guion.isEmpty() ? QStringList() : guiones.llamados(guion);
+    for (int pasos = 0; pasos < 16 && !pendientes.isEmpty(); ++pasos) {
+        for (const QString& renglon : guiones.renglones(pendientes.takeFirst())) {
+            if (const auto m = variable.match(renglon); m.hasMatch())
+                return {true, m.captured(1)};
+            if (const auto m = otroGuion.match(renglon); m.hasMatch())
+                pendientes << m.captured(1);
+        }
+    }
+    return {ex.traductor && ex.traductor->tieneMiembro(base, nombre), {}};
+}
+
+// Godot dice «Invalid assignment of property or key» lo mismo cuando el nombre no existe que
+// cuando existe y el valor es de otro tipo: en el segundo caso no hay que decir que no existe.
+bool explicarValorDeOtroTipo(const Explicador& ex, Guiones& guiones, Nivel nivel, ErrorExplicado* explicado) {
+    static const QRegularExpression asignacion(QStringLiteral(
+        R"(^Invalid assignment of property or key '([^']+)' with value of type '([^']+)' on a base object of )"
+        R"(type '([^'(]+?)(?: \(([^')]*\.gd)\))?'\.$)"));
+    const QRegularExpressionMatch m = asignacion.match(explicado->original);
+    if (!m.hasMatch())
+        return false;
+    const QString nombre = m.captured(1);
+    const QString base = m.captured(3);
+    const Miembro miembro = miembroDe(ex, guiones, base, m.captured(4), nombre);
+    if (!miembro.hay)
+        return false;
+    const int l = static_cast<int>(nivel);
+    explicado->id = QStringLiteral("valor_de_otro_tipo");
+    explicado->texto = ex.propio(miembro.tipo.isEmpty() ? QStringLiteral("valor_que_no_va") : explicado->id, nivel,
+                                 {{QStringLiteral("nombre"), ex.nombre(nombre)},
+                                  {QStringLiteral("base"), ex.base(base, l)},
+                                  {QStringLiteral("tipo"), ex.tipo(m.captured(2), l)},
+                                  {QStringLiteral("tipo2"), ex.tipo(miembro.tipo, l)}});
+    return true;
+}
+
+// Un aviso que manda otros datos que los que pide la función: se marca el renglón de la función.
+// Verdadero si el error es de esos.
+bool ubicarEnLaFuncionQueRecibe(Guiones& guiones, ErrorExplicado* explicado) {
+    static const QSet<QString> avisosConOtrosDatos = {QStringLiteral("aviso_no_manda_datos"),
+                                                      QStringLiteral("aviso_manda_mas_datos"),
+                                                      QStringLiteral("aviso_manda_menos_datos")};
+    if (!avisosConOtrosDatos.contains(explicado->id))
+        return false;
+    if (const Renglon funcion = funcionQueRecibe(guiones, explicado->original); funcion.linea > 0) {
+        explicado->archivo = funcion.guion;
+        explicado->linea = funcion.linea;
+    }
+    return true;
+}
+
+// El guion puesto en un nodo de otro tipo: se nombran el guion y el nodo y se marca su «basado_en».
+// Verdadero si ya quedó explicado del todo (un guion sin «basado_en»).
+bool explicarGuionEnOtroNodo(const Explicador& ex, Guiones& guiones, const QRegularExpressionMatch& coincidencia,
+                             Nivel nivel, ErrorExplicado* explicado, Explicador::Agregados* agregados) {
+    static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
+    const QString tipoNodo = grupo(coincidencia, QStringLiteral("tipo"));
+    const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")), tipoNodo);
+    if (puesto.guion.isEmpty())
+        return false;
+    explicado->archivo = puesto.guion;
+    if (puesto.sinBasado) {
+        explicado->id = QStringLiteral("guion_sin_basado_en");
+        explicado->texto = ex.propio(explicado->id, nivel,
+                                     {{QStringLiteral("guion"), sinExtension(puesto.guion)},
+                                      {QStringLiteral("nodo"), puesto.nodo},
+                                      {QStringLiteral("tipo"), ex.tipo(tipoNodo, static_cast<int>(nivel))},
+                                      {QStringLiteral("clase"), ex.nombre(tipoNodo)}});
+        explicado->linea = 1;  // el «basado_en» va arriba de todo
+        return true;
+    }
+    agregados->insert(QStringLiteral("nodo"), puesto.nodo);
+    agregados->insert(QStringLiteral("guion"), sinExtension(puesto.guion));
+    explicado->linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
+    return false;
+}
+
 const Explicador::Entrada* entradaDe(const Explicador& ex, const QString& id) {
     for (const Explicador::Entrada& entrada : ex.entradas) {
         if (entrada.id == id)
@@ -378,6 +525,8 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
     const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
     if (!entrada)
         return explicado;
+    if (ubicarEnLaFuncionQueRecibe(guiones, &explicado))
+        return explicado;
     if (entrada->renglonSiguiente)
         explicado.linea = renglonSiguiente(renglones, linea);
 
@@ -393,6 +542,8 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
             return explicado;
         }
     }
+    if (explicado.id == u"propiedad_no_existe_al_jugar" && explicarValorDeOtroTipo(ex, guiones, nivel, &explicado))
+        return explicado;
 
     Explicador::Agregados agregados;
     if (!entrada->siSeParece[0].isEmpty() && !nombreDicho.isEmpty() && !renglones.isEmpty()) {
@@ -401,20 +552,20 @@ ErrorExplicado explicarCrudo(const Explicador& ex, const QString& mensaje, const
             candidatos += ex.traductor->palabrasClave.keys();
         agregados.insert(QStringLiteral("parecido"), parecido(ex.nombre(nombreDicho), candidatos));
     }
-    if (explicado.id == u"guion_en_otro_nodo") {
-        static const QRegularExpression basado(QStringLiteral(R"(^extends\b)"));
-        const GuionPuesto puesto = guionEnNodo(guiones, grupo(coincidencia, QStringLiteral("tipo2")),
-                                               grupo(coincidencia, QStringLiteral("tipo")));
-        if (!puesto.guion.isEmpty()) {
-            agregados.insert(QStringLiteral("nodo"), puesto.nodo);
-            agregados.insert(QStringLiteral("guion"), sinExtension(puesto.guion));
-            explicado.archivo = puesto.guion;
-            explicado.linea = qMax(1, renglonDe(guiones.renglones(puesto.guion), basado));
-        }
-    }
+    if (explicado.id == u"guion_en_otro_nodo" &&
+        explicarGuionEnOtroNodo(ex, guiones, coincidencia, nivel, &explicado, &agregados))
+        return explicado;
     if (!agregados.isEmpty())
         explicado.texto = ex.explicarMensaje(explicado.original, nivel, agregados).texto;
     return explicado;
+}
+
+// El archivo que un error dice que no está, o vacío si el error es de otra cosa.
+QString archivoQueFalta(const Explicador& ex, const ErrorExplicado& explicado) {
+    if (explicado.id != u"archivo_no_encontrado")
+        return {};
+    const Explicador::Entrada* entrada = entradaDe(ex, explicado.id);
+    return entrada ? grupo(entrada->patron.match(explicado.original), QStringLiteral("archivo")) : QString();
 }
 
 }  // namespace
@@ -453,6 +604,15 @@ bool Explicador::cargar(const QByteArray& json) {
     const QJsonObject tablaPropios = raiz.value(QLatin1String("propios")).toObject();
     for (auto it = tablaPropios.begin(); it != tablaPropios.end(); ++it)
         propios.insert(it.key(), leerPorNivel(it.value().toObject()));
+
+    campos.clear();
+    const QJsonObject tablaCampos = raiz.value(QLatin1String("campos")).toObject();
+    for (auto it = tablaCampos.begin(); it != tablaCampos.end(); ++it) {
+        const QJsonObject deTipo = it.value().toObject();
+        QHash<QString, QString>& destino = campos[it.key()];
+        for (auto campo = deTipo.begin(); campo != deTipo.end(); ++campo)
+            destino.insert(campo.key(), campo.value().toString());
+    }
 
     operaciones.clear();
     const QJsonObject tablaOperaciones = raiz.value(QLatin1String("operaciones")).toObject();
@@ -498,9 +658,19 @@ QList<ErrorExplicado> Explicador::explicar(const QString& salida, Nivel nivel, c
     Guiones guiones(carpeta);
     QList<ErrorExplicado> resultado;
     QHash<QString, qsizetype> posiciones;
+    QSet<QString> faltantes;  // archivos que ya se dijo que no están
     for (const ErrorCrudo& crudo : std::as_const(crudos)) {
         ErrorExplicado explicado =
             explicarCrudo(*this, crudo.mensaje, crudo.archivo, crudo.linea, nivel, rotos, guiones);
+        // Una escena que nombra una imagen que no está la cuenta dos veces: el archivo que no se
+        // encontró y el renglón de la escena que lo pide. Es una sola causa.
+        const QString falta = archivoQueFalta(*this, explicado);
+        if (!falta.isEmpty()) {
+            const bool dicho = faltantes.contains(falta);
+            faltantes.insert(falta);
+            if (dicho && explicado.linea < 1)
+                continue;
+        }
         const QString clave = explicado.archivo + u':' + QString::number(explicado.linea);
         const auto previo = posiciones.constFind(clave);
         if (explicado.linea >= 1 && previo != posiciones.constEnd()) {
@@ -593,6 +763,7 @@ ErrorExplicado Explicador::explicarMensaje(const QString& mensaje, Nivel nivel, 
         texto.replace(QLatin1String("{m}"), grupo(coincidencia, QStringLiteral("m")));
         texto.replace(QLatin1String("{archivo}"),
                       grupo(coincidencia, QStringLiteral("archivo")).remove(QLatin1String("res://")));
+        texto.replace(QLatin1String("{aviso}"), nombre(grupo(coincidencia, QStringLiteral("aviso"))));
         for (auto it = agregados.cbegin(); it != agregados.cend(); ++it)
             texto.replace(u'{' + it.key() + u'}', it.value());
         texto.replace(unoSolo, QStringLiteral("1 \\1"));

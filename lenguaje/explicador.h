@@ -65,6 +65,7 @@ public:
     QHash<QString, QString> operaciones;
     PorNivel sinExplicacion;
     QHash<QString, PorNivel> propios;  // explicaciones de lo que el motor no dice, por id
+    QHash<QString, QHash<QString, QString>> campos;  // tipo de valor → (campo → el tipo que guarda)
     const Traductor* traductor = nullptr;  // no es nuestro; puede faltar
 
     bool cargar(const QByteArray& json);

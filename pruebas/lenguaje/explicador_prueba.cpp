@@ -63,7 +63,8 @@ void ExplicadorPrueba::tablaIncluida() {
     QVERIFY(e.cargarIncluida());
     const QStringList esperados = {
         "nombre_no_existe", "funcion_no_existe", "miembro_no_existe", "tipo_en_variable", "tipo_en_asignacion",
-        "tipo_en_argumento", "sobran_datos", "faltan_datos", "operacion_imposible", "operacion_imposible_al_jugar",
+        "tipo_en_argumento", "sobran_datos", "faltan_datos", "aviso_no_manda_datos", "aviso_manda_mas_datos",
+        "aviso_manda_menos_datos", "operacion_imposible", "operacion_imposible_al_jugar",
         "nombre_repetido", "bloque_vacio", "texto_sin_cerrar", "no_siempre_entrega", "no_debe_entregar",
         "tipo_de_nodo_no_existe", "tipo_no_existe", "constante", "solo_lectura", "tipo_no_se_sabe",
         "conversion_imposible", "nulo_propiedad", "nulo_funcion", "clave_no_existe", "propiedad_no_existe_al_jugar",
@@ -84,6 +85,8 @@ void ExplicadorPrueba::tablaIncluida() {
     QCOMPARE(e.otroTipo[0], QStringLiteral("un nodo"));
     QCOMPARE(e.otroTipo[1], QStringLiteral("algo del tipo «{clase}»"));
     QVERIFY(e.propios.contains(QStringLiteral("otro_guion_con_error")));
+    QCOMPARE(e.campos.value("Vector2").value("x"), QStringLiteral("float"));
+    QCOMPARE(e.campos.value("Color").value("a8"), QStringLiteral("int"));
     QVERIFY(e.entradas[e.entradas.size() - 19].renglonSiguiente);
     QVERIFY(e.sinExplicacion[0].startsWith(QStringLiteral("algo no anduvo")));
     QVERIFY(e.entradas[0].siEsDeGodot[1].startsWith(QStringLiteral("Este tipo de nodo")));
@@ -104,7 +107,7 @@ void ExplicadorPrueba::cargaFallidaNoToca() {
     Explicador e;
     QVERIFY(e.cargarIncluida());
     QVERIFY(!e.cargar(json));
-    QCOMPARE(e.entradas.size(), 50);
+    QCOMPARE(e.entradas.size(), 53);
     QCOMPARE(e.ignorar.size(), 6);
     QCOMPARE(e.tipos[1].size(), 15);
     QCOMPARE(e.operaciones.size(), 14);
@@ -162,6 +165,7 @@ void ExplicadorPrueba::cargarDosVecesReemplaza() {
     QCOMPARE(ids(e), QStringList{"solo"});
     QVERIFY(e.ignorar.isEmpty());
     QVERIFY(e.tipos[0].isEmpty() && e.tipos[1].isEmpty());
+    QVERIFY(e.campos.isEmpty());
     QCOMPARE(e.operaciones, (QHash<QString, QString>{{"+", "juntar"}}));
     QCOMPARE(e.sinExplicacion, (Explicador::PorNivel{}));
     QCOMPARE(e.entradas.first().texto, (Explicador::PorNivel{"equis", ""}));

@@ -3,6 +3,7 @@
 #include "comun/prueba.h"
 #include "traductor_chico.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using quimbal::ErrorExplicado;
@@ -57,6 +58,8 @@ private slots:
     void conLaTablaDelTraductor();
     void consolaDeGodot_data();
     void consolaDeGodot();
+    void conLosGuiones_data();
+    void conLosGuiones();
 };
 
 // Salida real de Godot 4.6 para cada entrada de la tabla, con su explicación en los dos niveles.
@@ -134,6 +137,40 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "          at: GDScript::reload (res://torreta.gd:11)"})
         << "torreta.gd:11 faltan_datos" << "A «MIRAR_HACIA» LE FALTAN COSAS: LLEVA 1 Y LE PUSISTE 0."
         << "«mirar_hacia» necesita al menos 1 dato y le pasaste 0. Completá los que faltan.";
+    QTest::newRow("aviso_no_manda_datos")
+        << unir({"ERROR: Error calling from signal 'timeout' to callable: 'Node2D(principal.gd)::_al_reloj': Method "
+                 "expected 1 argument(s), but called with 0.",
+                 "   at: emit_signalp (core/object/object.cpp:1435)"})
+        << ":0 aviso_no_manda_datos"
+        << "EL AVISO «TIMEOUT» NO LE MANDA NADA A «_AL_RELOJ». DEJÁ VACÍOS SUS PARÉNTESIS: «FUNCION _AL_RELOJ():»."
+        << "La función «_al_reloj» pide 1 dato, pero el aviso «timeout» no le manda ninguno. Dejá vacíos sus "
+           "paréntesis, así: «funcion _al_reloj():».";
+    QTest::newRow("aviso_manda_mas_datos")
+        << unir({"ERROR: Error calling from signal 'golpe' to callable: 'Node2D(principal.gd)::_al_golpe': Method "
+                 "expected 1 argument(s), but called with 2.",
+                 "   at: emit_signalp (core/object/object.cpp:1435)", "   GDScript backtrace (most recent call first):",
+                 "       [0] _ready (res://principal.gd:6)"})
+        << "principal.gd:6 aviso_manda_mas_datos"
+        << "EL AVISO «GOLPE» LE MANDA 2 COSAS A «_AL_GOLPE», PERO LA FUNCIÓN RECIBE 1."
+        << "El aviso «golpe» le manda 2 datos a «_al_golpe», pero la función recibe 1. Escribí entre sus paréntesis "
+           "un nombre por cada dato que manda el aviso, separados por comas.";
+    QTest::newRow("aviso_manda_mas_datos, la función no recibe ninguno")
+        << unir({"ERROR: Error calling from signal 'body_entered' to callable: 'Area2D(moneda.gd)::_al_tocar': "
+                 "Method expected 0 argument(s), but called with 1.",
+                 "   at: emit_signalp (core/object/object.cpp:1310)"})
+        << ":0 aviso_manda_mas_datos"
+        << "EL AVISO «BODY_ENTERED» LE MANDA 1 COSA A «_AL_TOCAR», PERO LA FUNCIÓN NO RECIBE NADA. PONÉ UN NOMBRE "
+           "ENTRE SUS PARÉNTESIS POR CADA COSA."
+        << "El aviso «body_entered» le manda 1 dato a «_al_tocar», pero la función no recibe ninguno. Escribí "
+           "entre sus paréntesis un nombre por cada dato que manda el aviso, separados por comas.";
+    QTest::newRow("aviso_manda_menos_datos")
+        << unir({"ERROR: Error calling from signal 'vidas_cambiaron' to callable: 'CanvasLayer(hud.gd)::"
+                 "_al_cambiar_vidas': Method expected 2 argument(s), but called with 1.",
+                 "   at: emit_signalp (core/object/object.cpp:1310)"})
+        << ":0 aviso_manda_menos_datos"
+        << "EL AVISO «VIDAS_CAMBIARON» LE MANDA 1 COSA A «_AL_CAMBIAR_VIDAS», PERO LA FUNCIÓN PIDE 2."
+        << "La función «_al_cambiar_vidas» pide 2 datos, pero el aviso «vidas_cambiaron» le manda 1. Dejale entre "
+           "los paréntesis un nombre por cada dato que manda el aviso, ni uno más.";
     QTest::newRow("operacion_imposible")
         << unir({"SCRIPT ERROR: Parse Error: Invalid operands to operator *, Vector2 and bool.",
                  "          at: GDScript::reload (res://jugador.gd:30)"})
@@ -262,6 +299,21 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "          at: _ready (res://escenario.gd:9)"})
         << "escenario.gd:9 propiedad_no_existe_al_jugar" << "DOS NÚMEROS (X, Y) NO TIENE «Z»."
         << "Un Par (x, y) no tiene nada que se llame «z». Revisá cómo está escrito o si es el nodo correcto.";
+    // Godot lo dice con las mismas palabras que cuando «x» no existe.
+    QTest::newRow("valor_de_otro_tipo en un Par")
+        << unir({"SCRIPT ERROR: Invalid assignment of property or key 'x' with value of type 'String' on a base "
+                 "object of type 'Vector2'.",
+                 "          at: _ready (res://principal.gd:4)"})
+        << "principal.gd:4 valor_de_otro_tipo" << "EN «X» VA UN NÚMERO, PERO LE PUSISTE UN TEXTO."
+        << "Un Par (x, y) sí tiene «x», pero ahí va un número con coma y le estás dando un texto. Cambiá el valor "
+           "por uno de ese tipo.";
+    QTest::newRow("valor_de_otro_tipo en un color")
+        << unir({"SCRIPT ERROR: Invalid assignment of property or key 'r8' with value of type 'Nil' on a base "
+                 "object of type 'Color'.",
+                 "          at: _ready (res://principal.gd:6)"})
+        << "principal.gd:6 valor_de_otro_tipo" << "EN «R8» VA UN NÚMERO, PERO LE PUSISTE NADA."
+        << "Un color sí tiene «r8», pero ahí va un número entero y le estás dando nada (nulo). Cambiá el valor por "
+           "uno de ese tipo.";
     QTest::newRow("funcion_no_existe_al_jugar")
         << unir({"SCRIPT ERROR: Invalid call. Nonexistent function 'saltar' in base 'Node2D'.",
                  "          at: _input (res://escenario.gd:12)"})
@@ -317,6 +369,12 @@ void ExplicadorSalidaPrueba::cadaEntrada_data() {
                  "       [0] _ready (res://sonidos.gd:10)"})
         << "sonidos.gd:10 archivo_no_encontrado" << "NO ENCUENTRO EL ARCHIVO «SONIDOS/X.WAV»."
         << "No se encontró el archivo «sonidos/x.wav». Revisá que exista y que el nombre esté bien escrito.";
+    QTest::newRow("archivo_no_encontrado, pedido por una escena")
+        << unir({"ERROR: res://escenario.tscn:10 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://imagenes/estrella.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)"})
+        << ":0 archivo_no_encontrado" << "NO ENCUENTRO EL ARCHIVO «IMAGENES/ESTRELLA.SVG»."
+        << "No se encontró el archivo «imagenes/estrella.svg». Revisá que exista y que el nombre esté bien escrito.";
     QTest::newRow("se_llama_sin_parar")
         << unir({"SCRIPT ERROR: Stack overflow (stack size: 1024). Check for infinite recursion in your script.",
                  "          at: contar (res://contador.gd:3)",
@@ -428,6 +486,22 @@ void ExplicadorSalidaPrueba::salidaDelMotor_data() {
     QTest::newRow("dos sin ubicación quedan separados")
         << unir({"ERROR: Division by zero error in operator '/'.", "ERROR: Division by zero error in operator '/'."})
         << QStringList{":0 dividir_por_cero", ":0 dividir_por_cero"};
+    QTest::newRow("un archivo que falta se dice una vez")
+        << unir({"ERROR: Resource file not found: res://estrella.svg (expected type: Texture2D)",
+                 "   at: _load (core/io/resource_loader.cpp:351)",
+                 "ERROR: res://escenario.tscn:10 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://estrella.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)",
+                 "ERROR: res://escenario.tscn:12 - Parse Error: [ext_resource] referenced non-existent resource at: "
+                 "res://nube.svg.",
+                 "   at: _printerr (scene/resources/resource_format_text.cpp:40)"})
+        << QStringList{":0 archivo_no_encontrado", ":0 archivo_no_encontrado"};
+    QTest::newRow("un archivo que falta en dos renglones se marca en los dos")
+        << unir({"ERROR: Resource file not found: res://salto.wav (expected type: unknown)",
+                 "   GDScript backtrace (most recent call first):", "       [0] _ready (res://sonidos.gd:4)",
+                 "ERROR: Resource file not found: res://salto.wav (expected type: unknown)",
+                 "   GDScript backtrace (most recent call first):", "       [0] _ready (res://sonidos.gd:7)"})
+        << QStringList{"sonidos.gd:4 archivo_no_encontrado", "sonidos.gd:7 archivo_no_encontrado"};
     QTest::newRow("misma línea, gana el primero explicado")
         << unir({"SCRIPT ERROR: Parse Error: Unterminated string.", "   at: GDScript::reload (res://cartel.gd:3)",
                  "SCRIPT ERROR: Parse Error: Expected end of statement after expression.",
@@ -570,10 +644,12 @@ void ExplicadorSalidaPrueba::consolaDeGodot_data() {
                        "escenario.gd:26 propiedad_no_existe_al_jugar",
                        "escenario.gd:28 funcion_no_existe_al_jugar", "contador.gd:3 se_llama_sin_parar",
                        "contador.gd:12 dividir_por_cero",   "contador.gd:15 dividir_por_cero"};
-    // Una señal que emite el motor no deja traza del guion: el error queda sin línea.
+    // Una señal que emite el motor no deja traza del guion: sin la carpeta del juego el error queda
+    // sin línea, o en la del guion que avisó.
     QTest::newRow("señales") << "juego_senales.txt"
-        << QStringList{":0 sobran_datos", ":0 funcion_no_existe_al_jugar", "jugador.gd:50 faltan_datos",
-                       "jugador.gd:55 tipo_en_argumento", ":0 faltan_datos"};
+        << QStringList{":0 aviso_manda_mas_datos", ":0 funcion_no_existe_al_jugar",
+                       "jugador.gd:50 aviso_manda_menos_datos", "jugador.gd:55 tipo_en_argumento",
+                       ":0 aviso_no_manda_datos"};
     QTest::newRow("recursos que faltan") << "juego_recursos.txt"
         << QStringList{"sonidos.gd:6 archivo_no_encontrado", "fondo.gd:9 archivo_no_encontrado",
                        "datos.gd:3 archivo_no_encontrado", "escenario.gd:4 nodo_no_encontrado"};
@@ -595,6 +671,93 @@ void ExplicadorSalidaPrueba::consolaDeGodot() {
                      qPrintable(e.original + QStringLiteral(" → ") + texto));
         }
     }
+}
+
+// Con la carpeta del juego se ubica y se dice lo que el mensaje del motor no trae. `archivos` va de a
+// pares: ruta dentro de la carpeta y texto.
+void ExplicadorSalidaPrueba::conLosGuiones_data() {
+    QTest::addColumn<QStringList>("archivos");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("ubicacion");
+    QTest::addColumn<QString>("texto");
+
+    const QString avisoDeMas = unir({"ERROR: Error calling from signal 'body_entered' to callable: "
+                                     "'Area2D(jugador.gd)::_al_tocar': Method expected 0 argument(s), but called with 1.",
+                                     "   at: emit_signalp (core/object/object.cpp:1435)",
+                                     "   GDScript backtrace (most recent call first):",
+                                     "       [0] _ready (res://escenario.gd:4)"});
+    const QString textoDeMas = QStringLiteral(
+        "El aviso «body_entered» le manda 1 dato a «_al_tocar», pero la función no recibe ninguno. Escribí entre sus "
+        "paréntesis un nombre por cada dato que manda el aviso, separados por comas.");
+    // El motor nombra el guion sin su carpeta.
+    QTest::newRow("aviso: la función, en un guion de una carpeta")
+        << QStringList{"otros/jugador.gd", "extends Node2D\n", "niveles/jugador.gd",
+                       "extends Area2D\n\n\nfunc _al_tocar():\n\tpass\n"}
+        << avisoDeMas << "niveles/jugador.gd:4 aviso_manda_mas_datos" << textoDeMas;
+    QTest::newRow("aviso: sin la función queda donde se avisó")
+        << QStringList{"jugador.gd", "extends Area2D\n"} << avisoDeMas << "escenario.gd:4 aviso_manda_mas_datos"
+        << textoDeMas;
+
+    const QString escena = QStringLiteral(
+        "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://principal.gd\" id=\"1\"]\n\n"
+        "[node name=\"Principal\" type=\"Node2D\"]\nscript = ExtResource(\"1\")\n");
+    const QString enRefCounted = unir({"ERROR: Script inherits from native type 'RefCounted', so it can't be "
+                                       "assigned to an object of type 'Node2D'.",
+                                       "   at: instance_create (modules/gdscript/gdscript.cpp:415)"});
+    QTest::newRow("guion sin basado_en")
+        << QStringList{"escenario.tscn", escena, "principal.gd", "# Mi juego.\n\nfunc _ready():\n\tprint(1)\n"}
+        << enRefCounted << "principal.gd:1 guion_sin_basado_en"
+        << "El código «principal» no tiene «basado_en», así que Godot no sabe para qué tipo de nodo es. Está puesto "
+           "en «Principal», que es algo del tipo «Nodo2D»: escribí arriba de todo «basado_en Nodo2D».";
+    // Basado en otro guion: su «basado_en» está en el otro, y este sí tiene el suyo.
+    QTest::newRow("guion basado en otro guion")
+        << QStringList{"escenario.tscn", escena, "principal.gd", "extends \"res://base.gd\"\n", "base.gd", "\n"}
+        << enRefCounted << ":0 guion_en_otro_nodo"
+        << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
+           "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
+    // Sin poder leer el guion no se sabe si le falta el «basado_en»: no se dice.
+    QTest::newRow("guion que no se puede leer")
+        << QStringList{"escenario.tscn", escena} << enRefCounted << ":0 guion_en_otro_nodo"
+        << "Un código hecho para algo del tipo «RefCounted» (mirá su «basado_en») está puesto en un nodo que es "
+           "algo del tipo «Nodo2D». Cambiá el «basado_en» del código, o ponelo en un nodo del tipo que dice.";
+
+    const QString vidasEnTexto = unir({"SCRIPT ERROR: Invalid assignment of property or key 'vidas' with value of "
+                                       "type 'Array' on a base object of type 'Node2D (principal.gd)'.",
+                                       "          at: _ready (res://niveles/principal.gd:7)"});
+    QTest::newRow("valor_de_otro_tipo en una variable del guion")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\n@export var vidas: int = 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí va un número entero y le estás dando una lista. Cambiá el valor por "
+           "uno de ese tipo.";
+    QTest::newRow("valor_de_otro_tipo en una variable de tipo deducido")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\nvar vidas := 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí no se puede guardar una lista. Fijate qué tipo de valor va en «vidas» "
+           "y cambiá el valor.";
+    QTest::newRow("valor_de_otro_tipo en una variable del guion en el que se basa")
+        << QStringList{"niveles/principal.gd", "extends \"res://comun/base.gd\"\n", "comun/base.gd",
+                       "extends Node2D\n\nvar vidas: int\n"}
+        << vidasEnTexto << "niveles/principal.gd:7 valor_de_otro_tipo"
+        << "Nodo2D sí tiene «vidas», pero ahí va un número entero y le estás dando una lista. Cambiá el valor por "
+           "uno de ese tipo.";
+    QTest::newRow("el guion no tiene la variable")
+        << QStringList{"niveles/principal.gd", "extends Node2D\n\nvar vida := 3\n"} << vidasEnTexto
+        << "niveles/principal.gd:7 propiedad_no_existe_al_jugar"
+        << "Nodo2D no tiene nada que se llame «vidas». Revisá cómo está escrito o si es el nodo correcto.";
+}
+
+void ExplicadorSalidaPrueba::conLosGuiones() {
+    QFETCH(QStringList, archivos);
+    QFETCH(QString, salida);
+    QFETCH(QString, ubicacion);
+    QFETCH(QString, texto);
+    QTemporaryDir carpeta;
+    QVERIFY(carpeta.isValid());
+    for (qsizetype i = 0; i + 1 < archivos.size(); i += 2)
+        QVERIFY(pruebas::escribirArchivo(carpeta.filePath(archivos.at(i)), archivos.at(i + 1).toUtf8()));
+    const QList<ErrorExplicado> errores = explicador().explicar(salida, Nivel::SegundoCiclo, carpeta.path());
+    QCOMPARE(ubicaciones(errores), QStringList{ubicacion});
+    QCOMPARE(textos(errores), QStringList{texto});
 }
 
 MI_TOLVO_PRUEBA(ExplicadorSalidaPrueba)

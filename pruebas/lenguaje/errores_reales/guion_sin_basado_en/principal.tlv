@@ -1,0 +1,4 @@
+# Mi primer juego.
+
+funcion _al_iniciar():
+	escribir_mensajes("hola")
