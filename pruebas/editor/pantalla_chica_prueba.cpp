@@ -156,17 +156,19 @@ private slots:
         QTest::addColumn<QSize>("tamano");
         QTest::addColumn<QString>("nodo");
         QTest::addColumn<QString>("pestana");
-        QTest::addColumn<bool>("elegirAntes");
+        QTest::addColumn<QString>("despues");
         // La pantalla entera, y la ventana maximizada debajo de su barra de título y la de tareas.
         for (const QSize tamano : {QSize(1366, 768), QSize(1366, 700)}) {
             const QByteArray alto = QByteArray::number(tamano.height());
-            QTest::newRow("Animaciones " + alto) << tamano << "Animador" << "Animaciones" << true;
-            QTest::newRow("Cuadros " + alto) << tamano << "Jugador" << "Cuadros" << true;
-            QTest::newRow("Audio " + alto) << tamano << "Musica" << "Audio" << true;
-            QTest::newRow("Baldosas para armar " + alto) << tamano << "Capa" << "Baldosas" << true;
-            QTest::newRow("Baldosas para pintar " + alto) << tamano << "Suelo" << "Baldosas" << true;
-            // Con la pestaña ya adelante, el panel vacío se llena al elegir el nodo.
-            QTest::newRow("Animaciones, el nodo después " + alto) << tamano << "Animador" << "Animaciones" << false;
+            QTest::newRow("Animaciones " + alto) << tamano << "Animador" << "Animaciones" << "";
+            QTest::newRow("Cuadros " + alto) << tamano << "Jugador" << "Cuadros" << "";
+            QTest::newRow("Audio " + alto) << tamano << "Musica" << "Audio" << "";
+            QTest::newRow("Baldosas para armar " + alto) << tamano << "Capa" << "Baldosas" << "";
+            QTest::newRow("Baldosas para pintar " + alto) << tamano << "Suelo" << "Baldosas" << "";
+            // Con la pestaña ya adelante, el panel crece: se llena al elegir el nodo, o le llega
+            // un canal con más controles que el principal.
+            QTest::newRow("Animaciones, el nodo después " + alto) << tamano << "Animador" << "Animaciones" << "elegir";
+            QTest::newRow("Audio, un canal después " + alto) << tamano << "Musica" << "Audio" << "canal";
         }
     }
 
@@ -176,21 +178,22 @@ private slots:
         QFETCH(QSize, tamano);
         QFETCH(QString, nodo);
         QFETCH(QString, pestana);
-        QFETCH(bool, elegirAntes);
+        QFETCH(QString, despues);
         ProyectoDePrueba p;
         QVERIFY(p.poner(QStringLiteral("principal.tscn"), kConTodo));
         QVERIFY(imagen(p.ruta(QStringLiteral("cuadro.png")), 64, 64));
         QVERIFY(imagen(p.ruta(QStringLiteral("baldosas.png")), 128, 64));
         VentanaTolvo ventana(QStringLiteral("/no/hay/motor"), nullptr, nullptr);
         QVERIFY(ventana.abrirProyecto(p.carpeta));
-        ventana.audio->agregarCanal(QStringLiteral("Musica"));
+        if (despues != QLatin1String("canal"))
+            ventana.audio->agregarCanal(QStringLiteral("Musica"));
         ventana.resize(tamano);
         ventana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
 
         tolvo::EscenaAbierta* abierta = ventana.escenaActual;
         QVERIFY(abierta);
-        if (elegirAntes)
+        if (despues != QLatin1String("elegir"))
             abierta->elegir(abierta->escena->raiz->buscar(nodo));
         if (nodo == QLatin1String("Suelo"))
             ventana.baldosas->crearBaldosas(QStringLiteral("res://baldosas.png"), QPoint(32, 32), true);
@@ -204,10 +207,21 @@ private slots:
         QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
         QCOMPARE(ventana.pestanasAbajo->currentIndex(), indice);
 
-        if (!elegirAntes)
+        if (despues == QLatin1String("elegir"))
             abierta->elegir(abierta->escena->raiz->buscar(nodo));
+        if (despues == QLatin1String("canal")) {
+            QTRY_COMPARE(recortado(ventana.pestanasAbajo->currentWidget(), &ventana), QString());
+            ventana.audio->agregarCanal(QStringLiteral("Musica"));
+            const auto haySacar = [&ventana] {
+                for (QAbstractButton* b : ventana.audio->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->text() == QLatin1String("Sacar"))
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY(haySacar());
+        }
         QWidget* pagina = ventana.pestanasAbajo->currentWidget();
-        QVERIFY(controles(pagina).size() >= 3);
+        QTRY_VERIFY(controles(pagina).size() >= 3);
         QTRY_COMPARE(recortado(pagina, &ventana), QString());
 
         QString etiqueta = QString::fromUtf8(QTest::currentDataTag());
