@@ -5,6 +5,7 @@
 #include "editor/escena_abierta.h"
 #include "editor/iconos.h"
 #include "editor/lista_mensajes.h"
+#include "editor/paneles/desplazable_de_costado.h"
 #include "editor/paneles/panel_animaciones.h"
 #include "editor/paneles/panel_audio.h"
 #include "editor/paneles/panel_baldosas.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStackedWidget>
@@ -97,16 +97,6 @@ QToolButton* botonDeIcono(const QString& icono, const QString& ayuda, QWidget* p
     boton->setIconSize(QSize(18, 18));
     boton->setToolTip(ayuda);
     return boton;
-}
-
-// Un panel de abajo dentro de un área que se desplaza: lo que no entra se corre adentro, en vez
-// de pedirle a la ventana un ancho que les quita a la columna de la escena y al inspector.
-QScrollArea* desplazable(QWidget* panel, QWidget* padre) {
-    auto* area = new QScrollArea(padre);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(panel);
-    return area;
 }
 
 QTabWidget* pestanaSola(QWidget* contenido, const QString& titulo, QWidget* padre) {
@@ -343,10 +333,10 @@ QWidget* VentanaTolvo::armarColumnaDelMedio() {
     baldosas = new PanelBaldosas(this);
     animaciones = new PanelAnimaciones(this);
     audio = new PanelAudio(this);
-    pestanasAbajo->addTab(desplazable(animaciones, this), QStringLiteral("Animaciones"));
-    pestanasAbajo->addTab(desplazable(audio, this), QStringLiteral("Audio"));
-    pestanasAbajo->addTab(desplazable(cuadros, this), QStringLiteral("Cuadros"));
-    pestanasAbajo->addTab(desplazable(baldosas, this), QStringLiteral("Baldosas"));
+    pestanasAbajo->addTab(new DesplazableDeCostado(animaciones, this), QStringLiteral("Animaciones"));
+    pestanasAbajo->addTab(new DesplazableDeCostado(audio, this), QStringLiteral("Audio"));
+    pestanasAbajo->addTab(new DesplazableDeCostado(cuadros, this), QStringLiteral("Cuadros"));
+    pestanasAbajo->addTab(new DesplazableDeCostado(baldosas, this), QStringLiteral("Baldosas"));
 
     auto* medio = new QSplitter(Qt::Vertical, this);
     medio->addWidget(central);

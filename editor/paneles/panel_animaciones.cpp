@@ -102,8 +102,12 @@ void PanelAnimaciones::armarFilaDeAnimacion(QVBoxLayout* capas) {
     botonBorrar = new QPushButton(QStringLiteral("Borrar"), contenido);
     for (QPushButton* b : {botonNueva, botonDuplicar, botonRenombrar, botonBorrar})
         fila->addWidget(b);
-    fila->addSpacing(10);
+    fila->addStretch(1);
+    capas->addLayout(fila);
 
+    // Cómo se reproduce va en una fila propia: todo junto no entra a lo ancho en una pantalla
+    // de 1366 px, y lo del final quedaba afuera.
+    fila = new QHBoxLayout;
     botonReproducir = new QToolButton(contenido);
     botonReproducir->setIcon(icono(QStringLiteral("ejecutar")));
     botonReproducir->setCheckable(true);

@@ -1,5 +1,6 @@
 #include "editor/paneles/panel_audio.h"
 
+#include "editor/paneles/desplazable_de_costado.h"
 #include "modelo/proyecto.h"
 #include "modelo/texto_godot.h"
 #include "plataforma/archivos.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -60,14 +60,11 @@ PanelAudio::PanelAudio(QWidget* padre) : QWidget(padre) {
     arriba->addWidget(agregar, 0);
     todo->addLayout(arriba);
 
-    auto* desplazable = new QScrollArea(this);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setWidgetResizable(true);
-    auto* adentro = new QWidget(desplazable);
+    // Muchos canales se corren de costado; a lo alto, cada tira se ve entera.
+    auto* adentro = new QWidget(this);
     fila = new QHBoxLayout(adentro);
     fila->setAlignment(Qt::AlignLeft);
-    desplazable->setWidget(adentro);
-    todo->addWidget(desplazable, 1);
+    todo->addWidget(new DesplazableDeCostado(adentro, this), 1);
 
     connect(agregar, &QPushButton::clicked, this, &PanelAudio::pedirCanal);
 }
@@ -149,6 +146,8 @@ QFrame* PanelAudio::tira(const QList<Canal>& lista, int i) {
     t->setFixedWidth(120);
     auto* capas = new QVBoxLayout(t);
     capas->setContentsMargins(6, 6, 6, 6);
+    // Juntas, para que la tira entera quepa abajo sin quitarle tanto lugar a la vista 2D.
+    capas->setSpacing(3);
 
     auto* nombre = new QLineEdit(canal.nombre, t);
     if (i == 0) {

@@ -165,7 +165,9 @@ void AgregarNodo::armarFilas() {
 }
 
 void AgregarNodo::cambioLaFila(QTreeWidgetItem* actual) {
-    elegido = actual ? actual->data(0, Qt::UserRole).toString() : QString();
+    // Una fila que la búsqueda escondió no se elige: si no, Enter agregaría un nodo que no se ve.
+    const bool seVe = actual && !actual->isHidden();
+    elegido = seVe ? actual->data(0, Qt::UserRole).toString() : QString();
     botones->button(QDialogButtonBox::Ok)->setEnabled(!elegido.isEmpty());
     if (elegido.isEmpty())
         descripcion->clear();
@@ -181,6 +183,8 @@ void AgregarNodo::filtrar() {
         filtrarFila(arbol->topLevelItem(i), texto, &mejor);
     if (mejor.fila)
         arbol->setCurrentItem(mejor.fila);
+    // Aunque no cambie de fila, la actual pudo quedar escondida o volver a verse.
+    cambioLaFila(arbol->currentItem());
 }
 
 }  // namespace tolvo

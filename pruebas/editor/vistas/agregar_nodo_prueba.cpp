@@ -90,7 +90,8 @@ private slots:
     void mayusculasDaLoMismo();
     void buscarYEnterCreaElMejor_data();
     void buscarYEnterCreaElMejor();
-    void buscarNadaYLimpiar();
+    void buscarSinTipoALaVista_data();
+    void buscarSinTipoALaVista();
     void catalogoVacio();
     void tipoSinFichaEnLaGuia();
 };
@@ -225,8 +226,6 @@ void AgregarNodoPrueba::buscar_data() {
     QTest::newRow("con blancos alrededor")
         << "  sprite \t" << QStringList{"NodoBase", "ElementoVisible", "Nodo2D", "Imagen2D", "ImagenAnimada2D"}
         << "Imagen2D";
-    QTest::newRow("familia sin sus tipos")
-        << "separadores" << QStringList{"NodoBase", "ElementoVisible", "Control", "Separadores"} << "Nodo2D";
     QTest::newRow("por la descripción")
         << "cuenta hacia atrás" << QStringList{"NodoBase", "Temporizador"} << "Temporizador";
     QTest::newRow("tipo que es familia, sin sus tipos")
@@ -277,21 +276,57 @@ void AgregarNodoPrueba::mayusculasDaLoMismo() {
     QCOMPARE(arbolDe(mayusculas)->currentItem()->text(0), arbolDe(minusculas)->currentItem()->text(0));
 }
 
-void AgregarNodoPrueba::buscarNadaYLimpiar() {
+void AgregarNodoPrueba::buscarSinTipoALaVista_data() {
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("vista");
+    // Antes la descripción seguía mostrando el tipo de antes y Enter lo agregaba sin que se viera.
+    QTest::newRow("nada coincide") << "Nodo2D" << "zzzz" << QStringList{};
+    QTest::newRow("nada coincide, otro tipo elegido") << "CapaInterfaz" << "qqqzzz" << QStringList{};
+    QTest::newRow("solo una familia, el elegido queda escondido")
+        << "Nodo2D" << "separadores" << QStringList{"NodoBase", "ElementoVisible", "Control", "Separadores"};
+}
+
+// Lo que la búsqueda esconde no se elige; al volver a verse, vuelve a estar elegido.
+void AgregarNodoPrueba::buscarSinTipoALaVista() {
+    QFETCH(QString, inicial);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, vista);
     AgregarNodo d;
-    QTreeWidgetItem* temporizador = fila(d, QStringLiteral("Temporizador"));
-    arbolDe(d)->setCurrentItem(temporizador);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTreeWidgetItem* elegida = fila(d, inicial);
+    arbolDe(d)->setCurrentItem(elegida);
+    const QString clase = elegida->data(0, Qt::UserRole).toString();
     const int filas = todas(d).size();
 
-    buscadorDe(d)->setText(QStringLiteral("qqqzzz"));
-    QVERIFY(aLaVista(d).isEmpty());
-    QCOMPARE(arbolDe(d)->currentItem(), temporizador);
-    QCOMPARE(d.elegido, QStringLiteral("Timer"));
+    QTest::keyClicks(buscadorDe(d), texto);
+    QCOMPARE(aLaVista(d), vista);
+    QVERIFY(d.elegido.isEmpty());
+    QVERIFY(!crearDe(d)->isEnabled());
+    QVERIFY(descripcionDe(d)->text().isEmpty());
+    QTest::keyClick(buscadorDe(d), Qt::Key_Return);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    QVERIFY(d.elegido.isEmpty());
+
+    // Buscar el mismo tipo lo deja a la vista sin cambiar de fila actual.
+    buscadorDe(d)->setText(inicial);
+    QCOMPARE(arbolDe(d)->currentItem(), elegida);
+    QCOMPARE(d.elegido, clase);
     QVERIFY(crearDe(d)->isEnabled());
 
+    buscadorDe(d)->setText(texto);
+    QVERIFY(d.elegido.isEmpty());
     buscadorDe(d)->clear();
     QCOMPARE(aLaVista(d).size(), filas);
-    QCOMPARE(arbolDe(d)->currentItem(), temporizador);
+    QCOMPARE(arbolDe(d)->currentItem(), elegida);
+    QCOMPARE(d.elegido, clase);
+    QVERIFY(crearDe(d)->isEnabled());
+    QVERIFY(descripcionDe(d)->text().startsWith(QStringLiteral("<b>%1</b>").arg(inicial)));
+    QTest::keyClick(buscadorDe(d), Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.elegido, clase);
 }
 
 void AgregarNodoPrueba::catalogoVacio() {
