@@ -161,9 +161,18 @@ void VentanaTolvo::guardarEscenaComo() {
         if (respuesta != QMessageBox::Yes)
             return;
     }
+    const QString antes = abierta->ruta;
+    const bool teniaHuella = huellas.contains(abierta);
+    const QByteArray huella = huellas.value(abierta);
     abierta->ruta = ruta;
     huellas.remove(abierta);  // el archivo nuevo se reemplaza a sabiendas
-    guardarEscena(abierta, true);
+    if (!guardarEscena(abierta, true)) {
+        // La pestaña no puede nombrar un archivo que no se escribió: sigue siendo la de antes.
+        abierta->ruta = antes;
+        if (teniaHuella)
+            huellas.insert(abierta, huella);
+        return;
+    }
     const int i = escenas.indexOf(abierta);
     pestanas->setTabText(i, sinPrefijo(ruta));
     pestanas->setTabToolTip(i, ruta);

@@ -43,7 +43,7 @@ QStringList archivosDelPanel(tolvo::SistemaArchivos* panel) {
     return rutas;
 }
 
-enum class Accion { Escena, Autoguardado, Codigo, CerrarCodigo, AgregarFuncion, NuevaEscena, Canal };
+enum class Accion { Escena, GuardarComo, Autoguardado, Codigo, CerrarCodigo, AgregarFuncion, NuevaEscena, Canal };
 
 }  // namespace
 Q_DECLARE_METATYPE(Accion)
@@ -80,6 +80,7 @@ void GuardadoSeguroPrueba::discoLleno_data() {
     QTest::addColumn<Accion>("accion");
     QTest::addColumn<QString>("archivo");  // el que no tiene que cambiar
     QTest::newRow("guardar la escena") << Accion::Escena << "principal.tscn";
+    QTest::newRow("guardar la escena como otra") << Accion::GuardarComo << "principal.tscn";
     QTest::newRow("autoguardado") << Accion::Autoguardado << "principal.tscn";
     QTest::newRow("guardar el código") << Accion::Codigo << "jugador.tlv";
     QTest::newRow("cerrar el código con Guardar") << Accion::CerrarCodigo << "jugador.tlv";
@@ -115,6 +116,17 @@ void GuardadoSeguroPrueba::discoLleno() {
     case Accion::Escena: {
         Contestador c({caja(QMessageBox::Ok, &aviso)});
         QVERIFY(!ventana->guardarEscena(escena, true));
+        QVERIFY(escena->modificada);
+        break;
+    }
+    case Accion::GuardarComo: {
+        Contestador c({contestar(QStringLiteral("Otra")), caja(QMessageBox::Ok, &aviso)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena como…"));
+        QCOMPARE(c.quedan(), 0);
+        // La pestaña sigue nombrando el archivo que está, no el que no se pudo escribir.
+        QCOMPARE(escena->ruta, QStringLiteral("res://principal.tscn"));
+        QCOMPARE(ventana->pestanas->tabText(0), QStringLiteral("principal.tscn *"));
+        QCOMPARE(ventana->pestanas->tabToolTip(0), QStringLiteral("res://principal.tscn"));
         QVERIFY(escena->modificada);
         break;
     }
