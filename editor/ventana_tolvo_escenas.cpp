@@ -220,7 +220,7 @@ bool VentanaTolvo::cambioEnElDisco(const EscenaAbierta* abierta) const {
 }
 
 bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
-    const QString destino = proyecto.enDisco(abierta->ruta);
+    const QString destino = proyecto.paraEscribir(abierta->ruta, motivo);
     if (destino.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(destino).absolutePath());
@@ -259,6 +259,16 @@ bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
 }
 
 bool VentanaTolvo::guardarTodo() {
+    // La carpeta misma solo no se puede escribir cuando ya no está. Una sola caja, aunque no haya
+    // nada sin guardar: sin la carpeta, F5 correría un juego vacío.
+    QString sinCarpeta;
+    if (!proyecto.carpeta.isEmpty() && proyecto.paraEscribir(QStringLiteral("res://"), &sinCarpeta).isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Guardar"),
+                             quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar."), sinCarpeta)
+                                 + QStringLiteral(" Si la moviste o le cambiaste el nombre, abrila de nuevo desde "
+                                                  "Proyecto → Ir al gestor de proyectos."));
+        return false;
+    }
     bool bien = true;
     for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas))
         if (abierta->modificada && !guardarEscena(abierta, true))
@@ -391,7 +401,8 @@ void VentanaTolvo::nuevaEscena() {
     escena.raiz->tipo = tipo;
     const QByteArray bytes = escena.escribir().toUtf8();
     QString motivo;
-    if (!quimbal::plataforma::escribirEntero(proyecto.enDisco(ruta), bytes, &motivo)) {
+    const QString destino = proyecto.paraEscribir(ruta, &motivo);
+    if (destino.isEmpty() || !quimbal::plataforma::escribirEntero(destino, bytes, &motivo)) {
         QMessageBox::warning(this, QStringLiteral("Nueva escena"),
                              quimbal::plataforma::conMotivo(QStringLiteral("No se pudo crear la escena."), motivo));
         return;

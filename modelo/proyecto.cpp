@@ -169,6 +169,22 @@ QString Proyecto::enDisco(const QString& ruta) const {
     return QDir(carpeta).filePath(limpia);
 }
 
+QString Proyecto::paraEscribir(const QString& ruta, QString* motivo) const {
+    auto fallar = [motivo](const QString& texto) {
+        if (motivo)
+            *motivo = texto;
+        return QString();
+    };
+    // Guardar en una carpeta que ya no está la crearía de nuevo con un solo archivo adentro.
+    const QString base = QFileInfo(carpeta).canonicalFilePath();
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return fallar(QStringLiteral("la carpeta del proyecto ya no está"));
+    const QString destino = enDisco(ruta);
+    if (destino.isEmpty())
+        return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+    return destino;
+}
+
 QString Proyecto::comoRes(const QString& ruta) const {
     return kPrefijo + QDir(carpeta).relativeFilePath(ruta);
 }

@@ -48,14 +48,11 @@ bool leer(const QString& archivo, QString* texto, QString* motivo = nullptr) {
     return true;
 }
 
-// Todo o nada: si algo falla, el archivo anterior queda entero.
-bool escribir(const QString& archivo, const QString& texto, QString* motivo = nullptr) {
-    if (archivo.isEmpty()) {
-        if (motivo)
-            *motivo = QStringLiteral("queda afuera de la carpeta del proyecto");
-        return false;
-    }
-    return quimbal::plataforma::escribirEntero(archivo, texto.toUtf8(), motivo);
+// Todo o nada: si algo falla, el archivo anterior queda entero. Nada se escribe afuera del
+// proyecto ni en una carpeta del proyecto que ya no está.
+bool escribir(const Proyecto* proyecto, const QString& ruta, const QString& texto, QString* motivo = nullptr) {
+    const QString archivo = proyecto ? proyecto->paraEscribir(ruta, motivo) : QString();
+    return !archivo.isEmpty() && quimbal::plataforma::escribirEntero(archivo, texto.toUtf8(), motivo);
 }
 
 // El texto como lo devuelve el editor: los renglones terminan en "\n" solo (también los de
@@ -364,7 +361,7 @@ int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, cons
     cursor.insertText(separacion + nuevo);
     const QString final = editor->toPlainText();
     // Si no se pudo escribir, queda con su «*» y se guarda con lo demás.
-    if (escribir(proyecto->enDisco(ruta), textoParaDisco(editor)))
+    if (escribir(proyecto, ruta, textoParaDisco(editor)))
         editor->document()->setModified(false);
     const int linea = lineaDelEncabezado(final, nombre);
     return linea > 0 ? linea + 1 : 0;
@@ -376,9 +373,8 @@ bool PanelCodigo::guardarTodo(QString* error) {
         EditorTolvo* editor = editorEn(i);
         if (!editor || !editor->document()->isModified())
             continue;
-        const QString archivo = proyecto ? proyecto->enDisco(editor->ruta) : QString();
         QString motivo;
-        if (escribir(archivo, textoParaDisco(editor), &motivo)) {
+        if (escribir(proyecto, editor->ruta, textoParaDisco(editor), &motivo)) {
             editor->document()->setModified(false);
             continue;
         }
@@ -405,7 +401,7 @@ void PanelCodigo::cerrar(int indice) {
         // Si no se pudo escribir, la pestaña queda abierta: cerrarla perdería lo escrito.
         QString motivo;
         if (respuesta == QMessageBox::Save &&
-            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), textoParaDisco(editor), &motivo)) {
+            !escribir(proyecto, editor->ruta, textoParaDisco(editor), &motivo)) {
             QMessageBox::warning(this, QStringLiteral("Cerrar"),
                                  quimbal::plataforma::conMotivo(
                                      QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta), motivo));

@@ -11,6 +11,7 @@
 #include "editor/paneles/panel_audio.h"
 #include "editor/sistema_archivos.h"
 #include "editor/vistas/agregar_nodo.h"
+#include "lenguaje/motor.h"
 #include "modelo/proyecto.h"
 #include "plataforma/archivos.h"
 #include "ventana_ayudas.h"
@@ -68,6 +69,7 @@ private slots:
     void eliminarUnEnlace();
     void carpetaDelJuegoQueEsUnEnlace();
     void rutasAbsolutas();
+    void carpetaQueYaNoEsta();
     void archivosRaros_data();
     void archivosRaros();
     void nombreEnorme();
@@ -295,6 +297,51 @@ void GuardadoSeguroPrueba::rutasAbsolutas() {
     ventana->abrirCodigo(p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->actual(), p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->findChild<QLabel*>(QStringLiteral("titulo"))->text(), p.ruta(QStringLiteral("jugador.tlv")));
+}
+
+// La carpeta del proyecto se borró con el proyecto abierto: guardar no la crea de nuevo con lo
+// que está abierto (el juego correría con eso solo), y el chico sabe por qué.
+void GuardadoSeguroPrueba::carpetaQueYaNoEsta() {
+    ProyectoDePrueba p;
+    abrir(p.carpeta);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://jugador.tlv"), 0));
+    QVERIFY(QDir(p.carpeta).removeRecursively());
+    const QString enLaCaja = QStringLiteral("No se pudo guardar: la carpeta del proyecto ya no está. Si la moviste "
+                                            "o le cambiaste el nombre, abrila de nuevo desde Proyecto → Ir al gestor "
+                                            "de proyectos.");
+    // Sin nada sin guardar, F5 tampoco arma un juego vacío.
+    QString dicho;
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        ventana->ejecutar(false);
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, enLaCaja);
+    QCOMPARE(ventana->motor->proceso.state(), QProcess::NotRunning);
+
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena"));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, enLaCaja);
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        QVERIFY(!ventana->guardarEscena(escena, true));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, QStringLiteral("No se pudo guardar «principal.tscn»: la carpeta del proyecto ya no está."));
+    QVERIFY(!ventana->codigo->guardarTodo(&dicho));
+    QCOMPARE(dicho, QStringLiteral("No se pudo guardar jugador.tlv: la carpeta del proyecto ya no está."));
+    QVERIFY(!ventana->autoguardar());
+    QVERIFY(ventana->textoDeMensajes().join(u'\n').contains(QStringLiteral("la carpeta del proyecto ya no está")));
+    QVERIFY(escena->modificada);
+    QVERIFY(ventana->codigo->hayCambios());
+    QVERIFY(!QFileInfo::exists(p.carpeta));
 }
 
 // Un caño con nombre, un enlace a /dev/zero o un guion enorme: se dice qué pasa, enseguida.

@@ -55,6 +55,8 @@ private:
 private slots:
     void enDisco_data();
     void enDisco();
+    void paraEscribir_data();
+    void paraEscribir();
     void comoRes();
     void archivos();
     void abrirDaLosValores_data();
@@ -106,6 +108,55 @@ void ProyectoPrueba::enDisco() {
     Proyecto p;
     p.carpeta = QStringLiteral("/juegos/nave");
     QCOMPARE(p.enDisco(ruta), esperada);
+}
+
+// Nada se escribe afuera del proyecto, ni en la carpeta del proyecto si ya no está.
+void ProyectoPrueba::paraEscribir_data() {
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<bool>("porUnEnlace");  // el proyecto se abrió por un enlace a su carpeta
+    QTest::addColumn<bool>("sinCarpeta");
+    QTest::addColumn<QString>("motivo");  // vacío: se puede
+    const QString afuera = QStringLiteral("queda afuera de la carpeta del proyecto");
+    QTest::newRow("un archivo") << "res://jugador.tlv" << false << false << "";
+    QTest::newRow("uno nuevo en carpetas nuevas") << "res://niveles/nuevos/uno.tscn" << false << false << "";
+    QTest::newRow("afuera por la ruta") << "res://../afuera/notas.tlv" << false << false << afuera;
+    QTest::newRow("la carpeta ya no está") << "res://jugador.tlv" << false << true
+                                           << "la carpeta del proyecto ya no está";
+}
+
+void ProyectoPrueba::paraEscribir() {
+    QFETCH(QString, ruta);
+    QFETCH(bool, porUnEnlace);
+    QFETCH(bool, sinCarpeta);
+    QFETCH(QString, motivo);
+    QTemporaryDir lugar;
+    const QDir dir(lugar.path());
+    escribir(dir.filePath(QStringLiteral("proyecto/jugador.tlv")), "basado_en Nodo\n");
+    escribir(dir.filePath(QStringLiteral("afuera/notas.tlv")), "mis notas\n");
+    const auto enlace = [&dir](const char* a, const char* desde) {
+        QVERIFY(QFile::link(QString::fromUtf8(a), dir.filePath(QString::fromUtf8(desde))));
+    };
+    enlace("jugador.tlv", "proyecto/atajo.tlv");
+    enlace("../afuera/notas.tlv", "proyecto/notas.tlv");
+    enlace("../afuera/no_esta.tlv", "proyecto/roto.tlv");
+    enlace("notas.tlv", "proyecto/doble.tlv");
+    enlace("vuelta.tlv", "proyecto/vuelta.tlv");
+    enlace("../afuera", "proyecto/lejos");
+    enlace("proyecto", "enlace_al_proyecto");
+    Proyecto p;
+    p.carpeta = dir.filePath(porUnEnlace ? QStringLiteral("enlace_al_proyecto") : QStringLiteral("proyecto"));
+    if (sinCarpeta)
+        QVERIFY(QDir(dir.filePath(QStringLiteral("proyecto"))).removeRecursively());
+    QString dicho = QStringLiteral("nada");
+    const QString destino = p.paraEscribir(ruta, &dicho);
+    if (motivo.isEmpty()) {
+        QCOMPARE(destino, p.enDisco(ruta));
+        QCOMPARE(dicho, QStringLiteral("nada"));
+    } else {
+        QCOMPARE(destino, QString());
+        QCOMPARE(dicho, motivo);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("afuera/no_esta.tlv"))));
 }
 
 void ProyectoPrueba::comoRes() {
