@@ -91,7 +91,10 @@ bool Proyecto::abrir(const QString& ruta, QString* error) {
 bool Proyecto::guardar(QString* motivo) const {
     // QSettings reemplaza el archivo sin mirar si el disco se llenó: arma el texto en una copia
     // aparte (con las claves que no son nuestras) y se escribe todo o nada.
-    const QString ruta = QDir(carpeta).filePath(kArchivoProyecto);
+    // Un proyecto.mitolvo que es un enlace a un archivo de afuera no se sigue.
+    const QString ruta = paraEscribir(kArchivoProyecto, motivo);
+    if (ruta.isEmpty())
+        return false;
     const QTemporaryDir aparte;
     const QString copia = aparte.filePath(kArchivoProyecto);
     QByteArray antes;
@@ -181,6 +184,22 @@ QString Proyecto::paraEscribir(const QString& ruta, QString* motivo) const {
         return fallar(QStringLiteral("la carpeta del proyecto ya no está"));
     const QString destino = enDisco(ruta);
     if (destino.isEmpty())
+        return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+    // Dónde cae de verdad: se siguen los enlaces (también uno roto, que QSaveFile crearía allá)
+    // y lo que todavía no está se mira desde la carpeta de más arriba que sí.
+    QString real = destino;
+    for (int vueltas = 0; QFileInfo(real).isSymLink(); ++vueltas) {
+        if (vueltas == 16)
+            return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+        real = QDir::cleanPath(QFileInfo(real).symLinkTarget());
+    }
+    QString falta;
+    while (!QFileInfo::exists(real) && real != QDir::rootPath()) {
+        falta = u'/' + QFileInfo(real).fileName() + falta;
+        real = QFileInfo(real).absolutePath();
+    }
+    real = QFileInfo(real).canonicalFilePath() + falta;
+    if (real != base && !real.startsWith(base + u'/'))
         return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
     return destino;
 }

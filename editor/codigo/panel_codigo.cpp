@@ -49,7 +49,7 @@ bool leer(const QString& archivo, QString* texto, QString* motivo = nullptr) {
 }
 
 // Todo o nada: si algo falla, el archivo anterior queda entero. Nada se escribe afuera del
-// proyecto ni en una carpeta del proyecto que ya no está.
+// proyecto (tampoco a través de un enlace) ni en una carpeta del proyecto que ya no está.
 bool escribir(const Proyecto* proyecto, const QString& ruta, const QString& texto, QString* motivo = nullptr) {
     const QString archivo = proyecto ? proyecto->paraEscribir(ruta, motivo) : QString();
     return !archivo.isEmpty() && quimbal::plataforma::escribirEntero(archivo, texto.toUtf8(), motivo);

@@ -69,6 +69,7 @@ private slots:
     void eliminarUnEnlace();
     void carpetaDelJuegoQueEsUnEnlace();
     void rutasAbsolutas();
+    void enlacesAfuera();
     void carpetaQueYaNoEsta();
     void archivosRaros_data();
     void archivosRaros();
@@ -297,6 +298,44 @@ void GuardadoSeguroPrueba::rutasAbsolutas() {
     ventana->abrirCodigo(p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->actual(), p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->findChild<QLabel*>(QStringLiteral("titulo"))->text(), p.ruta(QStringLiteral("jugador.tlv")));
+}
+
+// Un guion y una escena del proyecto que son enlaces a archivos de afuera: se abren, pero Ctrl+S
+// no escribe allá y lo dice como para una ruta absoluta.
+void GuardadoSeguroPrueba::enlacesAfuera() {
+    ProyectoDePrueba p;
+    QTemporaryDir afuera;
+    const QString notas = afuera.filePath(QStringLiteral("notas.tlv"));
+    const QString otra = afuera.filePath(QStringLiteral("otra.tscn"));
+    QVERIFY(escribir(notas, "mis notas\n"));
+    QVERIFY(escribir(otra, kUno));
+    QVERIFY(QFile::link(notas, p.ruta(QStringLiteral("notas.tlv"))));
+    QVERIFY(QFile::link(otra, p.ruta(QStringLiteral("otra.tscn"))));
+    abrir(p.carpeta);
+    QVERIFY(ventana->abrirEscena(QStringLiteral("res://otra.tscn")));
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://notas.tlv"), 0));
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+    QString deLaEscena;
+    QString delCodigo;
+    {
+        Contestador c({caja(QMessageBox::Ok, &deLaEscena), caja(QMessageBox::Ok, &delCodigo)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena"));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(deLaEscena, QStringLiteral("No se pudo guardar «otra.tscn»: queda afuera de la carpeta del proyecto."));
+    QCOMPARE(delCodigo, QStringLiteral("No se pudo guardar notas.tlv: queda afuera de la carpeta del proyecto."));
+    QCOMPARE(leer(notas), QByteArray("mis notas\n"));
+    QCOMPARE(leer(otra), QByteArray(kUno));
+    QVERIFY(QFileInfo(p.ruta(QStringLiteral("notas.tlv"))).isSymLink());
+    QVERIFY(escena->modificada);
+    QVERIFY(ventana->codigo->hayCambios());
+    // El autoguardado tampoco.
+    QVERIFY(!ventana->autoguardar());
+    QCOMPARE(leer(notas), QByteArray("mis notas\n"));
+    QCOMPARE(leer(otra), QByteArray(kUno));
 }
 
 // La carpeta del proyecto se borró con el proyecto abierto: guardar no la crea de nuevo con lo
