@@ -25,7 +25,8 @@ QString carpetaParaAbrir(const QString& ruta, const QString& obras);
 enum class Lectura {
     Leida,
     SinObra,  // no hay obra.json que se pueda abrir
-    Danada,   // hay, pero no es un objeto JSON (o no se deja leer): no se lo toca
+    Danada,   // hay, pero no es un objeto JSON, trae valores de otro tipo que los que se escriben
+              // o no se deja leer: no se lo toca
     Nueva,    // de una versión más nueva: lo que no conocemos se perdería al guardar
 };
 

@@ -165,6 +165,7 @@ private slots:
     void cerrarPregunta();
     void nuevoYAbrirPreguntan();
     void abrirSinObra();
+    void abrirDanadaNoLaPisa_data();
     void abrirDanadaNoLaPisa();
     void nombreDePuntos();
     void noSePuedeGuardar();
@@ -442,13 +443,24 @@ void VentanaPrueba::abrirSinObra() {
 }
 
 // Un obra.json dañado no se abre como obra vacía: así ningún guardar lo pisa.
+void VentanaPrueba::abrirDanadaNoLaPisa_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cortado") << QByteArray("{\"formato\": 1, \"nombre\": \"Mi carre");
+    // JSON que se lee, pero que abierto daba una obra vacía o un nombre cortado.
+    QTest::newRow("piezas que no son una lista")
+        << QByteArray("{\"formato\": 1, \"nombre\": \"Mi carrera\", \"piezas\": \"no es una lista\"}");
+    QTest::newRow("un NUL crudo en un nombre")
+        << QByteArray("{\"formato\": 1, \"nombre\": \"Ca\0sa\", \"piezas\": []}", 47);
+}
+
 void VentanaPrueba::abrirDanadaNoLaPisa() {
+    QFETCH(QByteArray, bytes);
     Ventana& v = *ventana;
     const QString danada = obras() + QStringLiteral("/Rota/obra.json");
-    const QByteArray bytes = "{\"formato\": 1, \"nombre\": \"Mi carre";
     QVERIFY(pruebas::escribirArchivo(danada, bytes));
     QVERIFY(!v.abrirCarpeta(QStringLiteral("Rota")));
-    QVERIFY(v.estado->text().contains(QStringLiteral("dañado")));
+    QCOMPARE(v.estado->text(),
+             QStringLiteral("El juego de esa carpeta está dañado y no se puede abrir: su archivo queda como estaba."));
     QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
     QVERIFY(v.carpeta.isEmpty());
     QCOMPARE(v.obra.piezas.size(), 4);
