@@ -74,6 +74,16 @@ QByteArray huella(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
+QString archivoDelProyecto(const Proyecto& p) {
+    return QDir(p.carpeta).filePath(QStringLiteral("proyecto.mitolvo"));
+}
+
+// Vacía si no está o no se deja leer.
+QByteArray huellaEnElDisco(const QString& archivo) {
+    QByteArray bytes;
+    return quimbal::plataforma::leerEntero(archivo, &bytes) ? huella(bytes) : QByteArray();
+}
+
 // QSettings lee casi cualquier cosa sin quejarse: un archivo roto da los valores
 // de fábrica, y eso se dice para que nadie crea que se perdió el nombre. Roto es
 // uno que QSettings no entiende, o uno con algo adentro pero ninguna clave nuestra.
@@ -119,6 +129,7 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
     }
 
     proyecto = nuevo;
+    huellaDelProyecto = huellaEnElDisco(archivoDelProyecto(proyecto));
     codigo->setProyecto(&proyecto);
     archivos->mostrar(&proyecto);
     audio->mostrar(&proyecto);
@@ -232,6 +243,24 @@ bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
     return true;
 }
 
+bool VentanaTolvo::reemplazarProyectoCambiado(const QString& titulo) {
+    // Un archivo que ya no está no pisa nada.
+    const QByteArray ahora = huellaEnElDisco(archivoDelProyecto(proyecto));
+    if (ahora.isEmpty() || ahora == huellaDelProyecto)
+        return true;
+    return QMessageBox::question(this, titulo,
+                                 QStringLiteral("«proyecto.mitolvo» cambió en el disco desde que Mi Tolvo lo abrió. "
+                                                "¿Reemplazarlo con lo que ves acá?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool VentanaTolvo::guardarProyecto(QString* motivo) {
+    if (!proyecto.guardar(motivo))
+        return false;
+    huellaDelProyecto = huellaEnElDisco(archivoDelProyecto(proyecto));
+    return true;
+}
+
 bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
     if (!abierta)
         return false;
@@ -273,9 +302,11 @@ bool VentanaTolvo::guardarTodo() {
     for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas))
         if (abierta->modificada && !guardarEscena(abierta, true))
             bien = false;
+    // Sin motivo es que el chico no quiso reemplazar lo que otro guardó: ya lo sabe.
     QString problema;
     if (!codigo->guardarTodo(&problema)) {
-        QMessageBox::warning(this, QStringLiteral("Guardar"), problema);
+        if (!problema.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Guardar"), problema);
         bien = false;
     }
     actualizarTitulo();
@@ -303,7 +334,7 @@ bool VentanaTolvo::autoguardar() {
             pendiente = motivoDelAutoguardado;
     }
     QString problema;
-    if (!codigo->guardarTodo(&problema))
+    if (!codigo->guardarTodo(&problema, false))
         pendiente = problema;
     actualizarTitulo();
 
@@ -442,8 +473,8 @@ void VentanaTolvo::seguirRutasDelProyecto(const QString& viejo, const QString& n
         if (alDia.contains(abierta) && reescritos.contains(abierta->ruta) && archivo.open(QIODevice::ReadOnly))
             huellas.insert(abierta, huella(archivo.readAll()));
     }
-    if (seguirEscenaPrincipal(proyecto, viejo, nuevo))
-        proyecto.guardar();
+    if (seguirEscenaPrincipal(proyecto, viejo, nuevo) && reemplazarProyectoCambiado(QStringLiteral("Renombrar")))
+        guardarProyecto();
 }
 
 void VentanaTolvo::cerrarEliminadas(const QString& ruta) {

@@ -231,11 +231,12 @@ void VentanaTolvo::configuracion() {
     if (proyecto.carpeta.isEmpty())
         return;
     DialogoProyecto dialogo(proyecto, this);
-    if (dialogo.exec() != QDialog::Accepted)
+    // Lo que otra ventana guardó en la configuración no se pisa sin preguntar; si no, nada cambia.
+    if (dialogo.exec() != QDialog::Accepted || !reemplazarProyectoCambiado(dialogo.windowTitle()))
         return;
     dialogo.aplicarA(proyecto);
     // Sin este aviso, lo elegido duraría hasta cerrar el proyecto y se perdería callado.
-    if (!proyecto.guardar())
+    if (!guardarProyecto())
         QMessageBox::warning(this, QStringLiteral("Configuración del proyecto"),
                              QStringLiteral("No se pudo guardar «proyecto.mitolvo». Los cambios valen mientras el "
                                             "proyecto esté abierto, pero la próxima vez que lo abras no van a estar."));
