@@ -4,6 +4,7 @@
 #include "app/obra.h"
 #include "plataforma/archivos.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -233,6 +234,13 @@ bool guardarObra(const Obra& obra, const QString& carpeta, QString* motivo) {
     // Todo o nada: un disco lleno o un pendrive sacado a mitad no dejan la obra cortada.
     const QByteArray bytes = QJsonDocument(obra.aJson()).toJson(QJsonDocument::Indented);
     return plataforma::escribirEntero(QDir(carpeta).filePath(kDocumento), bytes, motivo);
+}
+
+QByteArray huellaDeObra(const QString& carpeta) {
+    QByteArray bytes;
+    if (carpeta.isEmpty() || !plataforma::leerEntero(QDir(carpeta).filePath(kDocumento), &bytes))
+        return {};
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 QStringList archivosQueFaltan(const Obra& obra, const QString& carpetaRecursos) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,10 @@ Lectura leerObra(const QString& carpeta, Obra* obra, QString* motivo = nullptr);
 // Crea la carpeta y escribe obra.json entero o nada: true solo si quedó en el disco. En
 // `motivo`, por qué no (el disco está lleno…).
 bool guardarObra(const Obra& obra, const QString& carpeta, QString* motivo = nullptr);
+
+// Una huella de lo que tiene ahora el obra.json de la carpeta, para ver después si alguien lo
+// cambió; vacía si no está o no se deja leer.
+QByteArray huellaDeObra(const QString& carpeta);
 
 // Los archivos de la obra que no están en su carpeta de recursos.
 QStringList archivosQueFaltan(const Obra& obra, const QString& carpetaRecursos);
