@@ -111,13 +111,20 @@ bool piezaConTipos(const QJsonValue& p) {
     const auto numero = QJsonValue::Double;
     const auto lista = QJsonValue::Array;
     static const Tipos tipos{
-        {QStringLiteral("id"), texto},         {QStringLiteral("nombre"), texto},
-        {QStringLiteral("modelo"), texto},     {QStringLiteral("posicion"), lista},
-        {QStringLiteral("tamano"), lista},     {QStringLiteral("color"), texto},
-        {QStringLiteral("choca"), QJsonValue::Bool}, {QStringLiteral("velocidad"), numero},
-        {QStringLiteral("letra"), numero},     {QStringLiteral("texto"), texto},
-        {QStringLiteral("guion"), lista},      {QStringLiteral("codigo"), texto},
-        {QStringLiteral("imagen"), texto},     {QStringLiteral("disfraces"), lista}};
+        {QStringLiteral("id"), texto},
+        {QStringLiteral("nombre"), texto},
+        {QStringLiteral("modelo"), texto},
+        {QStringLiteral("posicion"), lista},
+        {QStringLiteral("tamano"), lista},
+        {QStringLiteral("color"), texto},
+        {QStringLiteral("choca"), QJsonValue::Bool},
+        {QStringLiteral("velocidad"), numero},
+        {QStringLiteral("letra"), numero},
+        {QStringLiteral("texto"), texto},
+        {QStringLiteral("guion"), lista},
+        {QStringLiteral("codigo"), texto},
+        {QStringLiteral("imagen"), texto},
+        {QStringLiteral("disfraces"), lista}};
     static const Tipos deLaPila{
         {QStringLiteral("x"), numero}, {QStringLiteral("y"), numero}, {QStringLiteral("bloques"), lista}};
     if (!conTipos(p, tipos) || !todosDeTipo(p[QStringLiteral("posicion")], numero) ||
@@ -134,12 +141,18 @@ bool obraConTipos(const QJsonObject& o) {
     const auto numero = QJsonValue::Double;
     const auto lista = QJsonValue::Array;
     static const Tipos tipos{
-        {QStringLiteral("formato"), numero},    {QStringLiteral("nombre"), texto},
-        {QStringLiteral("tipo"), texto},        {QStringLiteral("piso"), QJsonValue::Bool},
-        {QStringLiteral("altura_piso"), numero}, {QStringLiteral("color_piso"), texto},
-        {QStringLiteral("gravedad"), QJsonValue::Bool}, {QStringLiteral("escenas"), lista},
-        {QStringLiteral("color_telon"), texto}, {QStringLiteral("imagen_telon"), texto},
-        {QStringLiteral("recursos"), lista},    {QStringLiteral("siguiente"), numero},
+        {QStringLiteral("formato"), numero},
+        {QStringLiteral("nombre"), texto},
+        {QStringLiteral("tipo"), texto},
+        {QStringLiteral("piso"), QJsonValue::Bool},
+        {QStringLiteral("altura_piso"), numero},
+        {QStringLiteral("color_piso"), texto},
+        {QStringLiteral("gravedad"), QJsonValue::Bool},
+        {QStringLiteral("escenas"), lista},
+        {QStringLiteral("color_telon"), texto},
+        {QStringLiteral("imagen_telon"), texto},
+        {QStringLiteral("recursos"), lista},
+        {QStringLiteral("siguiente"), numero},
         {QStringLiteral("piezas"), lista}};
     static const Tipos deLaEscena{{QStringLiteral("id"), texto}, {QStringLiteral("nombre"), texto},
                                   {QStringLiteral("color"), texto}, {QStringLiteral("imagen"), texto}};
