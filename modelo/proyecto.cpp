@@ -194,9 +194,11 @@ QString Proyecto::paraEscribir(const QString& ruta, QString* motivo) const {
         real = QDir::cleanPath(QFileInfo(real).symLinkTarget());
     }
     QString falta;
-    while (!QFileInfo::exists(real) && real != QDir::rootPath()) {
+    // Arriba de todo (también una unidad que no está, en Windows) la carpeta de arriba es la misma.
+    for (QString arriba = QFileInfo(real).absolutePath(); !QFileInfo::exists(real) && arriba != real;
+         arriba = QFileInfo(real).absolutePath()) {
         falta = u'/' + QFileInfo(real).fileName() + falta;
-        real = QFileInfo(real).absolutePath();
+        real = arriba;
     }
     real = QFileInfo(real).canonicalFilePath() + falta;
     if (real != base && !real.startsWith(base + u'/'))
