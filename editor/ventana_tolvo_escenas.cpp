@@ -288,8 +288,8 @@ bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
 }
 
 bool VentanaTolvo::guardarTodo() {
-    // La carpeta misma solo no se puede escribir cuando ya no está. Una sola caja, aunque no haya
-    // nada sin guardar: sin la carpeta, F5 correría un juego vacío.
+    // paraEscribir de la carpeta misma falla solo cuando la carpeta ya no está. Una sola caja,
+    // aunque no haya nada sin guardar: sin la carpeta, F5 correría un juego vacío.
     QString sinCarpeta;
     if (!proyecto.carpeta.isEmpty() && proyecto.paraEscribir(QStringLiteral("res://"), &sinCarpeta).isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("Guardar"),
