@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,8 @@ QString carpetaParaAbrir(const QString& ruta, const QString& obras);
 enum class Lectura {
     Leida,
     SinObra,  // no hay obra.json que se pueda abrir
-    Danada,   // hay, pero no es un objeto JSON (o no se deja leer): no se lo toca
+    Danada,   // hay, pero no es un objeto JSON, trae valores de otro tipo que los que se escriben
+              // o no se deja leer: no se lo toca
     Nueva,    // de una versión más nueva: lo que no conocemos se perdería al guardar
 };
 
@@ -36,6 +38,10 @@ Lectura leerObra(const QString& carpeta, Obra* obra, QString* motivo = nullptr);
 // Crea la carpeta y escribe obra.json entero o nada: true solo si quedó en el disco. En
 // `motivo`, por qué no (el disco está lleno…).
 bool guardarObra(const Obra& obra, const QString& carpeta, QString* motivo = nullptr);
+
+// Una huella de lo que tiene ahora el obra.json de la carpeta, para ver después si alguien lo
+// cambió; vacía si no está o no se deja leer.
+QByteArray huellaDeObra(const QString& carpeta);
 
 // Los archivos de la obra que no están en su carpeta de recursos.
 QStringList archivosQueFaltan(const Obra& obra, const QString& carpetaRecursos);

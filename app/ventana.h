@@ -72,6 +72,9 @@ public:
     bool codigoEnQuinto = false;
     // Cambios que todavía no están en obra.json.
     bool modificada = false;
+    // La de obra.json como se leyó o se escribió acá (huellaDeObra): si otra ventana lo guardó
+    // después, guardar pregunta antes de pisarlo.
+    QByteArray huella;
 
     Traductor traductor;
     Explicador explicador;
@@ -139,6 +142,7 @@ private:
     // Pregunta si hay cambios sin guardar; false cuando el chico cancela o no se pudo guardar.
     bool sePuedeDejarLaObra();
     void ponerObra(const Obra& nueva, const QString& carpetaNueva);
+    bool reemplazarObraCambiada();
 
     bool ocupado = false;
 };

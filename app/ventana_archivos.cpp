@@ -77,6 +77,7 @@ bool Ventana::sePuedeDejarLaObra() {
 void Ventana::ponerObra(const Obra& nueva, const QString& carpetaNueva) {
     obra = nueva;
     carpeta = carpetaNueva;
+    huella = huellaDeObra(carpeta);
     modificada = false;
     elegir(QString());
     refrescar(true);
@@ -132,14 +133,29 @@ bool Ventana::abrirCarpeta(const QString& ruta) {
     return true;
 }
 
+// Otra ventana (u otro programa) guardó la obra después de leerla acá: no se pisa sin preguntar.
+bool Ventana::reemplazarObraCambiada() {
+    const QByteArray ahora = huellaDeObra(carpeta);
+    if (ahora.isEmpty() || ahora == huella)
+        return true;
+    return QMessageBox::question(this, QStringLiteral("Guardar"),
+                                 QStringLiteral("«%1» cambió en el disco desde que Mi Quimbal lo abrió. ¿Reemplazarlo "
+                                                "con lo que ves acá?")
+                                     .arg(plataforma::textoAcotado(QFileInfo(carpeta).fileName())),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool Ventana::guardar() {
     if (carpeta.isEmpty())
         carpeta = carpetaParaGuardar(carpetaDeProyectos(), obra.nombre);
+    else if (!reemplazarObraCambiada())
+        return false;
     QString motivo;
     if (!guardarObra(obra, carpeta, &motivo)) {
         decir(plataforma::conMotivo(QStringLiteral("No se pudo guardar."), motivo), estilo::kAlgoNoFunciona);
         return false;
     }
+    huella = huellaDeObra(carpeta);
     modificada = false;
     decir(QStringLiteral("Guardado en Documentos › Mi Quimbal › %1.").arg(QFileInfo(carpeta).fileName()));
     return true;

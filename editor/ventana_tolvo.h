@@ -162,6 +162,10 @@ private:
     QString textoDePestana(const EscenaAbierta* abierta) const;
     bool cambioEnElDisco(const EscenaAbierta* abierta) const;
     bool guardarEnDisco(EscenaAbierta* abierta, QString* motivo = nullptr);
+    // proyecto.mitolvo: si cambió afuera desde que se leyó o se escribió acá, pregunta antes de
+    // pisarlo (verdadero si se puede escribir); guardarlo deja anotado lo escrito.
+    bool reemplazarProyectoCambiado(const QString& titulo);
+    bool guardarProyecto(QString* motivo = nullptr);
     void quitarEscena(EscenaAbierta* abierta);
     void seguirRutasDelProyecto(const QString& viejo, const QString& nuevo, const QList<tolvo::Reescrito>& reescritos);
     // Menús (ventana_tolvo_menus.cpp).
@@ -220,6 +224,7 @@ public:
     // Los bytes de cada escena abierta tal como se leyeron o escribieron: si el
     // archivo cambió afuera, guardar no lo pisa sin preguntar.
     QHash<const EscenaAbierta*, QByteArray> huellas;
+    QByteArray huellaDelProyecto;  // la de proyecto.mitolvo, igual que las de las escenas
 
     // Correr y exportar: lo que se agregue para esos temas va en este bloque.
     // La importación que corre antes de un juego, nula cuando no hay ninguna; mientras

@@ -190,7 +190,8 @@ bool VentanaTolvo::asegurarCodigo(Nodo* nodo) {
     if (!QFileInfo::exists(enDisco)) {
         const QByteArray texto = guionNuevo(Catalogo::el().nombre(nodo->tipo)).toUtf8();
         QString motivo;
-        if (enDisco.isEmpty() || !quimbal::plataforma::escribirEntero(enDisco, texto, &motivo)) {
+        const QString destino = proyecto.paraEscribir(ruta, &motivo);
+        if (destino.isEmpty() || !quimbal::plataforma::escribirEntero(destino, texto, &motivo)) {
             QMessageBox::warning(this, QStringLiteral("Adjuntar código"),
                                  quimbal::plataforma::conMotivo(
                                      QStringLiteral("No se pudo crear el archivo del código."), motivo));

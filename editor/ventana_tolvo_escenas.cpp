@@ -74,6 +74,16 @@ QByteArray huella(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
+QString archivoDelProyecto(const Proyecto& p) {
+    return QDir(p.carpeta).filePath(QStringLiteral("proyecto.mitolvo"));
+}
+
+// Vacía si no está o no se deja leer.
+QByteArray huellaEnElDisco(const QString& archivo) {
+    QByteArray bytes;
+    return quimbal::plataforma::leerEntero(archivo, &bytes) ? huella(bytes) : QByteArray();
+}
+
 // QSettings lee casi cualquier cosa sin quejarse: un archivo roto da los valores
 // de fábrica, y eso se dice para que nadie crea que se perdió el nombre. Roto es
 // uno que QSettings no entiende, o uno con algo adentro pero ninguna clave nuestra.
@@ -125,6 +135,7 @@ bool VentanaTolvo::abrirProyecto(const QString& carpeta, QString* error) {
     }
 
     proyecto = nuevo;
+    huellaDelProyecto = huellaEnElDisco(archivoDelProyecto(proyecto));
     codigo->setProyecto(&proyecto);
     archivos->mostrar(&proyecto);
     audio->mostrar(&proyecto);
@@ -228,7 +239,7 @@ bool VentanaTolvo::cambioEnElDisco(const EscenaAbierta* abierta) const {
 }
 
 bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
-    const QString destino = proyecto.enDisco(abierta->ruta);
+    const QString destino = proyecto.paraEscribir(abierta->ruta, motivo);
     if (destino.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(destino).absolutePath());
@@ -237,6 +248,24 @@ bool VentanaTolvo::guardarEnDisco(EscenaAbierta* abierta, QString* motivo) {
         return false;
     huellas.insert(abierta, huella(bytes));
     abierta->guardada();
+    return true;
+}
+
+bool VentanaTolvo::reemplazarProyectoCambiado(const QString& titulo) {
+    // Un archivo que ya no está no pisa nada.
+    const QByteArray ahora = huellaEnElDisco(archivoDelProyecto(proyecto));
+    if (ahora.isEmpty() || ahora == huellaDelProyecto)
+        return true;
+    return QMessageBox::question(this, titulo,
+                                 QStringLiteral("«proyecto.mitolvo» cambió en el disco desde que Mi Tolvo lo abrió. "
+                                                "¿Reemplazarlo con lo que ves acá?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool VentanaTolvo::guardarProyecto(QString* motivo) {
+    if (!proyecto.guardar(motivo))
+        return false;
+    huellaDelProyecto = huellaEnElDisco(archivoDelProyecto(proyecto));
     return true;
 }
 
@@ -267,13 +296,25 @@ bool VentanaTolvo::guardarEscena(EscenaAbierta* abierta, bool avisar) {
 }
 
 bool VentanaTolvo::guardarTodo() {
+    // paraEscribir de la carpeta misma falla solo cuando la carpeta ya no está. Una sola caja,
+    // aunque no haya nada sin guardar: sin la carpeta, F5 correría un juego vacío.
+    QString sinCarpeta;
+    if (!proyecto.carpeta.isEmpty() && proyecto.paraEscribir(QStringLiteral("res://"), &sinCarpeta).isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Guardar"),
+                             quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar."), sinCarpeta)
+                                 + QStringLiteral(" Si la moviste o le cambiaste el nombre, abrila de nuevo desde "
+                                                  "Proyecto → Ir al gestor de proyectos."));
+        return false;
+    }
     bool bien = true;
     for (EscenaAbierta* abierta : QList<EscenaAbierta*>(escenas))
         if (abierta->modificada && !guardarEscena(abierta, true))
             bien = false;
+    // Sin motivo es que el chico no quiso reemplazar lo que otro guardó: ya lo sabe.
     QString problema;
     if (!codigo->guardarTodo(&problema)) {
-        QMessageBox::warning(this, QStringLiteral("Guardar"), problema);
+        if (!problema.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Guardar"), problema);
         bien = false;
     }
     actualizarTitulo();
@@ -301,7 +342,7 @@ bool VentanaTolvo::autoguardar() {
             pendiente = motivoDelAutoguardado;
     }
     QString problema;
-    if (!codigo->guardarTodo(&problema))
+    if (!codigo->guardarTodo(&problema, false))
         pendiente = problema;
     actualizarTitulo();
 
@@ -399,7 +440,8 @@ void VentanaTolvo::nuevaEscena() {
     escena.raiz->tipo = tipo;
     const QByteArray bytes = escena.escribir().toUtf8();
     QString motivo;
-    if (!quimbal::plataforma::escribirEntero(proyecto.enDisco(ruta), bytes, &motivo)) {
+    const QString destino = proyecto.paraEscribir(ruta, &motivo);
+    if (destino.isEmpty() || !quimbal::plataforma::escribirEntero(destino, bytes, &motivo)) {
         QMessageBox::warning(this, QStringLiteral("Nueva escena"),
                              quimbal::plataforma::conMotivo(QStringLiteral("No se pudo crear la escena."), motivo));
         return;
@@ -437,6 +479,10 @@ void VentanaTolvo::seguirRutasDelProyecto(const QString& viejo, const QString& n
                 huellas.insert(abierta, huella(reescrito.despues));
     }
     seguirEscenaPrincipal(proyecto, viejo, nuevo);
+    // proyecto.mitolvo también lo reescribió el renombre: si nadie lo había cambiado afuera, sigue al día.
+    for (const Reescrito& reescrito : reescritos)
+        if (reescrito.ruta == QLatin1String("res://proyecto.mitolvo") && huellaDelProyecto == huella(reescrito.antes))
+            huellaDelProyecto = huella(reescrito.despues);
 }
 
 void VentanaTolvo::cerrarEliminadas(const QString& ruta) {

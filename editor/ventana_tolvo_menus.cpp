@@ -161,9 +161,18 @@ void VentanaTolvo::guardarEscenaComo() {
         if (respuesta != QMessageBox::Yes)
             return;
     }
+    const QString antes = abierta->ruta;
+    const bool teniaHuella = huellas.contains(abierta);
+    const QByteArray huella = huellas.value(abierta);
     abierta->ruta = ruta;
     huellas.remove(abierta);  // el archivo nuevo se reemplaza a sabiendas
-    guardarEscena(abierta, true);
+    if (!guardarEscena(abierta, true)) {
+        // La pestaña no puede nombrar un archivo que no se escribió: sigue siendo la de antes.
+        abierta->ruta = antes;
+        if (teniaHuella)
+            huellas.insert(abierta, huella);
+        return;
+    }
     const int i = escenas.indexOf(abierta);
     pestanas->setTabText(i, sinPrefijo(ruta));
     pestanas->setTabToolTip(i, ruta);
@@ -222,11 +231,12 @@ void VentanaTolvo::configuracion() {
     if (proyecto.carpeta.isEmpty())
         return;
     DialogoProyecto dialogo(proyecto, this);
-    if (dialogo.exec() != QDialog::Accepted)
+    // Lo que otra ventana guardó en la configuración no se pisa sin preguntar; si no, nada cambia.
+    if (dialogo.exec() != QDialog::Accepted || !reemplazarProyectoCambiado(dialogo.windowTitle()))
         return;
     dialogo.aplicarA(proyecto);
     // Sin este aviso, lo elegido duraría hasta cerrar el proyecto y se perdería callado.
-    if (!proyecto.guardar())
+    if (!guardarProyecto())
         QMessageBox::warning(this, QStringLiteral("Configuración del proyecto"),
                              QStringLiteral("No se pudo guardar «proyecto.mitolvo». Los cambios valen mientras el "
                                             "proyecto esté abierto, pero la próxima vez que lo abras no van a estar."));

@@ -109,7 +109,10 @@ bool Proyecto::abrir(const QString& ruta, QString* error) {
 bool Proyecto::guardar(QString* motivo) const {
     // QSettings reemplaza el archivo sin mirar si el disco se llenó: arma el texto en una copia
     // aparte (con las claves que no son nuestras) y se escribe todo o nada.
-    const QString ruta = QDir(carpeta).filePath(kArchivoProyecto);
+    // Un proyecto.mitolvo que es un enlace a un archivo de afuera no se sigue.
+    const QString ruta = paraEscribir(kArchivoProyecto, motivo);
+    if (ruta.isEmpty())
+        return false;
     const QTemporaryDir aparte;
     const QString copia = aparte.filePath(kArchivoProyecto);
     QByteArray antes;
@@ -185,6 +188,40 @@ QString Proyecto::enDisco(const QString& ruta) const {
     if (limpia.isEmpty() || limpia == QLatin1String("."))
         return carpeta;
     return QDir(carpeta).filePath(limpia);
+}
+
+QString Proyecto::paraEscribir(const QString& ruta, QString* motivo) const {
+    auto fallar = [motivo](const QString& texto) {
+        if (motivo)
+            *motivo = texto;
+        return QString();
+    };
+    // Guardar en una carpeta que ya no está la crearía de nuevo con un solo archivo adentro.
+    const QString base = QFileInfo(carpeta).canonicalFilePath();
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return fallar(QStringLiteral("la carpeta del proyecto ya no está"));
+    const QString destino = enDisco(ruta);
+    if (destino.isEmpty())
+        return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+    // Dónde cae de verdad: se siguen los enlaces (también uno roto, que QSaveFile crearía allá)
+    // y lo que todavía no está se mira desde la carpeta de más arriba que sí.
+    QString real = destino;
+    for (int vueltas = 0; QFileInfo(real).isSymLink(); ++vueltas) {
+        if (vueltas == 16)
+            return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+        real = QDir::cleanPath(QFileInfo(real).symLinkTarget());
+    }
+    QString falta;
+    // Arriba de todo (también una unidad que no está, en Windows) la carpeta de arriba es la misma.
+    for (QString arriba = QFileInfo(real).absolutePath(); !QFileInfo::exists(real) && arriba != real;
+         arriba = QFileInfo(real).absolutePath()) {
+        falta = u'/' + QFileInfo(real).fileName() + falta;
+        real = arriba;
+    }
+    real = QFileInfo(real).canonicalFilePath() + falta;
+    if (real != base && !real.startsWith(base + u'/'))
+        return fallar(QStringLiteral("queda afuera de la carpeta del proyecto"));
+    return destino;
 }
 
 QString Proyecto::comoRes(const QString& ruta) const {

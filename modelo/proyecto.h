@@ -32,6 +32,10 @@ struct Proyecto {
     // Vacía cuando la ruta se saldría de la carpeta (también una absoluta de afuera).
     QString enDisco(const QString& ruta) const;
     QString comoRes(const QString& ruta) const;
+    // La ruta en disco donde se puede escribir `ruta`, o vacía con el motivo para el chico (como
+    // plataforma::escribirEntero): la carpeta del proyecto ya no está, o el archivo cae afuera de
+    // ella, también a través de un enlace (escribir lo seguiría hasta donde apunta).
+    QString paraEscribir(const QString& ruta, QString* motivo = nullptr) const;
     // Cada archivo del proyecto, sin "res://", ordenado sin mirar mayúsculas.
     QStringList archivos() const;
     // Borra la copia aparte entera que deja un guardado cortado justo al reemplazar el archivo

@@ -37,25 +37,18 @@ constexpr qint64 kLimiteDeGuion = 2 * 1024 * 1024;
 
 // Lo que no está (o queda afuera del proyecto) no se abre, sin aviso; lo que está y no se deja
 // leer (un caño, un dispositivo, uno enorme) dice por qué en `motivo`.
-bool leer(const QString& archivo, QString* texto, QString* motivo = nullptr) {
-    QByteArray bytes;
+bool leer(const QString& archivo, QByteArray* bytes, QString* motivo = nullptr) {
     const QFileInfo info(archivo);
     if (archivo.isEmpty() || !info.exists() || info.isDir())
         return false;
-    if (!quimbal::plataforma::leerEntero(archivo, &bytes, motivo, kLimiteDeGuion))
-        return false;
-    *texto = QString::fromUtf8(bytes);
-    return true;
+    return quimbal::plataforma::leerEntero(archivo, bytes, motivo, kLimiteDeGuion);
 }
 
-// Todo o nada: si algo falla, el archivo anterior queda entero.
-bool escribir(const QString& archivo, const QString& texto, QString* motivo = nullptr) {
-    if (archivo.isEmpty()) {
-        if (motivo)
-            *motivo = QStringLiteral("queda afuera de la carpeta del proyecto");
-        return false;
-    }
-    return quimbal::plataforma::escribirEntero(archivo, texto.toUtf8(), motivo);
+// Todo o nada: si algo falla, el archivo anterior queda entero. Nada se escribe afuera del
+// proyecto (tampoco a través de un enlace) ni en una carpeta del proyecto que ya no está.
+bool escribir(const Proyecto* proyecto, const QString& ruta, const QByteArray& bytes, QString* motivo) {
+    const QString archivo = proyecto ? proyecto->paraEscribir(ruta, motivo) : QString();
+    return !archivo.isEmpty() && quimbal::plataforma::escribirEntero(archivo, bytes, motivo);
 }
 
 // El texto como lo devuelve el editor: los renglones terminan en "\n" solo (también los de
@@ -209,13 +202,19 @@ void PanelCodigo::seguirRenombre(const QString& viejo, const QString& nuevo) {
 // Lo que no tenía cambios se vuelve a leer (el archivo ya se reescribió con las rutas nuevas);
 // lo que sí, se cambia en un solo paso que se puede deshacer.
 void PanelCodigo::seguirRutasEnElTexto(EditorTolvo* editor, const QString& viejo, const QString& nuevo) {
+    // Si el archivo tenía lo que se leyó acá, lo que le dejó el renombre no es un cambio de afuera.
+    QByteArray enDisco;
+    const bool hayArchivo = proyecto && leer(proyecto->enDisco(editor->ruta), &enDisco);
+    if (hayArchivo && leidos.contains(editor) &&
+        enDisco == cambiarRutas(QString::fromUtf8(leidos.value(editor)), viejo, nuevo).toUtf8())
+        leidos.insert(editor, enDisco);
     const QString texto = editor->toPlainText();
     const QString cambiado = cambiarRutas(texto, viejo, nuevo);
     if (cambiado == texto)
         return;
-    QString enDisco;
-    if (!editor->document()->isModified() && proyecto && leer(proyecto->enDisco(editor->ruta), &enDisco)) {
-        ponerTexto(editor, enDisco);
+    if (!editor->document()->isModified() && hayArchivo) {
+        ponerTexto(editor, QString::fromUtf8(enDisco));
+        leidos.insert(editor, enDisco);
         return;
     }
     const int posicion = editor->textCursor().position();
@@ -229,6 +228,7 @@ void PanelCodigo::seguirRutasEnElTexto(EditorTolvo* editor, const QString& viejo
 }
 
 void PanelCodigo::quitarTodas() {
+    leidos.clear();
     while (pestanas->count() > 0) {
         QWidget* pagina = pestanas->widget(0);
         pestanas->removeTab(0);
@@ -313,15 +313,18 @@ EditorTolvo* PanelCodigo::mostrarArchivo(const QString& ruta, int linea) {
     for (int i = 0; i < pestanas->count() && !editor; ++i)
         if (EditorTolvo* e = editorEn(i); e && e->ruta == ruta)
             editor = e;
-    QString texto;
+    QByteArray bytes;
     if (!editor) {
-        if (!leer(proyecto->enDisco(ruta), &texto, &problema))
+        if (!leer(proyecto->enDisco(ruta), &bytes, &problema))
             return nullptr;
-        editor = nuevaPestana(ruta, texto);
-    } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &texto) &&
-               comoEnElEditor(texto) != editor->toPlainText()) {
+        editor = nuevaPestana(ruta, QString::fromUtf8(bytes));
+        leidos.insert(editor, bytes);
+    } else if (!editor->document()->isModified() && leer(proyecto->enDisco(ruta), &bytes)) {
         // Cambió en disco y acá no había nada sin guardar: se trae lo nuevo.
-        ponerTexto(editor, texto);
+        const QString texto = QString::fromUtf8(bytes);
+        if (comoEnElEditor(texto) != editor->toPlainText())
+            ponerTexto(editor, texto);
+        leidos.insert(editor, bytes);
     }
     pestanas->setCurrentWidget(editor);
     if (linea > 0)
@@ -363,25 +366,65 @@ int PanelCodigo::agregarFuncion(const QString& ruta, const QString& nombre, cons
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(separacion + nuevo);
     const QString final = editor->toPlainText();
-    // Si no se pudo escribir, queda con su «*» y se guarda con lo demás.
-    if (escribir(proyecto->enDisco(ruta), textoParaDisco(editor)))
-        editor->document()->setModified(false);
+    // Si no se pudo escribir, o el archivo cambió afuera y hay que preguntar, queda con su «*» y
+    // se guarda con lo demás.
+    if (!cambioEnElDisco(editor))
+        escribirPestana(editor);
     const int linea = lineaDelEncabezado(final, nombre);
     return linea > 0 ? linea + 1 : 0;
 }
 
-bool PanelCodigo::guardarTodo(QString* error) {
+bool PanelCodigo::cambioEnElDisco(const EditorTolvo* editor) const {
+    const auto it = leidos.constFind(editor);
+    if (it == leidos.constEnd() || !proyecto)
+        return false;
+    // Un archivo que ya no está no pisa nada: guardarlo no pierde lo de nadie.
+    QByteArray bytes;
+    if (!leer(proyecto->enDisco(editor->ruta), &bytes))
+        return false;
+    return bytes != *it;
+}
+
+bool PanelCodigo::reemplazarCambioDeAfuera(const EditorTolvo* editor) {
+    return QMessageBox::question(
+               this, QStringLiteral("Guardar"),
+               QStringLiteral("«%1» cambió en el disco desde que Mi Tolvo lo abrió. ¿Reemplazarlo con lo que ves acá?")
+                   .arg(sinRes(editor->ruta)),
+               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool PanelCodigo::escribirPestana(EditorTolvo* editor, QString* motivo) {
+    const QByteArray bytes = textoParaDisco(editor).toUtf8();
+    if (!escribir(proyecto, editor->ruta, bytes, motivo))
+        return false;
+    leidos.insert(editor, bytes);
+    editor->document()->setModified(false);
+    return true;
+}
+
+bool PanelCodigo::guardarTodo(QString* error, bool preguntar) {
     bool todo = true;
     for (int i = 0; i < pestanas->count(); ++i) {
-        EditorTolvo* editor = editorEn(i);
+        // Vigilado: mientras la pregunta está abierta, la pestaña puede desaparecer.
+        QPointer<EditorTolvo> editor = editorEn(i);
         if (!editor || !editor->document()->isModified())
             continue;
-        const QString archivo = proyecto ? proyecto->enDisco(editor->ruta) : QString();
-        QString motivo;
-        if (escribir(archivo, textoParaDisco(editor), &motivo)) {
-            editor->document()->setModified(false);
+        if (cambioEnElDisco(editor) && !preguntar) {
+            todo = false;
+            if (error)
+                *error = QStringLiteral("«%1» cambió en el disco afuera de Mi Tolvo: no se guardó solo para no pisar "
+                                        "ese cambio.")
+                             .arg(sinRes(editor->ruta));
             continue;
         }
+        // Si el chico no lo quiere reemplazar, queda con su «*»: no es un error que haya que avisar.
+        if (cambioEnElDisco(editor) && (!reemplazarCambioDeAfuera(editor) || !editor)) {
+            todo = false;
+            continue;
+        }
+        QString motivo;
+        if (escribirPestana(editor, &motivo))
+            continue;
         todo = false;
         if (error)
             *error = quimbal::plataforma::conMotivo(QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta),
@@ -402,10 +445,13 @@ void PanelCodigo::cerrar(int indice) {
         const int respuesta = pregunta.exec();
         if (!editor || (respuesta != QMessageBox::Save && respuesta != QMessageBox::Discard))
             return;
+        // Lo que otro guardó después no se pisa sin preguntar; si el chico no quiere, la pestaña
+        // queda abierta con lo suyo.
+        if (respuesta == QMessageBox::Save && cambioEnElDisco(editor) && (!reemplazarCambioDeAfuera(editor) || !editor))
+            return;
         // Si no se pudo escribir, la pestaña queda abierta: cerrarla perdería lo escrito.
         QString motivo;
-        if (respuesta == QMessageBox::Save &&
-            !escribir(proyecto ? proyecto->enDisco(editor->ruta) : QString(), textoParaDisco(editor), &motivo)) {
+        if (respuesta == QMessageBox::Save && !escribirPestana(editor, &motivo)) {
             QMessageBox::warning(this, QStringLiteral("Cerrar"),
                                  quimbal::plataforma::conMotivo(
                                      QStringLiteral("No se pudo guardar ") + sinRes(editor->ruta), motivo));
@@ -416,6 +462,7 @@ void PanelCodigo::cerrar(int indice) {
             return;
     }
     pestanas->removeTab(indice);
+    leidos.remove(editor.data());
     delete editor.data();
     actualizarBarra();
 }

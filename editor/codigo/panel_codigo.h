@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +34,9 @@ public:
     void marcarError(const QString& ruta, int linea);
     // La línea que sigue al encabezado de la función, agregándola con `texto` si falta; 0 si no.
     int agregarFuncion(const QString& ruta, const QString& nombre, const QString& texto);
-    bool guardarTodo(QString* error = nullptr);
+    // Lo que cambió en el disco después de leerlo acá (otra ventana lo guardó) se reemplaza solo si
+    // el chico dice que sí; sin `preguntar` (el autoguardado) queda sin guardar y se dice en `error`.
+    bool guardarTodo(QString* error = nullptr, bool preguntar = true);
     bool hayCambios() const;
     void deshacer();
     void rehacer();
@@ -61,6 +65,9 @@ private:
     void irAFuncion(int indice);
     void quitarTodas();
     void seguirRutasEnElTexto(EditorTolvo* editor, const QString& viejo, const QString& nuevo);
+    bool cambioEnElDisco(const EditorTolvo* editor) const;
+    bool reemplazarCambioDeAfuera(const EditorTolvo* editor);
+    bool escribirPestana(EditorTolvo* editor, QString* motivo = nullptr);
 
     const quimbal::Traductor* traductor = nullptr;
     const Proyecto* proyecto = nullptr;
@@ -70,6 +77,9 @@ private:
     QComboBox* funciones = nullptr;
     QLabel* estado = nullptr;
     QString problema;  // por qué no se pudo leer el último archivo que se quiso mostrar
+    // Los bytes de cada pestaña tal como se leyeron o se escribieron: si el archivo cambió afuera,
+    // guardar no lo pisa sin preguntar.
+    QHash<const EditorTolvo*, QByteArray> leidos;
 };
 
 }  // namespace tolvo

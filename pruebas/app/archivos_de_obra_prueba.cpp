@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cmath>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -39,6 +41,22 @@ private:
     rlimit antes{};
 };
 
+// Una obra como la escribe el programa, con una pieza con guion, cambiada por `cambiar` (en la obra
+// o en su primera pieza).
+QByteArray obraCambiada(const std::function<void(QJsonObject&, QJsonObject&)>& cambiar) {
+    Obra obra = Obra::nueva();
+    obra.pieza(QStringLiteral("pieza_1"))->guion = {Pila{QPointF(10, 10), {bloqueNuevo(QStringLiteral("al_empezar"))}}};
+    QJsonObject o = obra.aJson();
+    QJsonArray piezas = o.value(QStringLiteral("piezas")).toArray();
+    QJsonObject pieza = piezas.at(0).toObject();
+    cambiar(o, pieza);
+    if (o.value(QStringLiteral("piezas")) == QJsonValue(piezas)) {
+        piezas.replace(0, pieza);
+        o.insert(QStringLiteral("piezas"), piezas);
+    }
+    return QJsonDocument(o).toJson();
+}
+
 }  // namespace
 
 class ArchivosDeObraPrueba : public QObject {
@@ -56,6 +74,7 @@ private slots:
     void sinObra();
     void danada_data();
     void danada();
+    void numeroQueNoEsFinito();
     void discoLlenoNoCortaLaObra();
     void discoLlenoConUnaObraChica();
     void deOtraVersion_data();
@@ -160,6 +179,43 @@ void ArchivosDeObraPrueba::danada_data() {
     QTest::newRow("cortado") << QByteArray("{\"formato\": 1, \"nombre\": \"Mi ju");
     QTest::newRow("un arreglo") << QByteArray("[1, 2]");
     QTest::newRow("basura") << QByteArray("\x00\xff\x13 hola", 9);
+    // JSON bien escrito, pero lo que trae no es lo que escribimos: se leería como si faltara.
+    QTest::newRow("piezas que no son una lista") << obraCambiada([](QJsonObject& o, QJsonObject&) {
+        o.insert(QStringLiteral("piezas"), QStringLiteral("no es una lista"));
+    });
+    QTest::newRow("escenas que son un objeto") << obraCambiada([](QJsonObject& o, QJsonObject&) {
+        o.insert(QStringLiteral("escenas"), QJsonObject{{QStringLiteral("id"), QStringLiteral("escena_1")}});
+    });
+    QTest::newRow("una pieza que es un texto") << obraCambiada([](QJsonObject& o, QJsonObject&) {
+        o.insert(QStringLiteral("piezas"), QJsonArray{QStringLiteral("pieza_1")});
+    });
+    QTest::newRow("el nombre es un número") << obraCambiada([](QJsonObject& o, QJsonObject&) {
+        o.insert(QStringLiteral("nombre"), 7);
+    });
+    QTest::newRow("el guion de una pieza es un texto") << obraCambiada([](QJsonObject&, QJsonObject& p) {
+        p.insert(QStringLiteral("guion"), QStringLiteral("al_empezar"));
+    });
+    QTest::newRow("la posición con un texto") << obraCambiada([](QJsonObject&, QJsonObject& p) {
+        p.insert(QStringLiteral("posicion"), QJsonArray{QStringLiteral("10"), 20});
+    });
+    QTest::newRow("un bloque con un número de valor") << obraCambiada([](QJsonObject&, QJsonObject& p) {
+        QJsonArray guion = p.value(QStringLiteral("guion")).toArray();
+        QJsonObject pila = guion.at(0).toObject();
+        pila.insert(QStringLiteral("bloques"),
+                    QJsonArray{QJsonObject{{QStringLiteral("def"), QStringLiteral("al_empezar")},
+                                           {QStringLiteral("valores"), QJsonArray{3}}}});
+        guion.replace(0, pila);
+        p.insert(QStringLiteral("guion"), guion);
+    });
+    QTest::newRow("un recurso que es null") << obraCambiada([](QJsonObject& o, QJsonObject&) {
+        o.insert(QStringLiteral("recursos"), QJsonArray{QJsonValue()});
+    });
+    // QJsonDocument deja pasar un NUL crudo adentro de un texto: la pieza se llamaba «Ca».
+    QByteArray conNul = obraCambiada([](QJsonObject&, QJsonObject& p) {
+        p.insert(QStringLiteral("nombre"), QStringLiteral("Ca@sa"));
+    });
+    conNul.replace('@', '\0');
+    QTest::newRow("un NUL crudo en un nombre") << conNul;
 }
 
 void ArchivosDeObraPrueba::danada() {
@@ -171,6 +227,17 @@ void ArchivosDeObraPrueba::danada() {
     QCOMPARE(leerObra(raiz->path(), &obra), Lectura::Danada);
     QCOMPARE(obra.nombre, QStringLiteral("la de antes"));
     QCOMPARE(pruebas::leerArchivo(ruta), bytes);
+}
+
+// Qt escribe como null un número que no es finito: esa obra es nuestra y se abre.
+void ArchivosDeObraPrueba::numeroQueNoEsFinito() {
+    Obra obra = Obra::nueva();
+    obra.pieza(QStringLiteral("pieza_1"))->posicion = QPointF(std::nan(""), 20);
+    QVERIFY(guardarObra(obra, raiz->path()));
+    QVERIFY(pruebas::leerArchivo(raiz->filePath(QStringLiteral("obra.json"))).contains("null"));
+    Obra leida;
+    QCOMPARE(leerObra(raiz->path(), &leida), Lectura::Leida);
+    QCOMPARE(leida.pieza(QStringLiteral("pieza_1"))->posicion, QPointF(0, 20));
 }
 
 void ArchivosDeObraPrueba::discoLlenoNoCortaLaObra() {

@@ -165,6 +165,8 @@ private slots:
     void cerrarPregunta();
     void nuevoYAbrirPreguntan();
     void abrirSinObra();
+    void dosVentanasConLaMismaObra();
+    void abrirDanadaNoLaPisa_data();
     void abrirDanadaNoLaPisa();
     void nombreDePuntos();
     void noSePuedeGuardar();
@@ -442,13 +444,59 @@ void VentanaPrueba::abrirSinObra() {
 }
 
 // Un obra.json dañado no se abre como obra vacía: así ningún guardar lo pisa.
+// Dos ventanas con la misma obra: B guarda, y Guardar en A no pisa lo de B sin preguntar.
+void VentanaPrueba::dosVentanasConLaMismaObra() {
+    Ventana& a = *ventana;
+    QVERIFY(a.guardar());
+    Ventana b(kMotor);
+    QVERIFY(b.abrirCarpeta(a.carpeta));
+    const QString archivo = a.carpeta + QStringLiteral("/obra.json");
+    b.obra.nombre = QStringLiteral("El de B");
+    QVERIFY(b.guardar());
+    const QByteArray deB = pruebas::leerArchivo(archivo);
+    a.obra.nombre = QStringLiteral("El de A");
+    a.modificada = true;
+    {
+        pruebas::ContestarPreguntas no(QMessageBox::NoRole);
+        QVERIFY(!a.guardar());
+        QCOMPARE(no.preguntas, QStringList{QStringLiteral("«Mi juego» cambió en el disco desde que Mi Quimbal lo "
+                                                          "abrió. ¿Reemplazarlo con lo que ves acá?")});
+    }
+    QCOMPARE(pruebas::leerArchivo(archivo), deB);
+    QVERIFY(a.modificada);
+    {
+        pruebas::ContestarPreguntas si(QMessageBox::YesRole);
+        QVERIFY(a.guardar());
+        QCOMPARE(si.preguntas.size(), 1);
+    }
+    Obra enDisco;
+    QCOMPARE(leerObra(a.carpeta, &enDisco), Lectura::Leida);
+    QCOMPARE(enDisco.nombre, QStringLiteral("El de A"));
+    // Lo que A acaba de escribir ya es lo suyo: el próximo guardar no pregunta.
+    pruebas::ContestarPreguntas nada(QMessageBox::NoRole);
+    QVERIFY(a.guardar());
+    QCOMPARE(nada.preguntas, QStringList());
+    b.modificada = false;
+}
+
+void VentanaPrueba::abrirDanadaNoLaPisa_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cortado") << QByteArray("{\"formato\": 1, \"nombre\": \"Mi carre");
+    // JSON que se lee, pero que abierto daba una obra vacía o un nombre cortado.
+    QTest::newRow("piezas que no son una lista")
+        << QByteArray("{\"formato\": 1, \"nombre\": \"Mi carrera\", \"piezas\": \"no es una lista\"}");
+    QTest::newRow("un NUL crudo en un nombre")
+        << QByteArray("{\"formato\": 1, \"nombre\": \"Ca\0sa\", \"piezas\": []}", 47);
+}
+
 void VentanaPrueba::abrirDanadaNoLaPisa() {
+    QFETCH(QByteArray, bytes);
     Ventana& v = *ventana;
     const QString danada = obras() + QStringLiteral("/Rota/obra.json");
-    const QByteArray bytes = "{\"formato\": 1, \"nombre\": \"Mi carre";
     QVERIFY(pruebas::escribirArchivo(danada, bytes));
     QVERIFY(!v.abrirCarpeta(QStringLiteral("Rota")));
-    QVERIFY(v.estado->text().contains(QStringLiteral("dañado")));
+    QCOMPARE(v.estado->text(),
+             QStringLiteral("El juego de esa carpeta está dañado y no se puede abrir: su archivo queda como estaba."));
     QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
     QVERIFY(v.carpeta.isEmpty());
     QCOMPARE(v.obra.piezas.size(), 4);

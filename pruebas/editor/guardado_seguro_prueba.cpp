@@ -11,10 +11,14 @@
 #include "editor/paneles/panel_audio.h"
 #include "editor/sistema_archivos.h"
 #include "editor/vistas/agregar_nodo.h"
+#include "lenguaje/motor.h"
 #include "modelo/proyecto.h"
 #include "plataforma/archivos.h"
+#include "comun/dialogos.h"
+#include "editor/dialogo_proyecto.h"
 #include "ventana_ayudas.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
@@ -43,7 +47,7 @@ QStringList archivosDelPanel(tolvo::SistemaArchivos* panel) {
     return rutas;
 }
 
-enum class Accion { Escena, Autoguardado, Codigo, CerrarCodigo, AgregarFuncion, NuevaEscena, Canal };
+enum class Accion { Escena, GuardarComo, Autoguardado, Codigo, CerrarCodigo, AgregarFuncion, NuevaEscena, Canal };
 
 }  // namespace
 Q_DECLARE_METATYPE(Accion)
@@ -68,6 +72,11 @@ private slots:
     void eliminarUnEnlace();
     void carpetaDelJuegoQueEsUnEnlace();
     void rutasAbsolutas();
+    void dosVentanas_data();
+    void dosVentanas();
+    void renombrarNoEsUnCambioDeAfuera();
+    void enlacesAfuera();
+    void carpetaQueYaNoEsta();
     void archivosRaros_data();
     void archivosRaros();
     void nombreEnorme();
@@ -80,6 +89,7 @@ void GuardadoSeguroPrueba::discoLleno_data() {
     QTest::addColumn<Accion>("accion");
     QTest::addColumn<QString>("archivo");  // el que no tiene que cambiar
     QTest::newRow("guardar la escena") << Accion::Escena << "principal.tscn";
+    QTest::newRow("guardar la escena como otra") << Accion::GuardarComo << "principal.tscn";
     QTest::newRow("autoguardado") << Accion::Autoguardado << "principal.tscn";
     QTest::newRow("guardar el código") << Accion::Codigo << "jugador.tlv";
     QTest::newRow("cerrar el código con Guardar") << Accion::CerrarCodigo << "jugador.tlv";
@@ -115,6 +125,17 @@ void GuardadoSeguroPrueba::discoLleno() {
     case Accion::Escena: {
         Contestador c({caja(QMessageBox::Ok, &aviso)});
         QVERIFY(!ventana->guardarEscena(escena, true));
+        QVERIFY(escena->modificada);
+        break;
+    }
+    case Accion::GuardarComo: {
+        Contestador c({contestar(QStringLiteral("Otra")), caja(QMessageBox::Ok, &aviso)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena como…"));
+        QCOMPARE(c.quedan(), 0);
+        // La pestaña sigue nombrando el archivo que está, no el que no se pudo escribir.
+        QCOMPARE(escena->ruta, QStringLiteral("res://principal.tscn"));
+        QCOMPARE(ventana->pestanas->tabText(0), QStringLiteral("principal.tscn *"));
+        QCOMPARE(ventana->pestanas->tabToolTip(0), QStringLiteral("res://principal.tscn"));
         QVERIFY(escena->modificada);
         break;
     }
@@ -283,6 +304,211 @@ void GuardadoSeguroPrueba::rutasAbsolutas() {
     ventana->abrirCodigo(p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->actual(), p.ruta(QStringLiteral("jugador.tlv")));
     QCOMPARE(ventana->codigo->findChild<QLabel*>(QStringLiteral("titulo"))->text(), p.ruta(QStringLiteral("jugador.tlv")));
+}
+
+// Dos ventanas con el mismo proyecto (dos chicos en la misma cuenta, o el mismo chico dos veces):
+// B guarda, y lo que guarda A después no pisa lo de B sin preguntar.
+void GuardadoSeguroPrueba::dosVentanas_data() {
+    QTest::addColumn<QString>("que");
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<QString>("pregunta");  // la de A; vacía: A no pregunta y no escribe
+    const QString delGuion =
+        QStringLiteral("«jugador.tlv» cambió en el disco desde que Mi Tolvo lo abrió. ¿Reemplazarlo con lo que ves acá?");
+    QTest::newRow("guion con Ctrl+S") << "guion" << "jugador.tlv" << delGuion;
+    QTest::newRow("guion al cerrar su pestaña") << "cerrar" << "jugador.tlv" << delGuion;
+    QTest::newRow("guion al agregar una función") << "funcion" << "jugador.tlv" << "";
+    QTest::newRow("guion en el autoguardado") << "autoguardado" << "jugador.tlv" << "";
+    QTest::newRow("configuración del proyecto")
+        << "configuracion" << "proyecto.mitolvo"
+        << "«proyecto.mitolvo» cambió en el disco desde que Mi Tolvo lo abrió. ¿Reemplazarlo con lo que ves acá?";
+    QTest::newRow("escena con Ctrl+S")
+        << "escena" << "principal.tscn"
+        << "«principal.tscn» cambió en el disco desde que Mi Tolvo la abrió. ¿Reemplazarla con lo que ves acá?";
+}
+
+void GuardadoSeguroPrueba::dosVentanas() {
+    QFETCH(QString, que);
+    QFETCH(QString, archivo);
+    QFETCH(QString, pregunta);
+    ProyectoDePrueba p;
+    abrir(p.carpeta);
+    VentanaTolvo& a = *ventana;
+    VentanaTolvo b(QStringLiteral("/no/hay/motor"), nullptr, nullptr);
+    QVERIFY(b.abrirProyecto(p.carpeta));
+    const QString guion = QStringLiteral("res://jugador.tlv");
+    QVERIFY(a.codigo->abrir(guion, 0));
+    QVERIFY(b.codigo->abrir(guion, 0));
+
+    // Lo que cada ventana cambia y guarda.
+    const auto cambiar = [&](VentanaTolvo& v, const QString& quien) {
+        if (archivo.endsWith(QLatin1String(".tlv"))) {
+            v.codigo->editorActual()->appendPlainText(QStringLiteral("# de ") + quien);
+        } else if (archivo.endsWith(QLatin1String(".tscn"))) {
+            tolvo::Nodo* raiz = v.escenaActual->escena->raiz.get();
+            raiz->propiedades.insert(QStringLiteral("position"), QPointF(quien == u"A" ? 1 : 2, 0));
+            v.escenaActual->cambioUnNodo(raiz, nullptr);
+        }
+    };
+    const auto configurar = [](VentanaTolvo& v, const QString& nombre) {
+        Contestador c({aceptar<tolvo::DialogoProyecto>([nombre](tolvo::DialogoProyecto* d) { d->nombre->setText(nombre); })});
+        v.configuracion();
+        QCOMPARE(c.quedan(), 0);
+    };
+    cambiar(b, QStringLiteral("B"));
+    if (que == u"configuracion")
+        configurar(b, QStringLiteral("El de B"));
+    else
+        QVERIFY(b.guardarTodo());
+    const QByteArray deB = p.de(archivo);
+    QVERIFY(deB.contains("de B") || deB.contains("El de B") || deB.contains("Vector2(2, 0)"));
+    cambiar(a, QStringLiteral("A"));
+
+    QStringList preguntas;
+    if (que == u"cerrar") {
+        QString texto;
+        Contestador c({caja(QMessageBox::Save), caja(QMessageBox::No, &texto)});
+        a.codigo->cerrar(0);
+        QCOMPARE(c.quedan(), 0);
+        // La pestaña queda abierta con lo de A.
+        QCOMPARE(a.codigo->actual(), guion);
+        preguntas << texto;
+    } else {
+        pruebas::ContestarPreguntas no(QMessageBox::NoRole);
+        if (que == u"guion" || que == u"escena") {
+            QVERIFY(!a.guardarTodo());
+        } else if (que == u"funcion") {
+            QVERIFY(a.codigo->agregarFuncion(guion, QStringLiteral("al_chocar"),
+                                             QStringLiteral("funcion al_chocar():\n\tpendiente\n")) > 0);
+        } else if (que == u"autoguardado") {
+            QVERIFY(!a.autoguardar());
+            QCOMPARE(a.textoDeMensajes().value(0),
+                     QStringLiteral("✖ «jugador.tlv» cambió en el disco afuera de Mi Tolvo: no se guardó solo para "
+                                    "no pisar ese cambio. Mi Tolvo lo vuelve a intentar sola; si sigue, probá "
+                                    "Archivo → Guardar escena (Ctrl+S)."));
+        } else if (que == u"configuracion") {
+            configurar(a, QStringLiteral("El de A"));
+            QCOMPARE(a.proyecto.nombre, QStringLiteral("Mi juego"));
+        }
+        preguntas = no.preguntas;
+    }
+    QCOMPARE(preguntas, pregunta.isEmpty() ? QStringList() : QStringList{pregunta});
+    QCOMPARE(p.de(archivo), deB);
+    if (que != u"configuracion")
+        QVERIFY(a.codigo->hayCambios() || (a.escenaActual && a.escenaActual->modificada));
+
+    // Con «Sí», A reemplaza a sabiendas.
+    if (pregunta.isEmpty())
+        return;
+    pruebas::ContestarPreguntas si(QMessageBox::YesRole);
+    if (que == u"configuracion") {
+        configurar(a, QStringLiteral("El de A"));
+        QCOMPARE(QSettings(p.ruta(archivo), QSettings::IniFormat).value(QStringLiteral("proyecto/nombre")).toString(),
+                 QStringLiteral("El de A"));
+    } else {
+        QVERIFY(a.guardarTodo());
+        QVERIFY(p.de(archivo) != deB);
+    }
+    QCOMPARE(si.preguntas, QStringList{pregunta});
+}
+
+// Un renombre reescribe los guiones que nombraban lo renombrado: eso no es un cambio de afuera.
+void GuardadoSeguroPrueba::renombrarNoEsUnCambioDeAfuera() {
+    ProyectoDePrueba p;
+    p.poner(QStringLiteral("jugador.tlv"), "basado_en Imagen2D\n\nvar nivel = \"res://niveles/uno.tscn\"\n");
+    abrir(p.carpeta);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://jugador.tlv"), 0));
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+    QVERIFY(QFile::rename(p.ruta(QStringLiteral("niveles/uno.tscn")), p.ruta(QStringLiteral("niveles/dos.tscn"))));
+    ventana->seguirRenombre(QStringLiteral("res://niveles/uno.tscn"), QStringLiteral("res://niveles/dos.tscn"));
+    QVERIFY(p.de(QStringLiteral("jugador.tlv")).contains("res://niveles/dos.tscn"));
+    pruebas::ContestarPreguntas no(QMessageBox::NoRole);
+    QVERIFY(ventana->guardarTodo());
+    QCOMPARE(no.preguntas, QStringList());
+    QCOMPARE(p.de(QStringLiteral("jugador.tlv")),
+             QByteArray("basado_en Imagen2D\n\nvar nivel = \"res://niveles/dos.tscn\"\n\n# una línea más"));
+}
+
+// Un guion y una escena del proyecto que son enlaces a archivos de afuera: se abren, pero Ctrl+S
+// no escribe allá y lo dice como para una ruta absoluta.
+void GuardadoSeguroPrueba::enlacesAfuera() {
+    ProyectoDePrueba p;
+    QTemporaryDir afuera;
+    const QString notas = afuera.filePath(QStringLiteral("notas.tlv"));
+    const QString otra = afuera.filePath(QStringLiteral("otra.tscn"));
+    QVERIFY(escribir(notas, "mis notas\n"));
+    QVERIFY(escribir(otra, kUno));
+    QVERIFY(QFile::link(notas, p.ruta(QStringLiteral("notas.tlv"))));
+    QVERIFY(QFile::link(otra, p.ruta(QStringLiteral("otra.tscn"))));
+    abrir(p.carpeta);
+    QVERIFY(ventana->abrirEscena(QStringLiteral("res://otra.tscn")));
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://notas.tlv"), 0));
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+    QString deLaEscena;
+    QString delCodigo;
+    {
+        Contestador c({caja(QMessageBox::Ok, &deLaEscena), caja(QMessageBox::Ok, &delCodigo)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena"));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(deLaEscena, QStringLiteral("No se pudo guardar «otra.tscn»: queda afuera de la carpeta del proyecto."));
+    QCOMPARE(delCodigo, QStringLiteral("No se pudo guardar notas.tlv: queda afuera de la carpeta del proyecto."));
+    QCOMPARE(leer(notas), QByteArray("mis notas\n"));
+    QCOMPARE(leer(otra), QByteArray(kUno));
+    QVERIFY(QFileInfo(p.ruta(QStringLiteral("notas.tlv"))).isSymLink());
+    QVERIFY(escena->modificada);
+    QVERIFY(ventana->codigo->hayCambios());
+    // El autoguardado tampoco.
+    QVERIFY(!ventana->autoguardar());
+    QCOMPARE(leer(notas), QByteArray("mis notas\n"));
+    QCOMPARE(leer(otra), QByteArray(kUno));
+}
+
+// La carpeta del proyecto se borró con el proyecto abierto: guardar no la crea de nuevo con lo
+// que está abierto (el juego correría con eso solo), y el chico sabe por qué.
+void GuardadoSeguroPrueba::carpetaQueYaNoEsta() {
+    ProyectoDePrueba p;
+    abrir(p.carpeta);
+    QVERIFY(ventana->codigo->abrir(QStringLiteral("res://jugador.tlv"), 0));
+    QVERIFY(QDir(p.carpeta).removeRecursively());
+    const QString enLaCaja = QStringLiteral("No se pudo guardar: la carpeta del proyecto ya no está. Si la moviste "
+                                            "o le cambiaste el nombre, abrila de nuevo desde Proyecto → Ir al gestor "
+                                            "de proyectos.");
+    // Sin nada sin guardar, F5 tampoco arma un juego vacío.
+    QString dicho;
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        ventana->ejecutar(false);
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, enLaCaja);
+    QCOMPARE(ventana->motor->proceso.state(), QProcess::NotRunning);
+
+    tolvo::EscenaAbierta* escena = ventana->escenaActual;
+    escena->escena->raiz->propiedades.insert(QStringLiteral("position"), QPointF(7, 7));
+    escena->cambioUnNodo(escena->escena->raiz.get(), nullptr);
+    ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        tocar(*ventana, QStringLiteral("Archivo"), QStringLiteral("Guardar escena"));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, enLaCaja);
+    {
+        Contestador c({caja(QMessageBox::Ok, &dicho)});
+        QVERIFY(!ventana->guardarEscena(escena, true));
+        QCOMPARE(c.quedan(), 0);
+    }
+    QCOMPARE(dicho, QStringLiteral("No se pudo guardar «principal.tscn»: la carpeta del proyecto ya no está."));
+    QVERIFY(!ventana->codigo->guardarTodo(&dicho));
+    QCOMPARE(dicho, QStringLiteral("No se pudo guardar jugador.tlv: la carpeta del proyecto ya no está."));
+    QVERIFY(!ventana->autoguardar());
+    QVERIFY(ventana->textoDeMensajes().join(u'\n').contains(QStringLiteral("la carpeta del proyecto ya no está")));
+    QVERIFY(escena->modificada);
+    QVERIFY(ventana->codigo->hayCambios());
+    QVERIFY(!QFileInfo::exists(p.carpeta));
 }
 
 // Un caño con nombre, un enlace a /dev/zero o un guion enorme: se dice qué pasa, enseguida.

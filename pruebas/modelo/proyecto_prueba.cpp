@@ -55,6 +55,9 @@ private:
 private slots:
     void enDisco_data();
     void enDisco();
+    void paraEscribir_data();
+    void paraEscribir();
+    void guardarNoSigueUnEnlace();
     void comoRes();
     void archivos();
     void abrirDaLosValores_data();
@@ -108,6 +111,82 @@ void ProyectoPrueba::enDisco() {
     Proyecto p;
     p.carpeta = QStringLiteral("/juegos/nave");
     QCOMPARE(p.enDisco(ruta), esperada);
+}
+
+// Nada se escribe afuera del proyecto: ni por la ruta ni por un enlace (QSaveFile lo sigue, aun
+// roto, y crearía el archivo allá), ni en la carpeta del proyecto si ya no está.
+void ProyectoPrueba::paraEscribir_data() {
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<bool>("porUnEnlace");  // el proyecto se abrió por un enlace a su carpeta
+    QTest::addColumn<bool>("sinCarpeta");
+    QTest::addColumn<QString>("motivo");  // vacío: se puede
+    const QString afuera = QStringLiteral("queda afuera de la carpeta del proyecto");
+    QTest::newRow("un archivo") << "res://jugador.tlv" << false << false << "";
+    QTest::newRow("uno nuevo en carpetas nuevas") << "res://niveles/nuevos/uno.tscn" << false << false << "";
+    QTest::newRow("un enlace a otro de adentro") << "res://atajo.tlv" << false << false << "";
+    QTest::newRow("el proyecto abierto por un enlace") << "res://jugador.tlv" << true << false << "";
+    QTest::newRow("afuera por la ruta") << "res://../afuera/notas.tlv" << false << false << afuera;
+    QTest::newRow("un enlace a uno de afuera") << "res://notas.tlv" << false << false << afuera;
+    QTest::newRow("con el proyecto abierto por un enlace") << "res://notas.tlv" << true << false << afuera;
+    QTest::newRow("un enlace roto hacia afuera") << "res://roto.tlv" << false << false << afuera;
+    QTest::newRow("un enlace a un enlace de afuera") << "res://doble.tlv" << false << false << afuera;
+    QTest::newRow("un enlace que da vueltas") << "res://vuelta.tlv" << false << false << afuera;
+    QTest::newRow("en una carpeta que es un enlace afuera") << "res://lejos/notas.tlv" << false << false << afuera;
+    QTest::newRow("nuevo bajo una carpeta enlazada afuera") << "res://lejos/sub/uno.tscn" << false << false << afuera;
+    QTest::newRow("la carpeta ya no está") << "res://jugador.tlv" << false << true
+                                           << "la carpeta del proyecto ya no está";
+}
+
+void ProyectoPrueba::paraEscribir() {
+    QFETCH(QString, ruta);
+    QFETCH(bool, porUnEnlace);
+    QFETCH(bool, sinCarpeta);
+    QFETCH(QString, motivo);
+    QTemporaryDir lugar;
+    const QDir dir(lugar.path());
+    escribir(dir.filePath(QStringLiteral("proyecto/jugador.tlv")), "basado_en Nodo\n");
+    escribir(dir.filePath(QStringLiteral("afuera/notas.tlv")), "mis notas\n");
+    const auto enlace = [&dir](const char* a, const char* desde) {
+        QVERIFY(QFile::link(QString::fromUtf8(a), dir.filePath(QString::fromUtf8(desde))));
+    };
+    enlace("jugador.tlv", "proyecto/atajo.tlv");
+    enlace("../afuera/notas.tlv", "proyecto/notas.tlv");
+    enlace("../afuera/no_esta.tlv", "proyecto/roto.tlv");
+    enlace("notas.tlv", "proyecto/doble.tlv");
+    enlace("vuelta.tlv", "proyecto/vuelta.tlv");
+    enlace("../afuera", "proyecto/lejos");
+    enlace("proyecto", "enlace_al_proyecto");
+    Proyecto p;
+    p.carpeta = dir.filePath(porUnEnlace ? QStringLiteral("enlace_al_proyecto") : QStringLiteral("proyecto"));
+    if (sinCarpeta)
+        QVERIFY(QDir(dir.filePath(QStringLiteral("proyecto"))).removeRecursively());
+    QString dicho = QStringLiteral("nada");
+    const QString destino = p.paraEscribir(ruta, &dicho);
+    if (motivo.isEmpty()) {
+        QCOMPARE(destino, p.enDisco(ruta));
+        QCOMPARE(dicho, QStringLiteral("nada"));
+    } else {
+        QCOMPARE(destino, QString());
+        QCOMPARE(dicho, motivo);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("afuera/no_esta.tlv"))));
+}
+
+// Un proyecto.mitolvo que es un enlace a un archivo de afuera: guardar no escribe allá.
+void ProyectoPrueba::guardarNoSigueUnEnlace() {
+    QTemporaryDir lugar;
+    const QDir dir(lugar.path());
+    escribir(dir.filePath(QStringLiteral("afuera/otro.ini")), "[proyecto]\nnombre=Otro\n");
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("proyecto"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("afuera/otro.ini")),
+                        dir.filePath(QStringLiteral("proyecto/proyecto.mitolvo"))));
+    Proyecto p;
+    QVERIFY(p.abrir(dir.filePath(QStringLiteral("proyecto"))));
+    p.nombre = QStringLiteral("Mi juego");
+    QString motivo;
+    QVERIFY(!p.guardar(&motivo));
+    QCOMPARE(motivo, QStringLiteral("queda afuera de la carpeta del proyecto"));
+    QCOMPARE(leer(dir.filePath(QStringLiteral("afuera/otro.ini"))), QStringLiteral("[proyecto]\nnombre=Otro\n"));
 }
 
 void ProyectoPrueba::comoRes() {
