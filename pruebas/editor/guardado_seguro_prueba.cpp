@@ -9,6 +9,7 @@
 #include "editor/codigo/panel_codigo.h"
 #include "editor/escena_abierta.h"
 #include "editor/paneles/panel_audio.h"
+#include "editor/seguir_rutas.h"
 #include "editor/sistema_archivos.h"
 #include "editor/vistas/agregar_nodo.h"
 #include "lenguaje/motor.h"
@@ -418,8 +419,11 @@ void GuardadoSeguroPrueba::renombrarNoEsUnCambioDeAfuera() {
     abrir(p.carpeta);
     QVERIFY(ventana->codigo->abrir(QStringLiteral("res://jugador.tlv"), 0));
     ventana->codigo->editorActual()->appendPlainText(QStringLiteral("# una línea más"));
-    QVERIFY(QFile::rename(p.ruta(QStringLiteral("niveles/uno.tscn")), p.ruta(QStringLiteral("niveles/dos.tscn"))));
-    ventana->seguirRenombre(QStringLiteral("res://niveles/uno.tscn"), QStringLiteral("res://niveles/dos.tscn"));
+    QList<tolvo::Reescrito> reescritos;
+    QVERIFY(tolvo::renombrarEnElProyecto(ventana->proyecto, p.ruta(QStringLiteral("niveles/uno.tscn")),
+                                         p.ruta(QStringLiteral("niveles/dos.tscn")), false, &reescritos));
+    ventana->seguirRenombre(QStringLiteral("res://niveles/uno.tscn"), QStringLiteral("res://niveles/dos.tscn"),
+                            reescritos);
     QVERIFY(p.de(QStringLiteral("jugador.tlv")).contains("res://niveles/dos.tscn"));
     pruebas::ContestarPreguntas no(QMessageBox::NoRole);
     QVERIFY(ventana->guardarTodo());
