@@ -209,11 +209,58 @@ struct Abiertos {
     bool sigue() const { return hondura + (enCadena ? 1 : 0) >= 1; }
 };
 
+// La clave de una línea que empieza con comillas, como la lee el motor: la
+// cadena con sus escapes, y lo que no sea blanco entre ella y el "=". El motor
+// pone entre comillas las claves con blancos, "=", ";", corchetes o letras
+// fuera de ASCII ("nodes/Animation 2/node" en un AnimationTree).
+bool partirConComillas(QStringView texto, QString* clave, QStringView* crudo) {
+    QString leida;
+    int j = 0;
+    const int n = int(texto.size());
+    while (j < n && texto[j] != QLatin1Char('=')) {
+        if (texto[j] == QLatin1Char('"')) {
+            int fin = 0;
+            if (!cadenaCerrada(texto, j, &fin))
+                return false;
+            leida = sinComillas(texto.mid(j, fin - j));
+            j = fin;
+            continue;
+        }
+        if (texto[j].unicode() > 32)
+            leida += texto[j];
+        ++j;
+    }
+    if (j >= n || leida.isEmpty())
+        return false;
+    *clave = std::move(leida);
+    *crudo = texto.mid(j + 1).trimmed();
+    return true;
+}
+
+// La clave sin comillas como la lee el motor: sin los blancos de adentro, y
+// cada byte de una letra fuera de ASCII como una letra aparte.
+QString claveSinComillas(QStringView clave) {
+    bool comun = true;
+    for (const QChar c : clave)
+        comun = comun && c.unicode() > 32 && c.unicode() < 127;
+    if (comun)
+        return clave.toString();
+    QString r;
+    for (const QChar c : clave)
+        if (c.unicode() > 32)
+            r += c;
+    return QString::fromLatin1(r.toUtf8());
+}
+
 // Parte una línea de propiedad en su primer " = " (o, si no tiene, en su
 // primer "="); false si no tiene "=" o si la clave no puede ser de una
-// propiedad: ninguna de Godot lleva comillas, paréntesis, "=" ni saltos de
-// línea, y escrita de vuelta una así abriría o partiría la línea en otro lugar.
-bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
+// propiedad: sin comillas, ninguna de Godot lleva paréntesis, corchetes,
+// llaves, "=" ni saltos de línea, y escrita de vuelta una así abriría o
+// partiría la línea en otro lugar.
+bool partir(QStringView texto, QString* clave, QStringView* crudo) {
+    const QStringView recortado = texto.trimmed();
+    if (recortado.startsWith(QLatin1Char('"')))
+        return partirConComillas(recortado, clave, crudo);
     int corte = texto.indexOf(u" = ");
     int largo = 3;
     if (corte < 0) {
@@ -222,8 +269,8 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
     }
     if (corte < 0)
         return false;
-    *clave = texto.left(corte).trimmed();
-    for (const QChar c : *clave) {
+    const QStringView antes = texto.left(corte).trimmed();
+    for (const QChar c : antes) {
         switch (c.unicode()) {
         case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'=': case u'\n':
             return false;
@@ -231,6 +278,7 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
             break;
         }
     }
+    *clave = claveSinComillas(antes);
     *crudo = texto.mid(corte + largo).trimmed();
     return true;
 }
@@ -286,7 +334,8 @@ struct Tablas {
             // con sangría también termina la sección.
             if (recortada.startsWith(QLatin1Char('[')))
                 break;
-            QStringView clave, crudo;
+            QString clave;
+            QStringView crudo;
             const bool partida = partir(linea, &clave, &crudo);
             QVariant v;
             // Un valor que se lee entero en su línea tiene todo cerrado: no
@@ -294,7 +343,7 @@ struct Tablas {
             if (partida) {
                 v = valor(crudo);
                 if (v.metaType() != QMetaType::fromType<Crudo>()) {
-                    pares.append({clave.toString(), std::move(v)});
+                    pares.append({std::move(clave), std::move(v)});
                     continue;
                 }
             }
@@ -304,7 +353,7 @@ struct Tablas {
             abiertos.mirar(linea);
             if (!abiertos.sigue() || i + 1 >= n) {
                 if (partida)
-                    pares.append({clave.toString(), std::move(v)});
+                    pares.append({std::move(clave), std::move(v)});
                 continue;
             }
             const int primera = i;
@@ -324,7 +373,7 @@ struct Tablas {
                 ? QStringView(juntas)
                 : QStringView(linea.data(), lineas[i].data() + lineas[i].size() - linea.data());
             if (partir(todo, &clave, &crudo))
-                pares.append({clave.toString(), valor(crudo)});
+                pares.append({std::move(clave), valor(crudo)});
         }
         return pares;
     }
@@ -517,6 +566,19 @@ Conexion leerConexion(const Atributos& at) {
 
 // ---- Escritura ----
 
+// Una clave como la escribe el motor: entre comillas si lleva blancos, "=",
+// ";", comillas, corchetes o letras fuera de ASCII; si no, tal cual.
+void agregarClave(QString& s, const QString& clave) {
+    for (const QChar c : clave) {
+        const char16_t u = c.unicode();
+        if (u == u'=' || u == u'"' || u == u';' || u == u'[' || u == u']' || u < 33 || u > 126) {
+            s += comillasDeEncabezado(clave);
+            return;
+        }
+    }
+    s += clave;
+}
+
 // Los ids de una escritura: externos numerados por orden de uso, subrecursos
 // iguales escritos una sola vez.
 struct Registro {
@@ -548,7 +610,7 @@ struct Registro {
 
     void lineas(QString& s, const Pares& pares) {
         for (const auto& [clave, valor] : pares) {
-            s += clave;
+            agregarClave(s, clave);
             s += QLatin1String(" = ");
             escribirValorEn(s, valor, alRecurso, false, true);
             s += QLatin1Char('\n');
@@ -674,7 +736,7 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                          comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
                     continue;
                 }
-                s += *clave;
+                agregarClave(s, *clave);
                 s += u" = ";
                 escribirValorEn(s, *valor, registro.alRecurso, false, true);
                 s += u'\n';
@@ -713,7 +775,7 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                  comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
             continue;
         }
-        s += clave;
+        agregarClave(s, clave);
         s += u" = ";
         escribirValorEn(s, deOffset ? *deOffset : nodo.propiedades.value(clave), registro.alRecurso, false, true);
         s += u'\n';

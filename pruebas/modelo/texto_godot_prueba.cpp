@@ -82,6 +82,8 @@ private slots:
     void retornosDeMasFueraDeCadenas();
     void encabezadoConSangria_data();
     void encabezadoConSangria();
+    void clavesEntreComillas_data();
+    void clavesEntreComillas();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -778,6 +780,45 @@ void TextoGodotPrueba::encabezadoConSangria() {
     const Interno r = leerRecurso(QStringLiteral("[sub_resource type=\"X\" id=\"1\"]\nk = 1\n  [resource]\na = 1\n"));
     QCOMPARE(r.propiedades.size(), 1);
     QCOMPARE(r.propiedades.value(0).first, QStringLiteral("a"));
+}
+
+// Una clave como la lee el motor, escrita de vuelta como la escribe el motor: entre comillas
+// la que lleva blancos, "=" o letras fuera de ASCII.
+void TextoGodotPrueba::clavesEntreComillas_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("escrita");
+    QTest::newRow("con blanco") << R"("nodes/Animation 2/node" = 5)" << "nodes/Animation 2/node"
+                                << R"("nodes/Animation 2/node" = 5)";
+    QTest::newRow("sin blancos al lado del =") << R"("a b"=5)" << "a b" << R"("a b" = 5)";
+    QTest::newRow("comillas e igual adentro") << R"("di \"hola\" = chau" = 5)" << R"(di "hola" = chau)"
+                                              << R"("di \"hola\" = chau" = 5)";
+    QTest::newRow("con escape") << R"("caf\u00c3\u00a9" = 5)" << "café" << R"("café" = 5)";
+    QTest::newRow("sin falta de comillas") << R"("simple" = 5)" << "simple" << "simple = 5";
+    QTest::newRow("algo entre las comillas y el =") << R"("a" b = 5)" << "ab" << "ab = 5";
+    QTest::newRow("sin comillas con blanco") << "a b = 5" << "ab" << "ab = 5";
+    QTest::newRow("sin comillas no ASCII") << "café = 5" << "cafÃ©" << R"("cafÃ©" = 5)";
+    QTest::newRow("valor de varias líneas") << "\"a b\" = [1,\n2]" << "a b" << R"("a b" = [1, 2])";
+}
+
+void TextoGodotPrueba::clavesEntreComillas() {
+    QFETCH(QString, linea);
+    QFETCH(QString, clave);
+    QFETCH(QString, escrita);
+    const QString texto = QStringLiteral("[gd_scene format=3]\n\n[sub_resource type=\"AnimationNodeBlendTree\" id=\"a\"]\n") +
+                          linea + QStringLiteral("\n\n[node name=\"R\" type=\"AnimationTree\"]\ntree_root = SubResource(\"a\")\n") +
+                          linea + QLatin1Char('\n');
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    QVERIFY2(e->raiz->propiedades.contains(clave), qPrintable(e->raiz->propiedades.keys().join(" | ")));
+    const Interno arbol = e->raiz->propiedades.value("tree_root").value<Interno>();
+    QCOMPARE(arbol.propiedades.value(0).first, clave);
+    const QString escrito = e->escribir();
+    QCOMPARE(escrito.count(escrita + QLatin1Char('\n')), 2);
+    QCOMPARE(idaYVuelta(*e), escrito);
+    const Interno recurso = leerRecurso(QStringLiteral("[gd_resource type=\"X\" format=3]\n\n[resource]\n") + linea);
+    QCOMPARE(recurso.propiedades.value(0).first, clave);
+    QVERIFY(escribirRecurso(recurso).endsWith(escrita + QLatin1Char('\n')));
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)
