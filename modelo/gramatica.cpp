@@ -522,13 +522,22 @@ QVariant comoValor(const QString& tipo, const Pares& propiedades, const QString&
     Forma f;
     f.tipo = tipo;
     f.id = id;
+    // Sin su medida en el archivo, la forma tiene la del motor.
+    f.medidaDelMotor = true;
+    if (rectangulo)
+        f.tamano = QPointF(20, 20);
+    else
+        f.radio = 10;
     for (const auto& [clave, valor] : propiedades) {
-        if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>())
+        if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>()) {
             f.tamano = valor.toPointF();
-        else if (clave == u"radius")
+            f.medidaDelMotor = f.medidaDelMotor && !rectangulo;
+        } else if (clave == u"radius") {
             f.radio = valor.toDouble();
-        else
+            f.medidaDelMotor = f.medidaDelMotor && rectangulo;
+        } else {
             return QVariant::fromValue(Interno{tipo, propiedades, id});
+        }
     }
     return QVariant::fromValue(f);
 }

@@ -648,9 +648,10 @@ struct Registro {
             const Forma f = v.value<Forma>();
             i.tipo = f.tipo;
             i.id = f.id;
-            if (f.tipo == u"CircleShape2D")
+            // Lo que el archivo dejaba al motor sigue así.
+            if (!f.medidaDelMotor && f.tipo == u"CircleShape2D")
                 i.propiedades.append({QStringLiteral("radius"), f.radio});
-            else
+            else if (!f.medidaDelMotor)
                 i.propiedades.append({QStringLiteral("size"), f.tamano});
         } else {
             i = v.value<Interno>();

@@ -329,7 +329,13 @@ void GramaticaPrueba::formas_data() {
     using P = QList<std::pair<QString, QVariant>>;
     QTest::newRow("rectángulo") << "RectangleShape2D" << v(P{{"size", QPointF(10, 20)}})
                                 << v(Forma{"RectangleShape2D", QPointF(10, 20), 16});
-    QTest::newRow("rectángulo sin claves") << "RectangleShape2D" << v(P{}) << v(Forma{});
+    Forma delMotor;
+    delMotor.tamano = QPointF(20, 20);
+    delMotor.medidaDelMotor = true;
+    QTest::newRow("rectángulo sin claves") << "RectangleShape2D" << v(P{}) << v(delMotor);
+    delMotor = Forma{"CircleShape2D", QPointF(32, 32), 10};
+    delMotor.medidaDelMotor = true;
+    QTest::newRow("círculo sin claves") << "CircleShape2D" << v(P{}) << v(delMotor);
     QTest::newRow("rectángulo con otra clave")
         << "RectangleShape2D" << v(P{{"size", QPointF(10, 20)}, {"custom_solver_bias", 0.5}})
         << v(Interno{"RectangleShape2D", {{"size", QPointF(10, 20)}, {"custom_solver_bias", 0.5}}});
@@ -345,7 +351,10 @@ void GramaticaPrueba::formas() {
     QFETCH(QString, tipo);
     QFETCH(QVariant, propiedades);
     QFETCH(QVariant, valor);
-    QCOMPARE(comoValor(tipo, propiedades.value<Pares>()), valor);
+    const QVariant hecho = comoValor(tipo, propiedades.value<Pares>());
+    QCOMPARE(hecho, valor);
+    if (valor.metaType() == QMetaType::fromType<Forma>())
+        QCOMPARE(hecho.value<Forma>().medidaDelMotor, valor.value<Forma>().medidaDelMotor);
 }
 
 void GramaticaPrueba::conTablas() {

@@ -84,6 +84,7 @@ private slots:
     void encabezadoConSangria();
     void clavesEntreComillas_data();
     void clavesEntreComillas();
+    void formasConLaMedidaDelMotor();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -819,6 +820,36 @@ void TextoGodotPrueba::clavesEntreComillas() {
     const Interno recurso = leerRecurso(QStringLiteral("[gd_resource type=\"X\" format=3]\n\n[resource]\n") + linea);
     QCOMPARE(recurso.propiedades.value(0).first, clave);
     QVERIFY(escribirRecurso(recurso).endsWith(escrita + QLatin1Char('\n')));
+}
+
+// Lo que el archivo deja al motor (radio 10, 20 × 20) se dibuja con eso y se escribe sin nada;
+// una forma hecha en el editor lleva sus medidas.
+void TextoGodotPrueba::formasConLaMedidaDelMotor() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3]\n\n"
+        "[sub_resource type=\"CircleShape2D\" id=\"c\"]\n\n"
+        "[sub_resource type=\"RectangleShape2D\" id=\"r\"]\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n\n"
+        "[node name=\"C\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"c\")\n\n"
+        "[node name=\"Q\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"r\")\n");
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    const Forma circulo = e->raiz->hijos[0]->propiedades.value("shape").value<Forma>();
+    const Forma rectangulo = e->raiz->hijos[1]->propiedades.value("shape").value<Forma>();
+    QCOMPARE(circulo.radio, 10.0);
+    QCOMPARE(rectangulo.tamano, QPointF(20, 20));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[sub_resource type=\"CircleShape2D\" id=\"c\"]\n\n"
+                                             "[sub_resource type=\"RectangleShape2D\" id=\"r\"]\n\n")),
+             qPrintable(escrito));
+    QVERIFY(!escrito.contains(QStringLiteral("radius")) && !escrito.contains(QStringLiteral("size")));
+    QCOMPARE(idaYVuelta(*e), escrito);
+    // Cambiada en el Inspector, la forma es otra y lleva su medida.
+    e->raiz->hijos[0]->propiedades.insert("shape", v(Forma{"CircleShape2D", QPointF(32, 32), 10}));
+    e->raiz->hijos[1]->propiedades.insert("shape", v(Forma{}));
+    const QString cambiado = e->escribir();
+    QVERIFY2(cambiado.contains(QStringLiteral("radius = 10.0\n")) && cambiado.contains(QStringLiteral("size = Vector2(32, 32)\n")),
+             qPrintable(cambiado));
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)
