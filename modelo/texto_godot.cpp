@@ -438,6 +438,13 @@ QStringList gruposDe(QStringView crudo) {
     return grupos;
 }
 
+// Si un nodo puede tener hijos que no están en este archivo: una escena
+// instanciada, o un nodo sin tipo, que el archivo solo cambia y que está en la
+// escena instanciada o en la escena base de una escena heredada.
+bool tieneHijosDeOtraEscena(const Nodo& n) {
+    return !n.instancia.isEmpty() || n.tipo.isEmpty();
+}
+
 // Los hijos de cada nodo leído por nombre (gana el último, como en buscar):
 // así un archivo con miles de hermanos que no vienen en orden no busca cada
 // padre recorriéndolos a todos. Una sola tabla para todos los padres: una
@@ -462,7 +469,8 @@ struct Indice {
             // Mientras se lee, los hijos de un nodo son justo los que pasaron por agregado().
             const bool tieneHijos = !actual->hijos.isEmpty();
             Nodo* siguiente = tieneHijos ? hijo(actual, partes[k].toString()) : nullptr;
-            if (!siguiente && !actual->instancia.isEmpty() && tieneHijos) {
+            const bool deOtraEscena = tieneHijosDeOtraEscena(*actual);
+            if (!siguiente && deOtraEscena && tieneHijos) {
                 QString junta = partes[k].toString();
                 for (int j = k + 1; j < partes.size() && !siguiente; ++j) {
                     junta += QLatin1Char('/');
@@ -472,7 +480,7 @@ struct Indice {
                 }
             }
             if (!siguiente) {
-                if (actual->instancia.isEmpty())
+                if (!deOtraEscena)
                     return nullptr;
                 QStringList resto;
                 for (int j = k; j < partes.size(); ++j)

@@ -85,6 +85,7 @@ private slots:
     void clavesEntreComillas_data();
     void clavesEntreComillas();
     void formasConLaMedidaDelMotor();
+    void escenaHeredada();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -850,6 +851,38 @@ void TextoGodotPrueba::formasConLaMedidaDelMotor() {
     const QString cambiado = e->escribir();
     QVERIFY2(cambiado.contains(QStringLiteral("radius = 10.0\n")) && cambiado.contains(QStringLiteral("size = Vector2(32, 32)\n")),
              qPrintable(cambiado));
+}
+
+// Una escena heredada cambia nodos de su escena base que no están en el archivo, también
+// debajo de otros que tampoco están.
+void TextoGodotPrueba::escenaHeredada() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3 uid=\"uid://c1heredada000\"]\n\n"
+        "[ext_resource type=\"PackedScene\" uid=\"uid://c2base0000000\" path=\"res://base.tscn\" id=\"1_base\"]\n\n"
+        "[node name=\"Main\" unique_id=11 instance=ExtResource(\"1_base\")]\n\n"
+        "[node name=\"Panel\" parent=\".\" index=\"0\"]\nmodulate = Color(1, 0, 0, 1)\n\n"
+        "[node name=\"Port\" parent=\"Panel/VBoxContainer/Connect\" parent_id_path=PackedInt32Array(11, 12, 13) index=\"2\"]\n"
+        "text = \"8080\"\n\n"
+        "[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]\n\n"
+        "[node name=\"Connect\" parent=\"Panel/VBoxContainer\" index=\"0\"]\nvisible = false\n");
+    QString error;
+    auto e = Escena::leer(texto, &error);
+    QVERIFY2(e, qPrintable(error));
+    QCOMPARE(e->raiz->hijos.size(), 1);
+    Nodo* panel = e->raiz->hijos[0];
+    QCOMPARE(panel->hijos.size(), 2);
+    Nodo* port = panel->hijos[0];
+    QCOMPARE(port->dentroDeInstancia, QStringLiteral("VBoxContainer/Connect"));
+    QCOMPARE(port->rutaDesdeRaiz(), QStringLiteral("Panel/VBoxContainer/Connect/Port"));
+    QCOMPARE(port->tipo, QString());
+    QCOMPARE(port->hijos.value(0)->nombre, QStringLiteral("Nuevo"));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[node name=\"Port\" parent=\"Panel/VBoxContainer/Connect\" "
+                                             "parent_id_path=PackedInt32Array(11, 12, 13) index=\"2\"]\ntext = \"8080\"\n")),
+             qPrintable(escrito));
+    QVERIFY(escrito.contains(QStringLiteral("[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]")));
+    QVERIFY(escrito.contains(QStringLiteral("[node name=\"Connect\" parent=\"Panel/VBoxContainer\" index=\"0\"]\nvisible = false\n")));
+    QCOMPARE(idaYVuelta(*e), escrito);
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)
