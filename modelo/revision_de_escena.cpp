@@ -88,6 +88,16 @@ QString problemaDeLaEscena(const QString& texto) {
     return {};
 }
 
+QString problemaDelRecurso(const QString& texto) {
+    const QString primero = primerEncabezado(texto);
+    if (nombreDeSeccion(primero) != u"gd_resource")
+        return {};
+    const int formato = formatoDe(primero);
+    if (formato > 0 && formato < 3)
+        return QStringLiteral("El recurso está hecho con Godot 3: abrilo con Godot 4 y guardalo de nuevo.");
+    return {};
+}
+
 bool seccionConocida(QStringView encabezado) {
     const QString nombre = nombreDeSeccion(encabezado);
     return nombre.isEmpty() || seccionesConocidas().contains(nombre);

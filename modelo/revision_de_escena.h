@@ -11,6 +11,10 @@ namespace tolvo {
 // de Godot 3 o de un formato más nuevo, un recurso, un archivo binario o un texto sin nodos.
 QString problemaDeLaEscena(const QString& texto);
 
+// Vacío si el texto de un recurso (.tres) se puede leer y escribir de vuelta; si no, el mensaje
+// para el chico: un recurso de Godot 3, con ids numéricos que el lector no entiende.
+QString problemaDelRecurso(const QString& texto);
+
 // Si el lector conoce la sección de este encabezado; lo que hubiera en una que no conoce se
 // perdería al guardar. Lo que no empieza con "[" y una letra no es una sección.
 bool seccionConocida(QStringView encabezado);

@@ -902,8 +902,15 @@ QString Escena::escribir() const {
     return s;
 }
 
-Interno leerRecurso(const QString& texto, QString* tipo) {
+Interno leerRecurso(const QString& texto, QString* tipo, QString* error) {
     registrarTiposDeValor();
+    if (const QString problema = problemaDelRecurso(texto); !problema.isEmpty()) {
+        if (tipo)
+            tipo->clear();
+        if (error)
+            *error = problema;
+        return {};
+    }
     const Texto partido(texto);
     const QList<QStringView>& lineas = partido.lineas;
     Interno recurso;

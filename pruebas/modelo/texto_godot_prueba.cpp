@@ -85,6 +85,7 @@ private slots:
     void clavesEntreComillas_data();
     void clavesEntreComillas();
     void formasConLaMedidaDelMotor();
+    void recursoDeGodot3();
     void escenaHeredada();
 };
 
@@ -851,6 +852,23 @@ void TextoGodotPrueba::formasConLaMedidaDelMotor() {
     const QString cambiado = e->escribir();
     QVERIFY2(cambiado.contains(QStringLiteral("radius = 10.0\n")) && cambiado.contains(QStringLiteral("size = Vector2(32, 32)\n")),
              qPrintable(cambiado));
+}
+
+void TextoGodotPrueba::recursoDeGodot3() {
+    const QString godot3 = QStringLiteral(
+        "[gd_resource type=\"Resource\" load_steps=2 format=2]\n\n"
+        "[ext_resource path=\"res://datos.gd\" type=\"Script\" id=1]\n\n"
+        "[resource]\nscript = ExtResource( 1 )\nvida = 7\n");
+    QString tipo = QStringLiteral("x"), error;
+    const Interno leido = leerRecurso(godot3, &tipo, &error);
+    QCOMPARE(error, QStringLiteral("El recurso está hecho con Godot 3: abrilo con Godot 4 y guardalo de nuevo."));
+    QCOMPARE(tipo, QString());
+    QVERIFY(leido.propiedades.isEmpty());
+    // Uno de Godot 4 no tiene problema, y el error queda como estaba.
+    error = QStringLiteral("sin tocar");
+    leerRecurso(QStringLiteral("[gd_resource type=\"Resource\" format=3]\n\n[resource]\nvida = 7\n"), &tipo, &error);
+    QCOMPARE(tipo, QStringLiteral("Resource"));
+    QCOMPARE(error, QStringLiteral("sin tocar"));
 }
 
 // Una escena heredada cambia nodos de su escena base que no están en el archivo, también
