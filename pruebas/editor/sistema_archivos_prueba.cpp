@@ -283,6 +283,29 @@ private slots:
         QCOMPARE(cambiaron.count(), 0);
     }
 
+    // La copia de una escena hecha en Godot no se lleva su uid: el motor avisaría en cada
+    // corrida y una referencia por ese uid podría cargar cualquiera de las dos.
+    void duplicarSinElUid() {
+        const QByteArray escena = "[gd_scene load_steps=2 format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n"
+                                  "[ext_resource type=\"Texture2D\" uid=\"uid://cimg00000001\" path=\"res://a.b.png\" id=\"1\"]\n\n"
+                                  "[node name=\"Moneda\" type=\"Sprite2D\"]\ntexture = ExtResource(\"1\")\n";
+        escribir(dir.filePath("moneda.tscn"), escena);
+        escribir(dir.filePath("a.b.png"), "uid=\"uid://b3k2x5qyf7d1a\"");
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        for (const QString& ruta : {QStringLiteral("res://moneda.tscn"), QStringLiteral("res://a.b.png")}) {
+            alAbrirse({elegirEnMenu(QStringLiteral("Duplicar"))});
+            menuSobre(p, ruta);
+        }
+        QByteArray copia = escena;
+        copia.replace(" uid=\"uid://b3k2x5qyf7d1a\"", "");
+        QCOMPARE(pruebas::leerArchivo(dir.filePath("moneda2.tscn")), copia);
+        // Lo que no es de Godot se copia tal cual.
+        QCOMPARE(pruebas::leerArchivo(dir.filePath("a.b2.png")), QByteArray("uid=\"uid://b3k2x5qyf7d1a\""));
+    }
+
     void renombrar_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("nuevo");

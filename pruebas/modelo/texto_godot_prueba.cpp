@@ -1,6 +1,8 @@
 // Escenas .tscn y recursos .tres: secciones, ids, orden y las tres fallas.
 #include "modelo/texto_godot.h"
 
+#include "modelo/revision_de_escena.h"
+
 #include "comun/prueba.h"
 
 #include <QElapsedTimer>
@@ -87,6 +89,8 @@ private slots:
     void formasConLaMedidaDelMotor();
     void recursoDeGodot3();
     void escenaHeredada();
+    void copiaSinUidPropio_data();
+    void copiaSinUidPropio();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -901,6 +905,31 @@ void TextoGodotPrueba::escenaHeredada() {
     QVERIFY(escrito.contains(QStringLiteral("[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]")));
     QVERIFY(escrito.contains(QStringLiteral("[node name=\"Connect\" parent=\"Panel/VBoxContainer\" index=\"0\"]\nvisible = false\n")));
     QCOMPARE(idaYVuelta(*e), escrito);
+}
+
+// La copia de una escena o un recurso pierde solo el uid de su encabezado: los de sus recursos
+// externos nombran a otros archivos y quedan.
+void TextoGodotPrueba::copiaSinUidPropio_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QByteArray>("copia");
+    const QByteArray externo = "[ext_resource type=\"Texture2D\" uid=\"uid://cimg00000001\" path=\"res://a.png\" id=\"1\"]\n";
+    QTest::newRow("escena") << "[gd_scene load_steps=2 format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n" + externo
+                            << "[gd_scene load_steps=2 format=3]\n\n" + externo;
+    QTest::newRow("recurso") << QByteArray("[gd_resource type=\"Theme\" format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n[resource]\n")
+                             << QByteArray("[gd_resource type=\"Theme\" format=3]\n\n[resource]\n");
+    QTest::newRow("CR LF, marca de orden y blancos antes")
+        << QByteArray("\xEF\xBB\xBF\r\n[gd_scene format=3 uid=\"uid://x\"]\r\n\r\n[node name=\"R\" type=\"Node\"]\r\n")
+        << QByteArray("\xEF\xBB\xBF\r\n[gd_scene format=3]\r\n\r\n[node name=\"R\" type=\"Node\"]\r\n");
+    QTest::newRow("sin uid") << "[gd_scene format=3]\n\n" + externo << "[gd_scene format=3]\n\n" + externo;
+    QTest::newRow("uid solo en un externo") << externo << externo;
+    QTest::newRow("un byte que no es UTF-8 después") << QByteArray("[gd_scene uid=\"uid://x\"]\ntext = \"\xE9\"\n")
+                                                     << QByteArray("[gd_scene]\ntext = \"\xE9\"\n");
+}
+
+void TextoGodotPrueba::copiaSinUidPropio() {
+    QFETCH(QByteArray, texto);
+    QFETCH(QByteArray, copia);
+    QCOMPARE(sinUidPropio(texto), copia);
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)
