@@ -212,15 +212,18 @@ struct Abiertos {
 // La clave de una línea que empieza con comillas, como la lee el motor: la
 // cadena con sus escapes, y lo que no sea blanco entre ella y el "=". El motor
 // pone entre comillas las claves con blancos, "=", ";", corchetes o letras
-// fuera de ASCII ("nodes/Animation 2/node" en un AnimationTree).
+// fuera de ASCII ("nodes/Animation 2/node" en un AnimationTree). Una clave que
+// sigue en otra línea no es de ninguna propiedad: no se lee.
 bool partirConComillas(QStringView texto, QString* clave, QStringView* crudo) {
     QString leida;
     int j = 0;
     const int n = int(texto.size());
     while (j < n && texto[j] != QLatin1Char('=')) {
+        if (texto[j] == QLatin1Char('\n'))
+            return false;
         if (texto[j] == QLatin1Char('"')) {
             int fin = 0;
-            if (!cadenaCerrada(texto, j, &fin))
+            if (!cadenaCerrada(texto, j, &fin) || texto.mid(j, fin - j).contains(QLatin1Char('\n')))
                 return false;
             leida = sinComillas(texto.mid(j, fin - j));
             j = fin;
@@ -349,8 +352,9 @@ struct Tablas {
             }
             // El escaneo sigue desde donde quedó: una comilla sin cerrar al
             // principio de un archivo enorme no lo recorre una vez por línea.
+            // Como en el motor, lo que abre o cierra la clave no cuenta: solo el valor.
             Abiertos abiertos;
-            abiertos.mirar(linea);
+            abiertos.mirar(partida ? crudo : linea);
             if (!abiertos.sigue() || i + 1 >= n) {
                 if (partida)
                     pares.append({std::move(clave), std::move(v)});
@@ -575,11 +579,13 @@ Conexion leerConexion(const Atributos& at) {
 // ---- Escritura ----
 
 // Una clave como la escribe el motor: entre comillas si lleva blancos, "=",
-// ";", comillas, corchetes o letras fuera de ASCII; si no, tal cual.
+// ";", comillas, corchetes o letras fuera de ASCII; si no, tal cual. También
+// con paréntesis o llaves, que sin comillas no se leerían de vuelta.
 void agregarClave(QString& s, const QString& clave) {
     for (const QChar c : clave) {
         const char16_t u = c.unicode();
-        if (u == u'=' || u == u'"' || u == u';' || u == u'[' || u == u']' || u < 33 || u > 126) {
+        if (u == u'=' || u == u'"' || u == u';' || u == u'[' || u == u']' || u == u'(' || u == u')' || u == u'{' ||
+            u == u'}' || u < 33 || u > 126) {
             s += comillasDeEncabezado(clave);
             return;
         }

@@ -86,6 +86,7 @@ private slots:
     void encabezadoConSangria();
     void clavesEntreComillas_data();
     void clavesEntreComillas();
+    void claveQueSigueEnOtraLinea();
     void formasConLaMedidaDelMotor();
     void recursoDeGodot3();
     void escenaHeredada();
@@ -803,6 +804,7 @@ void TextoGodotPrueba::clavesEntreComillas_data() {
     QTest::newRow("con escape") << R"("caf\u00c3\u00a9" = 5)" << "café" << R"("café" = 5)";
     QTest::newRow("sin falta de comillas") << R"("simple" = 5)" << "simple" << "simple = 5";
     QTest::newRow("algo entre las comillas y el =") << R"("a" b = 5)" << "ab" << "ab = 5";
+    QTest::newRow("paréntesis tras las comillas") << R"("" a(b = 5)" << "a(b" << R"("a(b" = 5)";
     QTest::newRow("sin comillas con blanco") << "a b = 5" << "ab" << "ab = 5";
     QTest::newRow("sin comillas no ASCII") << "café = 5" << "cafÃ©" << R"("cafÃ©" = 5)";
     QTest::newRow("valor de varias líneas") << "\"a b\" = [1,\n2]" << "a b" << R"("a b" = [1, 2])";
@@ -826,6 +828,14 @@ void TextoGodotPrueba::clavesEntreComillas() {
     const Interno recurso = leerRecurso(QStringLiteral("[gd_resource type=\"X\" format=3]\n\n[resource]\n") + linea);
     QCOMPARE(recurso.propiedades.value(0).first, clave);
     QVERIFY(escribirRecurso(recurso).endsWith(escrita + QLatin1Char('\n')));
+}
+
+// Una clave que sigue en otra línea no es de ninguna propiedad; lo que viene después se lee.
+void TextoGodotPrueba::claveQueSigueEnOtraLinea() {
+    const Interno r = leerRecurso(QStringLiteral("[resource]\n\"a\nb\" = 1\n\"c\" [\n= 2]\nd = 3\n"));
+    QCOMPARE(r.propiedades.size(), 1);
+    QCOMPARE(r.propiedades.value(0).first, QStringLiteral("d"));
+    QCOMPARE(leerRecurso(escribirRecurso(r)), r);
 }
 
 // Lo que el archivo deja al motor (radio 10, 20 × 20) se dibuja con eso y se escribe sin nada;
