@@ -433,6 +433,8 @@ void PanelAudioPrueba::deGodot3NoSeToca() {
     b.panel.resize(1366, 180);
     b.panel.show();
     QVERIFY(b.panel.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/audio_godot3.png")));
+    b.panel.resize(420, 180);
+    QVERIFY(b.panel.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/audio_godot3_angosto.png")));
     // Guardado de nuevo con Godot 4, se puede cambiar otra vez.
     b.escribir(QString::fromUtf8(kCuatro));
     b.panel.rehacer();
