@@ -3,6 +3,7 @@
 #include "editor/iconos.h"
 #include "editor/seguir_rutas.h"
 #include "modelo/proyecto.h"
+#include "modelo/revision_de_escena.h"
 #include "plataforma/archivos.h"
 
 #include <QApplication>
@@ -265,8 +266,15 @@ void SistemaArchivos::duplicar(const QString& enDisco) {
         destino = info.dir().filePath(patron.arg(info.completeBaseName()).arg(n).arg(info.suffix()));
         if (!QFileInfo::exists(destino)) break;
     }
+    // Una escena o un recurso de Godot llevan su uid en el encabezado: la copia va sin él, como
+    // la duplica el editor de Godot, y el motor le da uno propio.
+    const QString sufijo = info.suffix().toLower();
+    QByteArray bytes;
+    const bool deGodot = (sufijo == u"tscn" || sufijo == u"tres") && quimbal::plataforma::leerEntero(enDisco, &bytes);
     QString motivo;
-    if (!copiarSobre(enDisco, destino, &motivo))
+    const bool hecho = deGodot ? quimbal::plataforma::escribirEntero(destino, sinUidPropio(bytes), &motivo)
+                               : copiarSobre(enDisco, destino, &motivo);
+    if (!hecho)
         QMessageBox::warning(this, QStringLiteral("Duplicar"),
                              quimbal::plataforma::conMotivo(
                                  QStringLiteral("No se pudo duplicar «%1».").arg(info.fileName()), motivo));

@@ -75,6 +75,168 @@ bool aEntero(QStringView t, qlonglong* x) {
     return true;
 }
 
+int cifraHexa(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Bytes UTF-8 a texto como los lee el motor: cada secuencia mal formada, hasta
+// donde podía seguir siendo buena, es un carácter de reemplazo.
+QString deUtf8ComoElMotor(const QByteArray& bytes) {
+    QString r;
+    r.reserve(bytes.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            r.append(QChar(c));
+            ++i;
+            continue;
+        }
+        int faltan = 0;
+        unsigned char menor = 0x80, mayor = 0xBF;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            faltan = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            faltan = 2;
+            cp = c & 0x0F;
+            menor = c == 0xE0 ? 0xA0 : 0x80;
+            mayor = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            faltan = 3;
+            cp = c & 0x07;
+            menor = c == 0xF0 ? 0x90 : 0x80;
+            mayor = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            r.append(QChar::ReplacementCharacter);
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        bool entera = true;
+        for (int k = 0; k < faltan; ++k, ++j) {
+            if (j >= n || b[j] < menor || b[j] > mayor) {
+                entera = false;
+                break;
+            }
+            cp = (cp << 6) | (b[j] & 0x3F);
+            menor = 0x80;
+            mayor = 0xBF;
+        }
+        if (entera) {
+            const char32_t uno[1] = {cp};
+            r.append(QString::fromUcs4(uno, 1));
+        } else {
+            r.append(QChar::ReplacementCharacter);
+        }
+        i = j;
+    }
+    return r;
+}
+
+// Lo de adentro de unas comillas, como lo lee el motor de un archivo: el motor
+// guarda cada escape como un solo byte (lo que no cabe en uno, y \u0000, como un
+// blanco) y después lee todo como UTF-8, así que "\u00c3\u00a9" es «é» y
+// "\u00e9" un carácter de reemplazo. Un pedazo de surrogate suelto o unas cifras
+// que no son hexadecimales hacen fallar al motor: false, con lo que se pudo leer.
+bool desescapar(QStringView dentro, QString* r) {
+    if (!dentro.contains(QLatin1Char('\\'))) {
+        *r = dentro.toString();
+        return true;
+    }
+    QByteArray bytes;
+    bytes.reserve(dentro.size() + 8);
+    bool bien = true;
+    char32_t alto = 0;  // la primera mitad de un par \uD83D\uDC22, esperando la segunda
+    const int n = int(dentro.size());
+    int corrida = 0;
+    const auto cerrarCorrida = [&](int hasta) {
+        if (hasta > corrida) {
+            if (alto)
+                bien = false;
+            bytes += dentro.mid(corrida, hasta - corrida).toUtf8();
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        if (dentro[i] != QLatin1Char('\\'))
+            continue;
+        cerrarCorrida(i);
+        if (i + 1 == n) {
+            // La barra del final: la comilla que cerraba era suya.
+            bytes += '\\';
+            corrida = n;
+            bien = false;
+            break;
+        }
+        const QChar d = dentro[++i];
+        corrida = i + 1;
+        char32_t v = 0;
+        switch (d.unicode()) {
+        case 'b': v = 8; break;
+        case 't': v = 9; break;
+        case 'n': v = 10; break;
+        case 'f': v = 12; break;
+        case 'r': v = 13; break;
+        case 'u':
+        case 'U': {
+            const int cifras = d == QLatin1Char('U') ? 6 : 4;
+            int k = 0;
+            for (; k < cifras && i + 1 < n && cifraHexa(dentro[i + 1]) >= 0; ++k)
+                v = (v << 4) | char32_t(cifraHexa(dentro[++i]));
+            corrida = i + 1;
+            if (k < cifras) {
+                bien = false;
+                continue;
+            }
+            break;
+        }
+        default: {
+            // Cualquier otro carácter se pone tal cual (\" y \\ también).
+            const int largo = d.isHighSurrogate() && i + 1 < n ? 2 : 1;
+            corrida = i;
+            i += largo - 1;
+            cerrarCorrida(i + 1);
+            corrida = i + 1;
+            continue;
+        }
+        }
+        if ((v & 0xFFFFFC00) == 0xD800) {
+            if (alto)
+                bien = false;
+            alto = v;
+            continue;
+        }
+        if ((v & 0xFFFFFC00) == 0xDC00) {
+            if (!alto) {
+                bien = false;
+                continue;
+            }
+            v = (alto << 10) + v - ((0xD800 << 10) + 0xDC00 - 0x10000);
+            alto = 0;
+        }
+        if (alto) {
+            bien = false;
+            alto = 0;
+        }
+        bytes += v != 0 && v <= 0xFF ? char(v) : ' ';
+    }
+    cerrarCorrida(n);
+    if (alto)
+        bien = false;
+    *r = deUtf8ComoElMotor(bytes);
+    return bien;
+}
+
 }  // namespace
 
 QString Lector::texto() {
@@ -86,7 +248,12 @@ QString Lector::texto() {
         return {};
     }
     pos = i;
-    return sinComillas(cadena.mid(inicio, i - inicio));
+    QString r;
+    // Un escape que el motor no entiende hace fallar la carga de todo el
+    // archivo: el valor queda crudo, tal cual estaba.
+    if (!desescapar(cadena.mid(inicio + 1, i - inicio - 2), &r))
+        bien = false;
+    return r;
 }
 
 QVariant Lector::valor() {
@@ -337,27 +504,8 @@ QVariant Lector::construir(const QString& p, const QVariantList& a) {
 QString sinComillas(QStringView s) {
     if (s.size() < 2)
         return {};
-    const QStringView dentro = s.mid(1, s.size() - 2);
-    if (!dentro.contains(QLatin1Char('\\')))
-        return dentro.toString();
     QString r;
-    r.reserve(dentro.size());
-    for (int i = 0; i < dentro.size(); ++i) {
-        const QChar c = dentro[i];
-        if (c != QLatin1Char('\\') || i + 1 == dentro.size()) {
-            r.append(c);
-            continue;
-        }
-        const QChar d = dentro[++i];
-        if (d == QLatin1Char('n'))
-            r.append(QLatin1Char('\n'));
-        else if (d == QLatin1Char('t'))
-            r.append(QLatin1Char('\t'));
-        else if (d == QLatin1Char('r'))
-            r.append(QLatin1Char('\r'));
-        else
-            r.append(d);
-    }
+    desescapar(s.mid(1, s.size() - 2), &r);
     return r;
 }
 
@@ -374,13 +522,22 @@ QVariant comoValor(const QString& tipo, const Pares& propiedades, const QString&
     Forma f;
     f.tipo = tipo;
     f.id = id;
+    // Sin su medida en el archivo, la forma tiene la del motor.
+    f.medidaDelMotor = true;
+    if (rectangulo)
+        f.tamano = QPointF(20, 20);
+    else
+        f.radio = 10;
     for (const auto& [clave, valor] : propiedades) {
-        if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>())
+        if (clave == u"size" && valor.metaType() == QMetaType::fromType<QPointF>()) {
             f.tamano = valor.toPointF();
-        else if (clave == u"radius")
+            f.medidaDelMotor = f.medidaDelMotor && !rectangulo;
+        } else if (clave == u"radius") {
             f.radio = valor.toDouble();
-        else
+            f.medidaDelMotor = f.medidaDelMotor && rectangulo;
+        } else {
             return QVariant::fromValue(Interno{tipo, propiedades, id});
+        }
     }
     return QVariant::fromValue(f);
 }

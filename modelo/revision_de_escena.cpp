@@ -88,6 +88,44 @@ QString problemaDeLaEscena(const QString& texto) {
     return {};
 }
 
+QString problemaDelRecurso(const QString& texto) {
+    const QString primero = primerEncabezado(texto);
+    if (nombreDeSeccion(primero) != u"gd_resource")
+        return {};
+    const int formato = formatoDe(primero);
+    if (formato > 0 && formato < 3)
+        return QStringLiteral("El recurso está hecho con Godot 3: abrilo con Godot 4 y guardalo de nuevo.");
+    return {};
+}
+
+QByteArray sinUidPropio(const QByteArray& texto) {
+    // El primer encabezado, como en primerEncabezado, pero sobre los bytes: la copia no cambia
+    // nada más, ni siquiera lo que no es UTF-8.
+    qsizetype desde = texto.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (desde < texto.size()) {
+        qsizetype fin = texto.indexOf('\n', desde);
+        if (fin < 0)
+            fin = texto.size();
+        const QByteArray linea = texto.mid(desde, fin - desde);
+        const QByteArray recortada = linea.trimmed();
+        if (recortada.isEmpty()) {
+            desde = fin + 1;
+            continue;
+        }
+        if (!recortada.startsWith("[gd_scene") && !recortada.startsWith("[gd_resource"))
+            return texto;
+        static const QRegularExpression uid(QStringLiteral("\\s+uid\\s*=\\s*\"[^\"\\]\\n]*\""));
+        const QString encabezado = QString::fromUtf8(linea);
+        const QRegularExpressionMatch m = uid.match(encabezado);
+        if (!m.hasMatch())
+            return texto;
+        QString sin = encabezado;
+        sin.remove(m.capturedStart(), m.capturedLength());
+        return texto.left(desde) + sin.toUtf8() + texto.mid(fin);
+    }
+    return texto;
+}
+
 bool seccionConocida(QStringView encabezado) {
     const QString nombre = nombreDeSeccion(encabezado);
     return nombre.isEmpty() || seccionesConocidas().contains(nombre);

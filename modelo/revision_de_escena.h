@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -10,6 +11,15 @@ namespace tolvo {
 // Vacío si el texto puede ser una escena de Godot 4; si no, el mensaje para el chico: una escena
 // de Godot 3 o de un formato más nuevo, un recurso, un archivo binario o un texto sin nodos.
 QString problemaDeLaEscena(const QString& texto);
+
+// Vacío si el texto de un recurso (.tres) se puede leer y escribir de vuelta; si no, el mensaje
+// para el chico: un recurso de Godot 3, con ids numéricos que el lector no entiende.
+QString problemaDelRecurso(const QString& texto);
+
+// Los bytes de una escena o un recurso de Godot sin el uid://… de su encabezado, para una copia:
+// dos archivos con el mismo uid hacen que el motor avise en cada corrida y que una referencia por
+// ese uid cargue cualquiera de los dos. Sin uid el motor le da uno propio; lo demás queda igual.
+QByteArray sinUidPropio(const QByteArray& texto);
 
 // Si el lector conoce la sección de este encabezado; lo que hubiera en una que no conoce se
 // perdería al guardar. Lo que no empieza con "[" y una letra no es una sección.

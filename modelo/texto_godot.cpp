@@ -209,11 +209,61 @@ struct Abiertos {
     bool sigue() const { return hondura + (enCadena ? 1 : 0) >= 1; }
 };
 
+// La clave de una línea que empieza con comillas, como la lee el motor: la
+// cadena con sus escapes, y lo que no sea blanco entre ella y el "=". El motor
+// pone entre comillas las claves con blancos, "=", ";", corchetes o letras
+// fuera de ASCII ("nodes/Animation 2/node" en un AnimationTree). Una clave que
+// sigue en otra línea no es de ninguna propiedad: no se lee.
+bool partirConComillas(QStringView texto, QString* clave, QStringView* crudo) {
+    QString leida;
+    int j = 0;
+    const int n = int(texto.size());
+    while (j < n && texto[j] != QLatin1Char('=')) {
+        if (texto[j] == QLatin1Char('\n'))
+            return false;
+        if (texto[j] == QLatin1Char('"')) {
+            int fin = 0;
+            if (!cadenaCerrada(texto, j, &fin) || texto.mid(j, fin - j).contains(QLatin1Char('\n')))
+                return false;
+            leida = sinComillas(texto.mid(j, fin - j));
+            j = fin;
+            continue;
+        }
+        if (texto[j].unicode() > 32)
+            leida += texto[j];
+        ++j;
+    }
+    if (j >= n || leida.isEmpty())
+        return false;
+    *clave = std::move(leida);
+    *crudo = texto.mid(j + 1).trimmed();
+    return true;
+}
+
+// La clave sin comillas como la lee el motor: sin los blancos de adentro, y
+// cada byte de una letra fuera de ASCII como una letra aparte.
+QString claveSinComillas(QStringView clave) {
+    bool comun = true;
+    for (const QChar c : clave)
+        comun = comun && c.unicode() > 32 && c.unicode() < 127;
+    if (comun)
+        return clave.toString();
+    QString r;
+    for (const QChar c : clave)
+        if (c.unicode() > 32)
+            r += c;
+    return QString::fromLatin1(r.toUtf8());
+}
+
 // Parte una línea de propiedad en su primer " = " (o, si no tiene, en su
 // primer "="); false si no tiene "=" o si la clave no puede ser de una
-// propiedad: ninguna de Godot lleva comillas, paréntesis, "=" ni saltos de
-// línea, y escrita de vuelta una así abriría o partiría la línea en otro lugar.
-bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
+// propiedad: sin comillas, ninguna de Godot lleva paréntesis, corchetes,
+// llaves, "=" ni saltos de línea, y escrita de vuelta una así abriría o
+// partiría la línea en otro lugar.
+bool partir(QStringView texto, QString* clave, QStringView* crudo) {
+    const QStringView recortado = texto.trimmed();
+    if (recortado.startsWith(QLatin1Char('"')))
+        return partirConComillas(recortado, clave, crudo);
     int corte = texto.indexOf(u" = ");
     int largo = 3;
     if (corte < 0) {
@@ -222,8 +272,8 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
     }
     if (corte < 0)
         return false;
-    *clave = texto.left(corte).trimmed();
-    for (const QChar c : *clave) {
+    const QStringView antes = texto.left(corte).trimmed();
+    for (const QChar c : antes) {
         switch (c.unicode()) {
         case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'=': case u'\n':
             return false;
@@ -231,6 +281,7 @@ bool partir(QStringView texto, QStringView* clave, QStringView* crudo) {
             break;
         }
     }
+    *clave = claveSinComillas(antes);
     *crudo = texto.mid(corte + largo).trimmed();
     return true;
 }
@@ -286,7 +337,8 @@ struct Tablas {
             // con sangría también termina la sección.
             if (recortada.startsWith(QLatin1Char('[')))
                 break;
-            QStringView clave, crudo;
+            QString clave;
+            QStringView crudo;
             const bool partida = partir(linea, &clave, &crudo);
             QVariant v;
             // Un valor que se lee entero en su línea tiene todo cerrado: no
@@ -294,17 +346,18 @@ struct Tablas {
             if (partida) {
                 v = valor(crudo);
                 if (v.metaType() != QMetaType::fromType<Crudo>()) {
-                    pares.append({clave.toString(), std::move(v)});
+                    pares.append({std::move(clave), std::move(v)});
                     continue;
                 }
             }
             // El escaneo sigue desde donde quedó: una comilla sin cerrar al
             // principio de un archivo enorme no lo recorre una vez por línea.
+            // Como en el motor, lo que abre o cierra la clave no cuenta: solo el valor.
             Abiertos abiertos;
-            abiertos.mirar(linea);
+            abiertos.mirar(partida ? crudo : linea);
             if (!abiertos.sigue() || i + 1 >= n) {
                 if (partida)
-                    pares.append({clave.toString(), std::move(v)});
+                    pares.append({std::move(clave), std::move(v)});
                 continue;
             }
             const int primera = i;
@@ -324,7 +377,7 @@ struct Tablas {
                 ? QStringView(juntas)
                 : QStringView(linea.data(), lineas[i].data() + lineas[i].size() - linea.data());
             if (partir(todo, &clave, &crudo))
-                pares.append({clave.toString(), valor(crudo)});
+                pares.append({std::move(clave), valor(crudo)});
         }
         return pares;
     }
@@ -389,6 +442,13 @@ QStringList gruposDe(QStringView crudo) {
     return grupos;
 }
 
+// Si un nodo puede tener hijos que no están en este archivo: una escena
+// instanciada, o un nodo sin tipo, que el archivo solo cambia y que está en la
+// escena instanciada o en la escena base de una escena heredada.
+bool tieneHijosDeOtraEscena(const Nodo& n) {
+    return !n.instancia.isEmpty() || n.tipo.isEmpty();
+}
+
 // Los hijos de cada nodo leído por nombre (gana el último, como en buscar):
 // así un archivo con miles de hermanos que no vienen en orden no busca cada
 // padre recorriéndolos a todos. Una sola tabla para todos los padres: una
@@ -413,7 +473,8 @@ struct Indice {
             // Mientras se lee, los hijos de un nodo son justo los que pasaron por agregado().
             const bool tieneHijos = !actual->hijos.isEmpty();
             Nodo* siguiente = tieneHijos ? hijo(actual, partes[k].toString()) : nullptr;
-            if (!siguiente && !actual->instancia.isEmpty() && tieneHijos) {
+            const bool deOtraEscena = tieneHijosDeOtraEscena(*actual);
+            if (!siguiente && deOtraEscena && tieneHijos) {
                 QString junta = partes[k].toString();
                 for (int j = k + 1; j < partes.size() && !siguiente; ++j) {
                     junta += QLatin1Char('/');
@@ -423,7 +484,7 @@ struct Indice {
                 }
             }
             if (!siguiente) {
-                if (actual->instancia.isEmpty())
+                if (!deOtraEscena)
                     return nullptr;
                 QStringList resto;
                 for (int j = k; j < partes.size(); ++j)
@@ -517,6 +578,21 @@ Conexion leerConexion(const Atributos& at) {
 
 // ---- Escritura ----
 
+// Una clave como la escribe el motor: entre comillas si lleva blancos, "=",
+// ";", comillas, corchetes o letras fuera de ASCII; si no, tal cual. También
+// con paréntesis o llaves, que sin comillas no se leerían de vuelta.
+void agregarClave(QString& s, const QString& clave) {
+    for (const QChar c : clave) {
+        const char16_t u = c.unicode();
+        if (u == u'=' || u == u'"' || u == u';' || u == u'[' || u == u']' || u == u'(' || u == u')' || u == u'{' ||
+            u == u'}' || u < 33 || u > 126) {
+            s += comillasDeEncabezado(clave);
+            return;
+        }
+    }
+    s += clave;
+}
+
 // Los ids de una escritura: externos numerados por orden de uso, subrecursos
 // iguales escritos una sola vez.
 struct Registro {
@@ -548,7 +624,7 @@ struct Registro {
 
     void lineas(QString& s, const Pares& pares) {
         for (const auto& [clave, valor] : pares) {
-            s += clave;
+            agregarClave(s, clave);
             s += QLatin1String(" = ");
             escribirValorEn(s, valor, alRecurso, false, true);
             s += QLatin1Char('\n');
@@ -586,9 +662,10 @@ struct Registro {
             const Forma f = v.value<Forma>();
             i.tipo = f.tipo;
             i.id = f.id;
-            if (f.tipo == u"CircleShape2D")
+            // Lo que el archivo dejaba al motor sigue así.
+            if (!f.medidaDelMotor && f.tipo == u"CircleShape2D")
                 i.propiedades.append({QStringLiteral("radius"), f.radio});
-            else
+            else if (!f.medidaDelMotor)
                 i.propiedades.append({QStringLiteral("size"), f.tamano});
         } else {
             i = v.value<Interno>();
@@ -674,7 +751,7 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                          comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
                     continue;
                 }
-                s += *clave;
+                agregarClave(s, *clave);
                 s += u" = ";
                 escribirValorEn(s, *valor, registro.alRecurso, false, true);
                 s += u'\n';
@@ -713,7 +790,7 @@ void escribirNodo(QString& s, Registro& registro, const Nodo& nodo, const QStrin
                  comillas(registro.externo(Recurso{QStringLiteral("Script"), nodo.guion})) + QLatin1String(")\n");
             continue;
         }
-        s += clave;
+        agregarClave(s, clave);
         s += u" = ";
         escribirValorEn(s, deOffset ? *deOffset : nodo.propiedades.value(clave), registro.alRecurso, false, true);
         s += u'\n';
@@ -831,8 +908,15 @@ QString Escena::escribir() const {
     return s;
 }
 
-Interno leerRecurso(const QString& texto, QString* tipo) {
+Interno leerRecurso(const QString& texto, QString* tipo, QString* error) {
     registrarTiposDeValor();
+    if (const QString problema = problemaDelRecurso(texto); !problema.isEmpty()) {
+        if (tipo)
+            tipo->clear();
+        if (error)
+            *error = problema;
+        return {};
+    }
     const Texto partido(texto);
     const QList<QStringView>& lineas = partido.lineas;
     Interno recurso;

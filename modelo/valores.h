@@ -73,6 +73,9 @@ struct Forma {
     QPointF tamano = QPointF(32, 32);
     double radio = 16;
     QString id = {};  // como el de Interno
+    // Leída de una sección sin "size" (o sin "radius"): tiene la medida que le da
+    // el motor (20 × 20, radio 10) y se escribe sin ella, como estaba. No cuenta para ==.
+    bool medidaDelMotor = false;
 };
 
 // Color de Godot con sus cuatro componentes como se leyeron o escribieron: un

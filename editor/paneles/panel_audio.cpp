@@ -25,6 +25,9 @@ namespace {
 
 const QString kArchivo = QStringLiteral("res://default_bus_layout.tres");
 const QString kPrincipal = QStringLiteral("Master");
+const QString kAyuda = QStringLiteral("Los canales de audio del proyecto: cada sonido o música va por uno, y acá "
+                                      "se ajusta su volumen. Cada ReproductorAudio elige su canal en el Inspector "
+                                      "(canal_audio).");
 
 Canal canalPrincipal() {
     Canal c;
@@ -49,15 +52,12 @@ PanelAudio::PanelAudio(QWidget* padre) : QWidget(padre) {
     todo->setContentsMargins(6, 4, 6, 4);
 
     auto* arriba = new QHBoxLayout;
-    ayuda = new QLabel(QStringLiteral("Los canales de audio del proyecto: cada sonido o música va por uno, y acá "
-                                      "se ajusta su volumen. Cada ReproductorAudio elige su canal en el Inspector "
-                                      "(canal_audio)."),
-                       this);
+    ayuda = new QLabel(kAyuda, this);
     ayuda->setObjectName(QStringLiteral("secundario"));
     ayuda->setWordWrap(true);
     arriba->addWidget(ayuda, 1);
-    auto* agregar = new QPushButton(QStringLiteral("Agregar canal"), this);
-    arriba->addWidget(agregar, 0);
+    botonAgregar = new QPushButton(QStringLiteral("Agregar canal"), this);
+    arriba->addWidget(botonAgregar, 0);
     todo->addLayout(arriba);
 
     // Muchos canales se corren de costado; a lo alto, cada tira se ve entera.
@@ -66,7 +66,7 @@ PanelAudio::PanelAudio(QWidget* padre) : QWidget(padre) {
     fila->setAlignment(Qt::AlignLeft);
     todo->addWidget(new DesplazableDeCostado(adentro, this), 1);
 
-    connect(agregar, &QPushButton::clicked, this, &PanelAudio::pedirCanal);
+    connect(botonAgregar, &QPushButton::clicked, this, &PanelAudio::pedirCanal);
 }
 
 void PanelAudio::mostrar(const Proyecto* p) {
@@ -78,12 +78,22 @@ QString PanelAudio::archivo() const {
     return proyecto ? proyecto->enDisco(kArchivo) : QString();
 }
 
-QList<Canal> PanelAudio::canales() const {
+QList<Canal> PanelAudio::canales(QString* problema) const {
     const QString ruta = archivo();
     QByteArray bytes;
     if (ruta.isEmpty() || !quimbal::plataforma::leerEntero(ruta, &bytes))
         return {canalPrincipal()};
-    return leerCanales(leerRecurso(QString::fromUtf8(bytes)));
+    QString error;
+    const Interno recurso = leerRecurso(QString::fromUtf8(bytes), nullptr, &error);
+    if (problema)
+        *problema = error;
+    return error.isEmpty() ? leerCanales(recurso) : QList<Canal>{canalPrincipal()};
+}
+
+QString PanelAudio::problema() const {
+    QString r;
+    canales(&r);
+    return r;
 }
 
 void PanelAudio::rehacer() {
@@ -98,13 +108,21 @@ void PanelAudio::rehacer() {
         }
         delete item;
     }
-    const QList<Canal> lista = canales();
+    QString motivo;
+    const QList<Canal> lista = canales(&motivo);
+    // Un archivo que no se puede escribir de vuelta sin perder partes no se toca.
+    botonAgregar->setEnabled(motivo.isEmpty());
+    ayuda->setText(motivo.isEmpty() ? kAyuda
+                                    : QStringLiteral("No se pueden cambiar los canales de «default_bus_layout.tres». %1")
+                                          .arg(motivo));
+    if (!motivo.isEmpty())
+        return;
     for (int i = 0; i < lista.size(); ++i)
         fila->addWidget(tira(lista, i));
 }
 
 void PanelAudio::guardar(const QList<Canal>& lista) {
-    if (!proyecto)
+    if (!proyecto || !problema().isEmpty())
         return;
     // Todo o nada: un disco lleno no deja el archivo de los canales vacío.
     QString motivo;

@@ -11,6 +11,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 namespace tolvo {
 
@@ -25,8 +26,11 @@ public:
     explicit PanelAudio(QWidget* padre = nullptr);
 
     void mostrar(const Proyecto* proyecto);
-    // Los canales del archivo; sin proyecto o sin archivo, solo el principal.
-    QList<Canal> canales() const;
+    // Los canales del archivo; sin proyecto, sin archivo o con uno que no se
+    // puede leer (en `problema`, el motivo), solo el principal.
+    QList<Canal> canales(QString* problema = nullptr) const;
+    // Vacío si el archivo de los canales se puede cambiar; si no, el motivo.
+    QString problema() const;
     void rehacer();
     void guardar(const QList<Canal>& lista);
     void agregarCanal(const QString& nombre);
@@ -38,6 +42,7 @@ private:
     const Proyecto* proyecto = nullptr;
     QHBoxLayout* fila = nullptr;
     QLabel* ayuda = nullptr;
+    QPushButton* botonAgregar = nullptr;
 
     QString archivo() const;
     void pedirCanal();

@@ -1,6 +1,7 @@
 #include "editor/sistema_archivos.h"
 
 #include "comun/dialogos.h"
+#include "comun/disco_chico.h"
 #include "comun/prueba.h"
 #include "modelo/proyecto.h"
 
@@ -281,6 +282,54 @@ private slots:
             QVERIFY(QFile::exists(dir.filePath(copia)));
         }
         QCOMPARE(cambiaron.count(), 0);
+    }
+
+    // La copia de una escena hecha en Godot no se lleva su uid: el motor avisaría en cada
+    // corrida y una referencia por ese uid podría cargar cualquiera de las dos.
+    void duplicarSinElUid() {
+        const QByteArray escena = "[gd_scene load_steps=2 format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n"
+                                  "[ext_resource type=\"Texture2D\" uid=\"uid://cimg00000001\" path=\"res://a.b.png\" id=\"1\"]\n\n"
+                                  "[node name=\"Moneda\" type=\"Sprite2D\"]\ntexture = ExtResource(\"1\")\n";
+        escribir(dir.filePath("moneda.tscn"), escena);
+        escribir(dir.filePath("a.b.png"), "uid=\"uid://b3k2x5qyf7d1a\"");
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&proyecto);
+        for (const QString& ruta : {QStringLiteral("res://moneda.tscn"), QStringLiteral("res://a.b.png")}) {
+            alAbrirse({elegirEnMenu(QStringLiteral("Duplicar"))});
+            menuSobre(p, ruta);
+        }
+        QByteArray copia = escena;
+        copia.replace(" uid=\"uid://b3k2x5qyf7d1a\"", "");
+        QCOMPARE(pruebas::leerArchivo(dir.filePath("moneda2.tscn")), copia);
+        // Lo que no es de Godot se copia tal cual.
+        QCOMPARE(pruebas::leerArchivo(dir.filePath("a.b2.png")), QByteArray("uid=\"uid://b3k2x5qyf7d1a\""));
+    }
+
+    // Con el disco lleno la copia no queda a medias: no queda, y el chico se entera.
+    void duplicarEnDiscoLleno() {
+        pruebas::DiscoChico disco;
+        const QString carpeta = disco.ruta(QStringLiteral("juego"));
+        escribir(QDir(carpeta).filePath("proyecto.mitolvo"), "[proyecto]\nnombre=Lleno\n");
+        escribir(QDir(carpeta).filePath("moneda.tscn"),
+                 "[gd_scene format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n[node name=\"Moneda\" type=\"Node2D\"]\n" +
+                     QByteArray(4000, ';') + "\n");
+        tolvo::Proyecto lleno;
+        QVERIFY(lleno.abrir(carpeta));
+        SistemaArchivos p;
+        p.resize(300, 600);
+        p.show();
+        p.mostrar(&lleno);
+        disco.llenar();
+        QString aviso;
+        alAbrirse({elegirEnMenu(QStringLiteral("Duplicar")), cajaDeMensaje(QMessageBox::Ok, &aviso)});
+        menuSobre(p, QStringLiteral("res://moneda.tscn"));
+        QTRY_VERIFY(!aviso.isEmpty());
+        disco.vaciar();
+        QVERIFY2(aviso.startsWith(QStringLiteral("No se pudo duplicar «moneda.tscn»")), qPrintable(aviso));
+        QVERIFY(!QFile::exists(QDir(carpeta).filePath("moneda2.tscn")));
+        QCOMPARE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void renombrar_data() {

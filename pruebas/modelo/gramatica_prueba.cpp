@@ -44,6 +44,10 @@ private slots:
     void numero();
     void comillasYSinComillas_data();
     void comillasYSinComillas();
+    void escapesComoElMotor_data();
+    void escapesComoElMotor();
+    void escapesQueElMotorNoLee_data();
+    void escapesQueElMotorNoLee();
     void formas_data();
     void formas();
     void conTablas();
@@ -273,6 +277,51 @@ void GramaticaPrueba::comillasYSinComillas() {
     QVERIFY(!comillasDeEncabezado(texto).contains(QLatin1Char('\n')));
 }
 
+// Lo que el motor lee de cada escape en un archivo (visto en Godot 4.6): guarda el escape como
+// un byte y lee todo como UTF-8. Escrito de vuelta, el motor tiene que leer lo mismo.
+void GramaticaPrueba::escapesComoElMotor_data() {
+    QTest::addColumn<QString>("entre");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("un byte que no es UTF-8") << R"("caf\u00e9x")" << QStringLiteral("caf\uFFFDx");
+    QTest::newRow("más de un byte") << R"("a\U01F422b")" << QStringLiteral("a b");
+    QTest::newRow("par de surrogates") << R"("\ud83d\udc22")" << QStringLiteral(" ");
+    QTest::newRow("bytes de UTF-8") << R"("\u00c3\u00a9 \u00C3\u00A9")" << QStringLiteral("é é");
+    QTest::newRow("tres bytes") << R"("\u00e2\u0082\u00ac")" << QStringLiteral("€");
+    QTest::newRow("secuencia cortada") << R"("\u00f0\u009f\u0090x")" << QStringLiteral("\uFFFDx");
+    QTest::newRow("surrogate en UTF-8") << R"("\u00ed\u00a0\u0080x")" << QStringLiteral("\uFFFD\uFFFD\uFFFDx");
+    QTest::newRow("cero") << R"("x\u0000y")" << QStringLiteral("x y");
+    QTest::newRow("de control") << R"("\b\f\r\t\n")" << QStringLiteral("\b\f\r\t\n");
+    QTest::newRow("otras letras") << R"("\a\'\"\\")" << QStringLiteral("a'\"\\");
+    QTest::newRow("letra no ASCII") << R"("\é\🐢")" << QStringLiteral("é🐢");
+    QTest::newRow("byte y letra") << R"("\u00c3é")" << QStringLiteral("\uFFFDé");
+}
+
+void GramaticaPrueba::escapesComoElMotor() {
+    QFETCH(QString, entre);
+    QFETCH(QString, texto);
+    QCOMPARE(textoAValor(entre), QVariant(texto));
+    QCOMPARE(sinComillas(entre), texto);
+    QCOMPARE(textoAValor(comillas(texto)), QVariant(texto));
+    QCOMPARE(sinComillas(comillasDeEncabezado(texto)), texto);
+}
+
+// Con estos el motor no carga el archivo: el valor queda tal cual, para que siga igual.
+void GramaticaPrueba::escapesQueElMotorNoLee_data() {
+    QTest::addColumn<QString>("entre");
+    QTest::newRow("pocas cifras") << R"("\u12")";
+    QTest::newRow("cifras que no son") << R"("\uZZZZ")";
+    QTest::newRow("mitad alta sola") << R"("\ud83d")";
+    QTest::newRow("mitad baja sola") << R"("\udc22x")";
+    QTest::newRow("mitad alta y una letra") << R"("\ud83dx")";
+    QTest::newRow("dos mitades altas") << R"("\ud83d\ud83d\udc22")";
+}
+
+void GramaticaPrueba::escapesQueElMotorNoLee() {
+    QFETCH(QString, entre);
+    QCOMPARE(textoAValor(entre), crudo(entre));
+    QCOMPARE(valorATexto(textoAValor(QLatin1Char('[') + entre + QLatin1Char(']'))), QLatin1Char('[') + entre + QLatin1Char(']'));
+}
+
 void GramaticaPrueba::formas_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QVariant>("propiedades");
@@ -280,7 +329,13 @@ void GramaticaPrueba::formas_data() {
     using P = QList<std::pair<QString, QVariant>>;
     QTest::newRow("rectángulo") << "RectangleShape2D" << v(P{{"size", QPointF(10, 20)}})
                                 << v(Forma{"RectangleShape2D", QPointF(10, 20), 16});
-    QTest::newRow("rectángulo sin claves") << "RectangleShape2D" << v(P{}) << v(Forma{});
+    Forma delMotor;
+    delMotor.tamano = QPointF(20, 20);
+    delMotor.medidaDelMotor = true;
+    QTest::newRow("rectángulo sin claves") << "RectangleShape2D" << v(P{}) << v(delMotor);
+    delMotor = Forma{"CircleShape2D", QPointF(32, 32), 10};
+    delMotor.medidaDelMotor = true;
+    QTest::newRow("círculo sin claves") << "CircleShape2D" << v(P{}) << v(delMotor);
     QTest::newRow("rectángulo con otra clave")
         << "RectangleShape2D" << v(P{{"size", QPointF(10, 20)}, {"custom_solver_bias", 0.5}})
         << v(Interno{"RectangleShape2D", {{"size", QPointF(10, 20)}, {"custom_solver_bias", 0.5}}});
@@ -296,7 +351,10 @@ void GramaticaPrueba::formas() {
     QFETCH(QString, tipo);
     QFETCH(QVariant, propiedades);
     QFETCH(QVariant, valor);
-    QCOMPARE(comoValor(tipo, propiedades.value<Pares>()), valor);
+    const QVariant hecho = comoValor(tipo, propiedades.value<Pares>());
+    QCOMPARE(hecho, valor);
+    if (valor.metaType() == QMetaType::fromType<Forma>())
+        QCOMPARE(hecho.value<Forma>().medidaDelMotor, valor.value<Forma>().medidaDelMotor);
 }
 
 void GramaticaPrueba::conTablas() {

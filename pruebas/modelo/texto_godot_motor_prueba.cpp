@@ -2,6 +2,7 @@
 // y cada escena y recurso se vuelca como lo publicó el editor de Godot y después
 // de leerlo y escribirlo con lo nuestro. Los dos volcados tienen que ser iguales.
 #include "modelo/escena.h"
+#include "modelo/revision_de_escena.h"
 #include "modelo/texto_godot.h"
 
 #include "comun/motor_real.h"
@@ -95,7 +96,11 @@ bool reescribir(const QString& ruta) {
             return false;
         nuevo = escena->escribir();
     } else {
-        nuevo = escribirRecurso(leerRecurso(texto));
+        QString error;
+        const Interno recurso = leerRecurso(texto, nullptr, &error);
+        if (!error.isEmpty())
+            return false;
+        nuevo = escribirRecurso(recurso);
     }
     return pruebas::escribirArchivo(ruta, nuevo.toUtf8());
 }
@@ -121,7 +126,18 @@ struct Caso {
     const char* texto;
     QStringList consultas;
     std::function<std::unique_ptr<Escena>()> hechaPorElEditor = {};
+    // Un .tres que la escena usa como "res://caso.tres": pasa por leerRecurso y escribirRecurso,
+    // y uno que lo nuestro no lee queda como estaba.
+    const char* recurso = nullptr;
+    // La escena duplicada como "res://caso_copia.tscn": del lado del motor, con otro uid, como
+    // la duplica el editor de Godot; del nuestro, como la duplica el panel de archivos.
+    bool copia = false;
 };
+
+// El caso k con sus nombres de archivo propios.
+QString conNumero(QString texto, int k) {
+    return texto.replace(QStringLiteral("res://caso"), QStringLiteral("res://caso%1").arg(k));
+}
 
 Nodo* nodoNuevo(const QString& nombre, const QString& tipo, Nodo* padre = nullptr) {
     auto* n = new Nodo;
@@ -141,6 +157,16 @@ std::unique_ptr<Escena> conRaiz(Nodo* raiz) {
 const char* const kInstancia = "[gd_scene format=3 uid=\"uid://c8inst0000abc\"]\n\n"
                                "[node name=\"Inst\" type=\"Node2D\"]\n\n"
                                "[node name=\"Hijo\" type=\"Node2D\" parent=\".\"]\nposition = Vector2(5, 5)\n";
+
+// La escena base de una escena heredada.
+const char* const kBase = "[gd_scene format=3 uid=\"uid://c2base0000000\"]\n\n"
+                          "[node name=\"Main\" type=\"Control\"]\n\n"
+                          "[node name=\"Panel\" type=\"Panel\" parent=\".\"]\n\n"
+                          "[node name=\"VBoxContainer\" type=\"VBoxContainer\" parent=\"Panel\"]\n\n"
+                          "[node name=\"Connect\" type=\"HBoxContainer\" parent=\"Panel/VBoxContainer\"]\n\n"
+                          "[node name=\"Host\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect\"]\n\n"
+                          "[node name=\"Sep\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect\"]\n\n"
+                          "[node name=\"Port\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect\"]\ntext = \"80\"\n";
 
 const QList<Caso>& casos() {
     static const QList<Caso> lista{
@@ -227,6 +253,45 @@ const QList<Caso>& casos() {
          "[node name=\"X\" type=\"Node2D\" parent=\"I/Hijo\"]\nposition = Vector2(3, 4)\n\n"
          "[node name=\"Y\" type=\"Node2D\" parent=\"I/Hijo/X\"]\nposition = Vector2(1, 1)\n",
          {"get_node('I/Hijo/X').position", "get_node('I/Hijo/X/Y').position", "get_node('I/Hijo').get_child_count()"}},
+        {"claves entre comillas",
+         "[gd_scene format=3]\n\n[sub_resource type=\"AnimationNodeAnimation\" id=\"1\"]\nanimation = &\"saltar\"\n\n"
+         "[sub_resource type=\"AnimationNodeBlendTree\" id=\"2\"]\n\"nodes/Animation 2/node\" = SubResource(\"1\")\n"
+         "\"nodes/Animation 2/position\" = Vector2(120, 40)\nnode_connections = [&\"output\", 0, &\"Animation 2\"]\n\n"
+         "[node name=\"R\" type=\"AnimationTree\"]\ntree_root = SubResource(\"2\")\n",
+         {"tree_root.has_node('Animation 2')", "tree_root.get_node_position('Animation 2')",
+          "tree_root.get_node('Animation 2').animation", "tree_root.get('node_connections')"}},
+        {"formas con la medida del motor",
+         "[gd_scene format=3]\n\n[sub_resource type=\"CircleShape2D\" id=\"c\"]\n\n"
+         "[sub_resource type=\"RectangleShape2D\" id=\"r\"]\n\n[node name=\"R\" type=\"Node2D\"]\n\n"
+         "[node name=\"C\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"c\")\n\n"
+         "[node name=\"Q\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"r\")\n",
+         {"get_node('C').shape.radius", "get_node('Q').shape.size"}},
+        {"recurso de Godot 3 sin tocar",
+         "[gd_scene format=3]\n\n[ext_resource type=\"Resource\" path=\"res://caso.tres\" id=\"1\"]\n\n"
+         "[node name=\"R\" type=\"Node\"]\nmetadata/datos = ExtResource(\"1\")\n",
+         {"get_meta('datos').vida", "get_meta('datos').get_script().resource_path"},
+         {},
+         "[gd_resource type=\"Resource\" load_steps=2 format=2]\n\n"
+         "[ext_resource path=\"res://datos.gd\" type=\"Script\" id=1]\n\n"
+         "[resource]\nscript = ExtResource( 1 )\nvida = 7\n"},
+        {"escapes en cadenas",
+         "[gd_scene format=3]\n\n[node name=\"R\" type=\"Label\"]\n"
+         "text = \"caf\\u00e9 \\U01F422 x\\u0000y \\u00c3\\u00a9 \\ud83d\\udc22 \\b\\f\\r\\a\\' fin\"\n"
+         "tooltip_text = \"\\u00e2\\u0082\\u00ac \\u00f0\\u009f\\u0090x \\\\u0041\"\n",
+         {"text", "tooltip_text", "text.length()"}},
+        {"escena heredada que cambia nodos de la base",
+         "[gd_scene format=3]\n\n[ext_resource type=\"PackedScene\" uid=\"uid://c2base0000000\" path=\"res://base.tscn\" id=\"1\"]\n\n"
+         "[node name=\"Main\" instance=ExtResource(\"1\")]\n\n"
+         "[node name=\"Panel\" parent=\".\"]\nmodulate = Color(1, 0, 0, 1)\n\n"
+         "[node name=\"Port\" parent=\"Panel/VBoxContainer/Connect\" index=\"2\"]\ntext = \"8080\"\n\n"
+         "[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]\ntext = \"nuevo\"\n",
+         {"get_node('Panel/VBoxContainer/Connect/Port').text", "get_node('Panel').modulate",
+          "get_node('Panel/VBoxContainer/Connect/Port/Nuevo').text", "get_node('Panel/VBoxContainer/Connect').get_child_count()"}},
+        {"copia con su propio uid",
+         "[gd_scene format=3 uid=\"uid://d6copia0000x1\"]\n\n[node name=\"Moneda\" type=\"Node2D\"]\n",
+         {"ResourceUID.get_id_path(ResourceUID.text_to_id('uid://d6copia0000x1'))",
+          "ResourceLoader.load('res://caso_copia.tscn').instantiate().name"},
+         {}, nullptr, true},
     };
     return lista;
 }
@@ -235,7 +300,8 @@ const QList<Caso>& casos() {
 bool armarProyecto(const QString& carpeta) {
     return pruebas::escribirArchivo(carpeta + "/project.godot", "config_version=5\n[application]\nconfig/name=\"casos\"\n") &&
            pruebas::escribirArchivo(carpeta + "/velocidad.gd", "extends Node2D\n@export var velocidad = 100\n") &&
-           pruebas::escribirArchivo(carpeta + "/inst.tscn", kInstancia);
+           pruebas::escribirArchivo(carpeta + "/datos.gd", "extends Resource\n@export var vida = 3\n") &&
+           pruebas::escribirArchivo(carpeta + "/inst.tscn", kInstancia) && pruebas::escribirArchivo(carpeta + "/base.tscn", kBase);
 }
 
 QString consultor() {
@@ -260,22 +326,48 @@ void TextoGodotMotorPrueba::casosMinimos() {
     for (int k = 0; k < casos().size(); ++k) {
         const Caso& c = casos()[k];
         const QString archivo = QStringLiteral("/caso%1.tscn").arg(k);
-        QVERIFY(pruebas::escribirArchivo(original + archivo, c.texto));
+        const QString texto = conNumero(QString::fromUtf8(c.texto), k);
+        QVERIFY(pruebas::escribirArchivo(original + archivo, texto.toUtf8()));
         QString error;
-        const std::unique_ptr<Escena> escena = c.hechaPorElEditor ? c.hechaPorElEditor() : Escena::leer(c.texto, &error);
+        const std::unique_ptr<Escena> escena = c.hechaPorElEditor ? c.hechaPorElEditor() : Escena::leer(texto, &error);
         QVERIFY2(escena, qPrintable(QStringLiteral("%1: %2").arg(c.nombre, error)));
         QVERIFY(pruebas::escribirArchivo(reescrito + archivo, escena->escribir().toUtf8()));
+        if (c.recurso) {
+            const QString recurso = QStringLiteral("/caso%1.tres").arg(k);
+            QVERIFY(pruebas::escribirArchivo(original + recurso, c.recurso));
+            QString rechazo;
+            const Interno leido = leerRecurso(QString::fromUtf8(c.recurso), nullptr, &rechazo);
+            QVERIFY(pruebas::escribirArchivo(reescrito + recurso,
+                                             rechazo.isEmpty() ? escribirRecurso(leido).toUtf8() : QByteArray(c.recurso)));
+        }
+        if (c.copia) {
+            const QString copia = QStringLiteral("/caso%1_copia.tscn").arg(k);
+            QString otroUid = texto;
+            otroUid.replace(QStringLiteral("0000x1\""), QStringLiteral("0000x2\""));
+            QVERIFY(pruebas::escribirArchivo(original + copia, otroUid.toUtf8()));
+            QVERIFY(pruebas::escribirArchivo(reescrito + copia, sinUidPropio(texto.toUtf8())));
+        }
     }
-    // Importados, para que el motor conozca los uid.
+    // Importados, para que el motor conozca los uid; lo que avisa de ellos tiene que ser lo mismo.
     bool importados[2] = {false, false};
-    enParalelo(2, [&](int k) { importados[k] = pruebas::importarConMotorReal(k ? reescrito : original); });
+    QByteArray importacion[2];
+    enParalelo(2, [&](int k) { importados[k] = pruebas::importarConMotorReal(k ? reescrito : original, &importacion[k]); });
     QVERIFY(importados[0] && importados[1]);
+    const auto avisosDeUid = [](const QByteArray& salida) {
+        QStringList r;
+        for (const QByteArray& linea : salida.split('\n'))
+            if (linea.contains("UID"))
+                r << QString::fromUtf8(linea).replace(QStringLiteral("reescrito"), QStringLiteral("original"));
+        return r;
+    };
+    QCOMPARE(avisosDeUid(importacion[1]), avisosDeUid(importacion[0]));
 
     QList<QByteArray> salidas(casos().size() * 2);
     enParalelo(int(salidas.size()), [&](int k) {
         const Caso& c = casos()[k / 2];
         QStringList consultas = c.consultas;
-        consultas.replaceInStrings(QStringLiteral("res://caso.tscn"), QStringLiteral("res://caso%1.tscn").arg(k / 2));
+        for (QString& consulta : consultas)
+            consulta = conNumero(consulta, k / 2);
         salidas[k] = pruebas::correrMotorReal(QStringList{QStringLiteral("--headless"), QStringLiteral("--path"),
                                                           k % 2 ? reescrito : original, QStringLiteral("-s"), consultor(),
                                                           QStringLiteral("--"), QStringLiteral("res://caso%1.tscn").arg(k / 2)} +

@@ -1,6 +1,8 @@
 // Escenas .tscn y recursos .tres: secciones, ids, orden y las tres fallas.
 #include "modelo/texto_godot.h"
 
+#include "modelo/revision_de_escena.h"
+
 #include "comun/prueba.h"
 
 #include <QElapsedTimer>
@@ -82,6 +84,14 @@ private slots:
     void retornosDeMasFueraDeCadenas();
     void encabezadoConSangria_data();
     void encabezadoConSangria();
+    void clavesEntreComillas_data();
+    void clavesEntreComillas();
+    void claveQueSigueEnOtraLinea();
+    void formasConLaMedidaDelMotor();
+    void recursoDeGodot3();
+    void escenaHeredada();
+    void copiaSinUidPropio_data();
+    void copiaSinUidPropio();
 };
 
 void TextoGodotPrueba::fallas_data() {
@@ -778,6 +788,158 @@ void TextoGodotPrueba::encabezadoConSangria() {
     const Interno r = leerRecurso(QStringLiteral("[sub_resource type=\"X\" id=\"1\"]\nk = 1\n  [resource]\na = 1\n"));
     QCOMPARE(r.propiedades.size(), 1);
     QCOMPARE(r.propiedades.value(0).first, QStringLiteral("a"));
+}
+
+// Una clave como la lee el motor, escrita de vuelta como la escribe el motor: entre comillas
+// la que lleva blancos, "=" o letras fuera de ASCII.
+void TextoGodotPrueba::clavesEntreComillas_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("escrita");
+    QTest::newRow("con blanco") << R"("nodes/Animation 2/node" = 5)" << "nodes/Animation 2/node"
+                                << R"("nodes/Animation 2/node" = 5)";
+    QTest::newRow("sin blancos al lado del =") << R"("a b"=5)" << "a b" << R"("a b" = 5)";
+    QTest::newRow("comillas e igual adentro") << R"("di \"hola\" = chau" = 5)" << R"(di "hola" = chau)"
+                                              << R"("di \"hola\" = chau" = 5)";
+    QTest::newRow("con escape") << R"("caf\u00c3\u00a9" = 5)" << "café" << R"("café" = 5)";
+    QTest::newRow("sin falta de comillas") << R"("simple" = 5)" << "simple" << "simple = 5";
+    QTest::newRow("algo entre las comillas y el =") << R"("a" b = 5)" << "ab" << "ab = 5";
+    QTest::newRow("paréntesis tras las comillas") << R"("" a(b = 5)" << "a(b" << R"("a(b" = 5)";
+    QTest::newRow("sin comillas con blanco") << "a b = 5" << "ab" << "ab = 5";
+    QTest::newRow("sin comillas no ASCII") << "café = 5" << "cafÃ©" << R"("cafÃ©" = 5)";
+    QTest::newRow("valor de varias líneas") << "\"a b\" = [1,\n2]" << "a b" << R"("a b" = [1, 2])";
+}
+
+void TextoGodotPrueba::clavesEntreComillas() {
+    QFETCH(QString, linea);
+    QFETCH(QString, clave);
+    QFETCH(QString, escrita);
+    const QString texto = QStringLiteral("[gd_scene format=3]\n\n[sub_resource type=\"AnimationNodeBlendTree\" id=\"a\"]\n") +
+                          linea + QStringLiteral("\n\n[node name=\"R\" type=\"AnimationTree\"]\ntree_root = SubResource(\"a\")\n") +
+                          linea + QLatin1Char('\n');
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    QVERIFY2(e->raiz->propiedades.contains(clave), qPrintable(e->raiz->propiedades.keys().join(" | ")));
+    const Interno arbol = e->raiz->propiedades.value("tree_root").value<Interno>();
+    QCOMPARE(arbol.propiedades.value(0).first, clave);
+    const QString escrito = e->escribir();
+    QCOMPARE(escrito.count(escrita + QLatin1Char('\n')), 2);
+    QCOMPARE(idaYVuelta(*e), escrito);
+    const Interno recurso = leerRecurso(QStringLiteral("[gd_resource type=\"X\" format=3]\n\n[resource]\n") + linea);
+    QCOMPARE(recurso.propiedades.value(0).first, clave);
+    QVERIFY(escribirRecurso(recurso).endsWith(escrita + QLatin1Char('\n')));
+}
+
+// Una clave que sigue en otra línea no es de ninguna propiedad; lo que viene después se lee.
+void TextoGodotPrueba::claveQueSigueEnOtraLinea() {
+    const Interno r = leerRecurso(QStringLiteral("[resource]\n\"a\nb\" = 1\n\"c\" [\n= 2]\nd = 3\n"));
+    QCOMPARE(r.propiedades.size(), 1);
+    QCOMPARE(r.propiedades.value(0).first, QStringLiteral("d"));
+    QCOMPARE(leerRecurso(escribirRecurso(r)), r);
+}
+
+// Lo que el archivo deja al motor (radio 10, 20 × 20) se dibuja con eso y se escribe sin nada;
+// una forma hecha en el editor lleva sus medidas.
+void TextoGodotPrueba::formasConLaMedidaDelMotor() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3]\n\n"
+        "[sub_resource type=\"CircleShape2D\" id=\"c\"]\n\n"
+        "[sub_resource type=\"RectangleShape2D\" id=\"r\"]\n\n"
+        "[node name=\"R\" type=\"Node2D\"]\n\n"
+        "[node name=\"C\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"c\")\n\n"
+        "[node name=\"Q\" type=\"CollisionShape2D\" parent=\".\"]\nshape = SubResource(\"r\")\n");
+    auto e = Escena::leer(texto);
+    QVERIFY(e);
+    const Forma circulo = e->raiz->hijos[0]->propiedades.value("shape").value<Forma>();
+    const Forma rectangulo = e->raiz->hijos[1]->propiedades.value("shape").value<Forma>();
+    QCOMPARE(circulo.radio, 10.0);
+    QCOMPARE(rectangulo.tamano, QPointF(20, 20));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[sub_resource type=\"CircleShape2D\" id=\"c\"]\n\n"
+                                             "[sub_resource type=\"RectangleShape2D\" id=\"r\"]\n\n")),
+             qPrintable(escrito));
+    QVERIFY(!escrito.contains(QStringLiteral("radius")) && !escrito.contains(QStringLiteral("size")));
+    QCOMPARE(idaYVuelta(*e), escrito);
+    // Cambiada en el Inspector, la forma es otra y lleva su medida.
+    e->raiz->hijos[0]->propiedades.insert("shape", v(Forma{"CircleShape2D", QPointF(32, 32), 10}));
+    e->raiz->hijos[1]->propiedades.insert("shape", v(Forma{}));
+    const QString cambiado = e->escribir();
+    QVERIFY2(cambiado.contains(QStringLiteral("radius = 10.0\n")) && cambiado.contains(QStringLiteral("size = Vector2(32, 32)\n")),
+             qPrintable(cambiado));
+}
+
+void TextoGodotPrueba::recursoDeGodot3() {
+    const QString godot3 = QStringLiteral(
+        "[gd_resource type=\"Resource\" load_steps=2 format=2]\n\n"
+        "[ext_resource path=\"res://datos.gd\" type=\"Script\" id=1]\n\n"
+        "[resource]\nscript = ExtResource( 1 )\nvida = 7\n");
+    QString tipo = QStringLiteral("x"), error;
+    const Interno leido = leerRecurso(godot3, &tipo, &error);
+    QCOMPARE(error, QStringLiteral("El recurso está hecho con Godot 3: abrilo con Godot 4 y guardalo de nuevo."));
+    QCOMPARE(tipo, QString());
+    QVERIFY(leido.propiedades.isEmpty());
+    // Uno de Godot 4 no tiene problema, y el error queda como estaba.
+    error = QStringLiteral("sin tocar");
+    leerRecurso(QStringLiteral("[gd_resource type=\"Resource\" format=3]\n\n[resource]\nvida = 7\n"), &tipo, &error);
+    QCOMPARE(tipo, QStringLiteral("Resource"));
+    QCOMPARE(error, QStringLiteral("sin tocar"));
+}
+
+// Una escena heredada cambia nodos de su escena base que no están en el archivo, también
+// debajo de otros que tampoco están.
+void TextoGodotPrueba::escenaHeredada() {
+    const QString texto = QStringLiteral(
+        "[gd_scene format=3 uid=\"uid://c1heredada000\"]\n\n"
+        "[ext_resource type=\"PackedScene\" uid=\"uid://c2base0000000\" path=\"res://base.tscn\" id=\"1_base\"]\n\n"
+        "[node name=\"Main\" unique_id=11 instance=ExtResource(\"1_base\")]\n\n"
+        "[node name=\"Panel\" parent=\".\" index=\"0\"]\nmodulate = Color(1, 0, 0, 1)\n\n"
+        "[node name=\"Port\" parent=\"Panel/VBoxContainer/Connect\" parent_id_path=PackedInt32Array(11, 12, 13) index=\"2\"]\n"
+        "text = \"8080\"\n\n"
+        "[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]\n\n"
+        "[node name=\"Connect\" parent=\"Panel/VBoxContainer\" index=\"0\"]\nvisible = false\n");
+    QString error;
+    auto e = Escena::leer(texto, &error);
+    QVERIFY2(e, qPrintable(error));
+    QCOMPARE(e->raiz->hijos.size(), 1);
+    Nodo* panel = e->raiz->hijos[0];
+    QCOMPARE(panel->hijos.size(), 2);
+    Nodo* port = panel->hijos[0];
+    QCOMPARE(port->dentroDeInstancia, QStringLiteral("VBoxContainer/Connect"));
+    QCOMPARE(port->rutaDesdeRaiz(), QStringLiteral("Panel/VBoxContainer/Connect/Port"));
+    QCOMPARE(port->tipo, QString());
+    QCOMPARE(port->hijos.value(0)->nombre, QStringLiteral("Nuevo"));
+    const QString escrito = e->escribir();
+    QVERIFY2(escrito.contains(QStringLiteral("[node name=\"Port\" parent=\"Panel/VBoxContainer/Connect\" "
+                                             "parent_id_path=PackedInt32Array(11, 12, 13) index=\"2\"]\ntext = \"8080\"\n")),
+             qPrintable(escrito));
+    QVERIFY(escrito.contains(QStringLiteral("[node name=\"Nuevo\" type=\"Label\" parent=\"Panel/VBoxContainer/Connect/Port\"]")));
+    QVERIFY(escrito.contains(QStringLiteral("[node name=\"Connect\" parent=\"Panel/VBoxContainer\" index=\"0\"]\nvisible = false\n")));
+    QCOMPARE(idaYVuelta(*e), escrito);
+}
+
+// La copia de una escena o un recurso pierde solo el uid de su encabezado: los de sus recursos
+// externos nombran a otros archivos y quedan.
+void TextoGodotPrueba::copiaSinUidPropio_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QByteArray>("copia");
+    const QByteArray externo = "[ext_resource type=\"Texture2D\" uid=\"uid://cimg00000001\" path=\"res://a.png\" id=\"1\"]\n";
+    QTest::newRow("escena") << "[gd_scene load_steps=2 format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n" + externo
+                            << "[gd_scene load_steps=2 format=3]\n\n" + externo;
+    QTest::newRow("recurso") << QByteArray("[gd_resource type=\"Theme\" format=3 uid=\"uid://b3k2x5qyf7d1a\"]\n\n[resource]\n")
+                             << QByteArray("[gd_resource type=\"Theme\" format=3]\n\n[resource]\n");
+    QTest::newRow("CR LF, marca de orden y blancos antes")
+        << QByteArray("\xEF\xBB\xBF\r\n[gd_scene format=3 uid=\"uid://x\"]\r\n\r\n[node name=\"R\" type=\"Node\"]\r\n")
+        << QByteArray("\xEF\xBB\xBF\r\n[gd_scene format=3]\r\n\r\n[node name=\"R\" type=\"Node\"]\r\n");
+    QTest::newRow("sin uid") << "[gd_scene format=3]\n\n" + externo << "[gd_scene format=3]\n\n" + externo;
+    QTest::newRow("uid solo en un externo") << externo << externo;
+    QTest::newRow("un byte que no es UTF-8 después") << QByteArray("[gd_scene uid=\"uid://x\"]\ntext = \"\xE9\"\n")
+                                                     << QByteArray("[gd_scene]\ntext = \"\xE9\"\n");
+}
+
+void TextoGodotPrueba::copiaSinUidPropio() {
+    QFETCH(QByteArray, texto);
+    QFETCH(QByteArray, copia);
+    QCOMPARE(sinUidPropio(texto), copia);
 }
 
 MI_TOLVO_PRUEBA(TextoGodotPrueba)

@@ -141,6 +141,7 @@ private slots:
     void archivoQueNoSeEscribe();
     void tiraDeUnCanalQueYaNoEsta();
     void tiraViejaNoCambiaNada();
+    void deGodot3NoSeToca();
 };
 
 void PanelAudioPrueba::sinArchivoSoloElPrincipal() {
@@ -405,6 +406,42 @@ void PanelAudioPrueba::tiraViejaNoCambiaNada() {
     emit campoViejo->editingFinished();
     QCOMPARE(b.leer(), antes);
     QCOMPARE(b.enDisco().value(1).nombre, QStringLiteral("Efectos"));
+}
+
+// Un archivo de canales de Godot 3 (ids numéricos, cadenas en vez de &"…") no se lee ni se
+// escribe encima: escrito de vuelta como de Godot 4 perdería sus partes.
+void PanelAudioPrueba::deGodot3NoSeToca() {
+    const char* const godot3 = "[gd_resource type=\"AudioBusLayout\" format=2]\n\n[resource]\n"
+                               "bus/1/name = \"Musica\"\nbus/1/volume_db = -6.0\nbus/1/send = \"Master\"\n";
+    Banco b(godot3);
+    const QString antes = b.leer();
+    QSignalSpy cambiaron(&b.panel, &PanelAudio::cambiaron);
+    QCOMPARE(b.tiras().size(), 0);
+    auto* ayuda = b.panel.findChild<QLabel*>(QStringLiteral("secundario"));
+    QCOMPARE(ayuda->text(), QStringLiteral("No se pueden cambiar los canales de «default_bus_layout.tres». El recurso está "
+                                           "hecho con Godot 3: abrilo con Godot 4 y guardalo de nuevo."));
+    QPushButton* agregar = nullptr;
+    for (QPushButton* boton : b.panel.findChildren<QPushButton*>())
+        if (boton->text() == QStringLiteral("Agregar canal"))
+            agregar = boton;
+    QVERIFY(agregar && !agregar->isEnabled());
+    QVERIFY(!b.panel.problema().isEmpty());
+    b.panel.agregarCanal(QStringLiteral("Efectos"));
+    b.panel.guardar({});
+    QCOMPARE(b.leer(), antes);
+    QCOMPARE(cambiaron.size(), 0);
+    b.panel.resize(1366, 180);
+    b.panel.show();
+    QVERIFY(b.panel.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/audio_godot3.png")));
+    b.panel.resize(420, 180);
+    QVERIFY(b.panel.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/audio_godot3_angosto.png")));
+    // Guardado de nuevo con Godot 4, se puede cambiar otra vez.
+    b.escribir(QString::fromUtf8(kCuatro));
+    b.panel.rehacer();
+    // Las tiras nuevas de un panel a la vista se muestran en la vuelta siguiente del bucle.
+    QTRY_COMPARE(b.tiras().size(), 4);
+    QVERIFY(agregar->isEnabled());
+    QVERIFY(ayuda->text().startsWith(QStringLiteral("Los canales de audio del proyecto")));
 }
 
 MI_TOLVO_PRUEBA(PanelAudioPrueba)
