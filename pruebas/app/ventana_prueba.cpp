@@ -166,6 +166,7 @@ private slots:
     void nuevoYAbrirPreguntan();
     void abrirSinObra();
     void abrirDanadaNoLaPisa();
+    void abrirBienDespuesDeUnError();
     void nombreDePuntos();
     void noSePuedeGuardar();
     void nombreDelJuegoSoloCambiaLoQueLoMuestra();
@@ -455,6 +456,32 @@ void VentanaPrueba::abrirDanadaNoLaPisa() {
     QVERIFY(v.guardar());
     QVERIFY(v.carpeta != obras() + QStringLiteral("/Rota"));
     QCOMPARE(pruebas::leerArchivo(danada), bytes);
+}
+
+// El rojo de una obra que no se pudo abrir no se queda cuando después se abre otra, o se empieza
+// una nueva: la línea de estado habla de la obra que está abierta.
+void VentanaPrueba::abrirBienDespuesDeUnError() {
+    Ventana& v = *ventana;
+    v.show();
+    v.obra.nombre = QStringLiteral("La buena");
+    QVERIFY(v.guardar());
+    QVERIFY(pruebas::escribirArchivo(obras() + QStringLiteral("/Del futuro/obra.json"),
+                                     R"({"formato": 2, "nombre": "Del futuro", "lo_que_viene": true})"));
+    for (const bool conNuevo : {false, true}) {
+        QVERIFY(!v.abrirCarpeta(QStringLiteral("Del futuro")));
+        QVERIFY(v.estado->text().contains(QStringLiteral("versión más nueva")));
+        QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
+        if (conNuevo) {
+            accion(&v, QStringLiteral("📄  Nuevo"))->trigger();
+            QCOMPARE(v.estado->text(), QStringLiteral("Listo: empezaste un juego nuevo."));
+        } else {
+            QVERIFY(v.abrirCarpeta(QStringLiteral("La buena")));
+            QCOMPARE(v.estado->text(), QStringLiteral("Listo: abriste «La buena»."));
+            QTest::qWait(50);  // que la columna se acomode antes de la foto
+            QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_abierta_tras_error.png")));
+        }
+        QCOMPARE(fondoDe(v.estado), QStringLiteral("#FFFFFF"));
+    }
 }
 
 void VentanaPrueba::nombreDePuntos() {
