@@ -92,6 +92,8 @@ private slots:
     void copias();
     void globosAdentroDeLaVista_data();
     void globosAdentroDeLaVista();
+    void moverseSoloSigueMoviendo_data();
+    void moverseSoloSigueMoviendo();
 };
 
 // Un aviso que se vuelve a mandar al llegar y una escena que vuelve a empezar al empezar no se
@@ -259,6 +261,47 @@ void BloquesEnElMotorPrueba::globosAdentroDeLaVista() {
     const QRectF caja(partes.value(3).toDouble(), partes.value(4).toDouble(), partes.value(5).toDouble(),
                       partes.value(6).toDouble());
     QVERIFY2(caja.width() > 40 && QRectF(0, 0, 960, 540).contains(caja), qPrintable(QString::fromUtf8(globos.first())));
+}
+
+// «Moverme solo hacia …» deja la pieza andando, sea cual sea su modelo y aunque el evento pase
+// una sola vez: entre el cuadro 10 y el 60 recorre unos 200 px (velocidad 250 por segundo).
+void BloquesEnElMotorPrueba::moverseSoloSigueMoviendo_data() {
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("evento");
+    QTest::addColumn<QString>("hacia");
+    QTest::addColumn<bool>("copia");
+    QTest::newRow("moneda al empezar") << "moneda" << "al_empezar" << "abajo" << false;
+    QTest::newRow("pared al empezar") << "pared" << "al_empezar" << "derecha" << false;
+    QTest::newRow("cartel al empezar") << "cartel" << "al_empezar" << "derecha" << false;
+    QTest::newRow("telón al empezar la escena") << "telon" << "al_empezar_escena" << "izquierda" << false;
+    QTest::newRow("moneda todo el tiempo") << "moneda" << "todo_el_tiempo" << "abajo" << false;
+    QTest::newRow("personaje al empezar") << "personaje" << "al_empezar" << "abajo" << false;
+    QTest::newRow("copias de una moneda que caen") << "moneda" << "al_ser_copia" << "abajo" << true;
+}
+
+void BloquesEnElMotorPrueba::moverseSoloSigueMoviendo() {
+    QFETCH(QString, modelo);
+    QFETCH(QString, evento);
+    QFETCH(QString, hacia);
+    QFETCH(bool, copia);
+    Obra obra = obraVacia(TipoDeJuego::DesdeArriba);
+    QList<Pila> guion{pila({bloqueNuevo(evento), b("solo", {hacia})})};
+    if (evento == u"al_empezar_escena")
+        guion.first().bloques.first().valores = {obra.escenas.first().id};
+    if (copia)
+        guion = {pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("ir_a", {"480", "20"}), b("solo", {hacia})})};
+    agregar(obra, qPrintable(modelo), QPointF(480, 150), guion);
+    const Resultado r = jugar(obra, 60, {QStringLiteral("--quieto"), QStringLiteral("--mirar_cada=10")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const QList<pruebas::Vista> vistas = r.vistas.value(copia ? QStringLiteral("pieza_1/copia") : QStringLiteral("pieza_1"));
+    QVERIFY2(vistas.size() >= 6, qPrintable(resumen(r)));
+    const QPointF recorrido = vistas.last().lugar - vistas.first().lugar;
+    const QPointF rumbo = hacia == u"abajo" ? QPointF(0, 1) : hacia == u"derecha" ? QPointF(1, 0) : QPointF(-1, 0);
+    const double avance = QPointF::dotProduct(recorrido, rumbo);
+    QVERIFY2(avance > 150 && avance < 250,
+             qPrintable(QStringLiteral("del cuadro %1 al %2: %3, %4")
+                            .arg(vistas.first().cuadro).arg(vistas.last().cuadro).arg(recorrido.x()).arg(recorrido.y())));
 }
 
 MI_TOLVO_PRUEBA(BloquesEnElMotorPrueba)
