@@ -94,6 +94,8 @@ private slots:
     void globosAdentroDeLaVista();
     void moverseSoloSigueMoviendo_data();
     void moverseSoloSigueMoviendo();
+    void terminarElJuegoCortaLoQueSigue_data();
+    void terminarElJuegoCortaLoQueSigue();
 };
 
 // Un aviso que se vuelve a mandar al llegar y una escena que vuelve a empezar al empezar no se
@@ -302,6 +304,48 @@ void BloquesEnElMotorPrueba::moverseSoloSigueMoviendo() {
     QVERIFY2(avance > 150 && avance < 250,
              qPrintable(QStringLiteral("del cuadro %1 al %2: %3, %4")
                             .arg(vistas.first().cuadro).arg(vistas.last().cuadro).arg(recorrido.x()).arg(recorrido.y())));
+}
+
+// Después de «Terminar el juego» no corre nada más: ni lo que sigue en la pila, ni otra pila que
+// esperaba, ni la vuelta siguiente de una repetición.
+void BloquesEnElMotorPrueba::terminarElJuegoCortaLoQueSigue_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::addColumn<int>("vueltas");  // cuántas veces se dice «vuelta»
+    const Bloque despues = b("decir", {"después de terminar"});
+    QTest::newRow("lo que sigue") << QList<Pila>{pila({b("al_empezar"), b("detener"), despues})} << 0;
+    QTest::newRow("después de esperar")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.2"}), b("detener"), despues})} << 0;
+    QTest::newRow("dos pilas del mismo evento")
+        << QList<Pila>{pila({b("al_empezar"), b("detener")}), pila({b("al_empezar"), despues})} << 0;
+    QTest::newRow("otra pila que espera")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.2"}), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("esperar", {"0.5"}), despues})}
+        << 0;
+    QTest::newRow("otra pila que espera un sonido")
+        << QList<Pila>{pila({b("al_empezar"), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("sonar_esperar", {"campana"}), despues})}
+        << 0;
+    QTest::newRow("otra pila que dice un rato")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.1"}), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("decir_segundos", {"hola", "0.5"}), despues})}
+        << 0;
+    QTest::newRow("adentro de una repetición")
+        << QList<Pila>{pila({b("al_empezar"), b("repetir", {"3"}, {b("decir", {"vuelta"}), b("detener")}), despues})}
+        << 1;
+    QTest::newRow("todo el tiempo") << QList<Pila>{pila({b("todo_el_tiempo"), b("decir", {"vuelta"}), b("detener"), despues})}
+                                    << 1;
+}
+
+void BloquesEnElMotorPrueba::terminarElJuegoCortaLoQueSigue() {
+    QFETCH(QList<Pila>, guion);
+    QFETCH(int, vueltas);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    QVERIFY2(!r.corrida.salida.contains("después de terminar"), qPrintable(resumen(r)));
+    QCOMPARE(int(r.corrida.salida.count("Personaje: vuelta")), vueltas);
 }
 
 MI_TOLVO_PRUEBA(BloquesEnElMotorPrueba)
