@@ -50,6 +50,11 @@ func de_nuevo() -> void:
 
 
 func _recargar() -> void:
+	# Sin escena actual hay un cambio de escena a medio hacer (otra recarga pedida antes de que
+	# `empezar` bajara la marca, o el juego que ya se cambia): la que llega empieza de cero igual,
+	# y recargar ahí es un error del motor.
+	if get_tree().current_scene == null:
+		return
 	# Los avisos del juego de antes no llegan al nuevo; los que manden sus piezas al empezar, sí.
 	_avisos.clear()
 	_por_mostrar = false

@@ -84,6 +84,8 @@ private slots:
     void unaVueltaPorCuadro_data();
     void unaVueltaPorCuadro();
     void deNuevoUnaSolaVez();
+    void deNuevoSinEscena_data();
+    void deNuevoSinEscena();
     void losSonidosSeSueltanAlCerrar();
     void irYVenirDaLaVuelta();
     void seguirFrenaSinObjetivo_data();
@@ -134,6 +136,27 @@ void BloquesEnElMotorPrueba::deNuevoUnaSolaVez() {
     // Cinco segundos de juego: el juego empezó unas diez veces, no veinte.
     const int veces = puntosAlFinal(r.corrida.salida);
     QVERIFY2(veces >= 8 && veces <= 11, qPrintable(QString::number(veces)));
+}
+
+// «Empezar el juego de nuevo» pedido otra vez mientras la recarga de antes todavía no puso la
+// escena nueva (la pieza lo pide al empezar y en cada cuadro): el motor no se queja.
+void BloquesEnElMotorPrueba::deNuevoSinEscena_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::newRow("al empezar y todo el tiempo")
+        << QList<Pila>{pila({b("al_empezar"), b("de_nuevo")}), pila({b("todo_el_tiempo"), b("de_nuevo")})};
+    QTest::newRow("una pieza al empezar, otra todo el tiempo")
+        << QList<Pila>{pila({b("al_empezar"), b("de_nuevo")})};
+}
+
+void BloquesEnElMotorPrueba::deNuevoSinEscena() {
+    QFETCH(QList<Pila>, guion);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    if (guion.size() == 1)
+        agregar(obra, "moneda", QPointF(600, 300), {pila({b("todo_el_tiempo"), b("de_nuevo")})});
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
 }
 
 // Con música y efectos sonando, cerrar la ventana no deja nada sin liberar en el motor.
