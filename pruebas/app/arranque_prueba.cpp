@@ -239,7 +239,7 @@ void ArranquePrueba::nivelQueNoHay() {
     v.resize(1366, 740);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_grado7_%1.png").arg(QTest::currentDataTag()[0] == 'c' ? 1 : 2)));
+    QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_grado7_%1.png").arg(guardado.isEmpty() ? 1 : 2)));
 }
 
 void ArranquePrueba::bienvenida_data() {
