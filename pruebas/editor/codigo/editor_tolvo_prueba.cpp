@@ -335,6 +335,7 @@ private slots:
         QTest::keyClick(p.editor, Qt::Key_Return);
         QTest::keyClicks(p.editor, QStringLiteral("x = 1"));
         QCOMPARE(p.editor->toPlainText(), QStringLiteral("# Tus bloques:\nx = 1"));
+        QVERIFY(p.ventana.grab().save(QStringLiteral("editor_tras_un_comentario.png")));
     }
 };
 
