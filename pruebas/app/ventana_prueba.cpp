@@ -167,6 +167,7 @@ private slots:
     void abrirSinObra();
     void abrirDanadaNoLaPisa();
     void abrirBienDespuesDeUnError();
+    void clicEnUnBloqueLoDejaDondeEsta();
     void nombreDePuntos();
     void noSePuedeGuardar();
     void nombreDelJuegoSoloCambiaLoQueLoMuestra();
@@ -482,6 +483,29 @@ void VentanaPrueba::abrirBienDespuesDeUnError() {
         }
         QCOMPARE(fondoDe(v.estado), QStringLiteral("#FFFFFF"));
     }
+}
+
+// Un clic en «Hacer sonar salto», adentro de «Si estoy en el piso» del personaje: no sale
+// como pila suelta, la obra no cambia y la línea de estado no avisa nada.
+void VentanaPrueba::clicEnUnBloqueLoDejaDondeEsta() {
+    Ventana& v = *ventana;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QString id;
+    for (const Pieza& p : v.obra.piezas)
+        if (p.modelo == u"personaje") id = p.id;
+    tocarEnLaLista(v, id);
+    QCOMPARE(v.elegida, id);
+    const QJsonObject antes = v.obra.aJson();
+    const QString dicho = v.estado->text();
+    QPoint donde;
+    for (const auto& c : v.guion->lienzo->cajas)
+        if (c.def->id == u"sonar") donde = QPoint(int(c.rect.x()) + 6, int(c.rect.center().y()));
+    QVERIFY(!donde.isNull());
+    QTest::mouseClick(v.guion->lienzo, Qt::LeftButton, {}, donde);
+    QCOMPARE(v.obra.aJson(), antes);
+    QVERIFY(!v.modificada);
+    QCOMPARE(v.estado->text(), dicho);
 }
 
 void VentanaPrueba::nombreDePuntos() {
