@@ -1,5 +1,6 @@
 #include "app/arranque.h"
 
+#include "app/estilo.h"
 #include "app/nivel_de_uso.h"
 #include "app/ventana.h"
 #include "lenguaje/ruta_del_motor.h"
@@ -13,6 +14,19 @@ namespace {
 
 QSettings ajustes() {
     return QSettings(QStringLiteral("Orvalia"), QStringLiteral("Mi Quimbal"));
+}
+
+void nivelSinOpciones(Ventana* ventana) {
+    const QString guardado = ajustes().value(QStringLiteral("nivel")).toString();
+    if (!guardado.isEmpty()) {
+        ventana->setNivelDeUso(guardado, false);
+        return;
+    }
+    const QString elegido = preguntarNivel(ventana);
+    // Cerrada la bienvenida sin elegir, arranca en principiantes y la pregunta vuelve la próxima vez.
+    ventana->setNivelDeUso(elegido, false);
+    if (!elegido.isEmpty())
+        guardarNivel(elegido);
 }
 
 }  // namespace
@@ -32,21 +46,17 @@ bool cargarTraduccionDeQt(QTranslator* traduccion) {
 }
 
 void ponerNivelAlArrancar(Ventana* ventana, const QStringList& argumentos) {
-    const QString pedido = nivelDeLosArgumentos(argumentos);
+    QString error;
+    const QString pedido = nivelDeLosArgumentos(argumentos, &error);
     if (!pedido.isEmpty()) {
         ventana->setNivelDeUso(pedido, true);
         return;
     }
-    const QString guardado = ajustes().value(QStringLiteral("nivel")).toString();
-    if (!guardado.isEmpty()) {
-        ventana->setNivelDeUso(guardado, false);
-        return;
-    }
-    const QString elegido = preguntarNivel(ventana);
-    // Cerrada la bienvenida sin elegir, arranca en principiantes y la pregunta vuelve la próxima vez.
-    ventana->setNivelDeUso(elegido, false);
-    if (!elegido.isEmpty())
-        guardarNivel(elegido);
+    // Un nivel pedido que no hay no fija ninguno: se arranca como sin la opción, y se avisa
+    // como se avisa de un motor que no está.
+    nivelSinOpciones(ventana);
+    if (!error.isEmpty())
+        ventana->decir(error, estilo::kCuidado);
 }
 
 }  // namespace quimbal

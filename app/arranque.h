@@ -19,7 +19,8 @@ QString motorDeLosArgumentos(const QStringList& argumentos, const QString& delEn
 bool cargarTraduccionDeQt(QTranslator* traduccion);
 
 // El nivel con que arranca: el de las opciones (lo fija la escuela), el que quedó guardado, o
-// el que el chico elige en la bienvenida, que se guarda.
+// el que el chico elige en la bienvenida, que se guarda. Una opción que pide un nivel que no hay
+// no fija nada y se avisa en la línea de estado.
 void ponerNivelAlArrancar(Ventana* ventana, const QStringList& argumentos);
 
 }  // namespace quimbal

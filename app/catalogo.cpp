@@ -155,7 +155,9 @@ void control(QList<DefBloque>& c) {
       << fila("de_nuevo", "Control", 1, "Empezar el juego de nuevo", {},
               "Escenas.de_nuevo()")
       << fila("desaparecer", "Control", 1, "Desaparecer", {}, "eliminar()")
-      << fila("detener", "Control", 1, "Terminar el juego", {}, "obtener_arbol().pausado = verdadero");
+      // Pausar el árbol no corta la función que está corriendo: «entregar» sí, así no corre nada
+      // de lo que sigue.
+      << fila("detener", "Control", 1, "Terminar el juego", {}, "obtener_arbol().pausado = verdadero\nentregar");
 }
 
 void sensoresSegundos(QList<DefBloque>& c) {

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include "app/generador/heredados.h"
+#include "app/generador/sin_comentarios.h"
 #include "lenguaje/traductor.h"
 
 namespace quimbal {
@@ -299,7 +300,10 @@ void EditorCodigo::keyPressEvent(QKeyEvent* event) {
     while (n < linea.size() && (linea[n] == QLatin1Char('\t') || linea[n] == QLatin1Char(' ')))
         ++n;
     QString sangria = linea.left(n);
-    if (linea.trimmed().endsWith(QLatin1Char(':')))
+    // Un comentario nunca abre un bloque: el «:» de «# Tus bloques:» (en los guiones armados) es
+    // del comentario, y una línea sangrada de más detrás de él el motor no la puede leer.
+    const QString entera = linea.trimmed();
+    if (entera.endsWith(QLatin1Char(':')) && sinComentarios(linea, nullptr).trimmed() == entera)
         sangria += QLatin1Char('\t');
     // Todo Intro corta la línea: con Mayúscula el cuadro de texto haría un corte blando que el
     // margen no cuenta (al guardar sobraría una línea y el error quedaría corrido) y con

@@ -2,9 +2,11 @@
 
 #include "app/obra.h"
 
+#include <QAbstractSlider>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -55,10 +58,32 @@ bool puedeChocar(const QString& modelo) {
     return esPersonaje(modelo) || modelo == u"plataforma" || modelo == u"pared";
 }
 
+// La rueda del mouse sobre un deslizador o una lista que no tiene el foco desplaza el panel: si
+// no, al bajar por «Cómo es» cambiaría el valor de lo que pase por debajo del puntero.
+class RuedaAlPanel : public QObject {
+public:
+    explicit RuedaAlPanel(QScrollArea* panel) : QObject(panel), panel(panel) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::Wheel)
+            return false;
+        const auto* control = qobject_cast<QWidget*>(objeto);
+        if (!control || control->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(panel->verticalScrollBar(), evento);
+        return true;
+    }
+
+private:
+    QScrollArea* panel;
+};
+
 }  // namespace
 
 ComoEs::ComoEs(Obra* obra, QWidget* parent) : QScrollArea(parent), obra(obra) {
     cargarSignos();
+    rueda = new RuedaAlPanel(this);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -102,6 +127,19 @@ QVBoxLayout* ComoEs::contenidoNuevo() {
     capa->setSpacing(4);
     setWidget(contenido);  // borra el contenido anterior
     return capa;
+}
+
+void ComoEs::cuidarLaRueda() {
+    // La rueda no les da el foco: un control cambia solo si el chico lo tocó antes.
+    QList<QWidget*> controles;
+    for (auto* barra : widget()->findChildren<QAbstractSlider*>())
+        controles << barra;
+    for (auto* lista : widget()->findChildren<QComboBox*>())
+        controles << lista;
+    for (QWidget* control : std::as_const(controles)) {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(rueda);
+    }
 }
 
 QWidget* ComoEs::colores(const QColor& actual, std::function<void(const QColor&)> alElegir) {
@@ -218,6 +256,7 @@ void ComoEs::armarEscenario() {
         }));
     }
     capa->addStretch(1);
+    cuidarLaRueda();
 }
 
 void ComoEs::seccionEscenas(QVBoxLayout* capa) {
@@ -313,13 +352,16 @@ void ComoEs::armarPieza(Pieza& pieza) {
     if (esPersonaje(pieza.modelo)) {
         capa->addWidget(titulo(QStringLiteral("Velocidad")));
         auto* velocidad = deslizador(50, 600, pieza.velocidad, contenido);
-        connect(velocidad, &QSlider::valueChanged, this, [this, id](int v) {
+        // Con su número, como los otros deslizadores: sin él, un cambio no se ve hasta jugar.
+        auto* numero = new QLabel(QString::number(velocidad->value()), contenido);
+        connect(velocidad, &QSlider::valueChanged, this, [this, id, numero](int v) {
+            numero->setText(QString::number(v));
             Pieza* p = piezaViva(id);
             if (!p) return;
             p->velocidad = v;
             emit cambio(false);
         });
-        capa->addWidget(velocidad);
+        capa->addLayout(filaConNumero(velocidad, numero));
     }
     if (!cartel && puedeChocar(pieza.modelo)) {
         capa->addSpacing(6);
@@ -339,6 +381,7 @@ void ComoEs::armarPieza(Pieza& pieza) {
     auto* sacar = new QPushButton(QStringLiteral("Sacar del escenario"), contenido);
     connect(sacar, &QPushButton::clicked, this, [this, id] { emit borrar(id); });
     capa->addWidget(sacar);
+    cuidarLaRueda();
 }
 
 void ComoEs::seccionesDeCartel(QVBoxLayout* capa, const Pieza& pieza) {

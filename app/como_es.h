@@ -52,6 +52,8 @@ signals:
 
 private:
     QVBoxLayout* contenidoNuevo();
+    // Los deslizadores y las listas del contenido no cambian con la rueda si no tienen el foco.
+    void cuidarLaRueda();
     void pedirImagenLuego(const QString& id);
     // Busca la pieza otra vez; null si la obra ya no la tiene.
     Pieza* piezaViva(const QString& id);
@@ -68,6 +70,7 @@ private:
     Obra* obra = nullptr;
     QString idMostrado;
     bool rearmeEnCamino = false;
+    QObject* rueda = nullptr;  // el filtro de la rueda de los controles
 };
 
 }  // namespace quimbal

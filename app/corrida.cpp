@@ -80,7 +80,7 @@ bool Corrida::escribir(const QString& carpeta, const QString& carpetaRecursos) {
 void Corrida::ensayar(const QString& carpetaRecursos, const std::function<QWidget*()>& abrirPagina) {
     if (ensayando)
         return;
-    decir(QStringLiteral("Ensayando…"), QColor());
+    decir(QStringLiteral("Ensayando…"), QColor(), true);
     if (!escribir(carpetaDeEnsayo(), carpetaRecursos)) {
         decir(QStringLiteral("No se pudo preparar el ensayo."), estilo::kAlgoNoFunciona);
         return;
@@ -102,7 +102,7 @@ void Corrida::presentar(const QString& carpetaRecursos) {
         decir(QStringLiteral("No se pudo preparar la presentación."), estilo::kAlgoNoFunciona);
         return;
     }
-    decir(QStringLiteral("Presentación en vivo: el juego se abrió en su propia ventana."), QColor());
+    decir(QStringLiteral("Presentación en vivo: el juego se abrió en su propia ventana."), QColor(), true);
     sinMotor = false;
     arrancando = true;
     motor->presentar(960, 540);
@@ -112,6 +112,7 @@ void Corrida::presentar(const QString& carpetaRecursos) {
 void Corrida::finDelJuego() {
     if (arrancando)
         return;
+    const bool eraEnsayo = ensayando;
     ensayando = false;
     emit termino();
     if (sinMotor) {
@@ -120,13 +121,19 @@ void Corrida::finDelJuego() {
     } else if (cambioSinVer) {
         // «Parar» ya no hace falta: queda lo que sí.
         decir(QStringLiteral("El ensayo terminó: tocá «Ensayar» para ver tus cambios."), QColor());
+    } else if (delJuegoEnMarcha) {
+        // «Ensayando…» o lo último que escribió el juego ya no es cierto; un error o un aviso sobre
+        // los bloques sí lo sigue siendo, y se queda.
+        decir(eraEnsayo ? QStringLiteral("El ensayo terminó.") : QStringLiteral("La presentación terminó."),
+              QColor());
     }
 }
 
-void Corrida::decir(const QString& texto, const QColor& color) {
+void Corrida::decir(const QString& texto, const QColor& color, bool delJuego) {
     lectura->stop();
     retenida.clear();
     cambioSinVer = false;
+    delJuegoEnMarcha = delJuego;
     emit dijo(texto, color);
 }
 
@@ -145,6 +152,7 @@ void Corrida::yaSeLeyo() {
         return;
     const QString dicho = retenida;
     retenida.clear();
+    delJuegoEnMarcha = true;
     emit dijo(dicho, QColor());
 }
 
@@ -186,15 +194,20 @@ void Corrida::errorDelJuego(const ErrorExplicado& error) {
 
 void Corrida::salidaDelJuego(const QStringList& renglones) {
     for (const QString& renglon : renglones) {
-        if (lectura->isActive())
+        if (lectura->isActive()) {
             retenida = renglon;  // sale cuando el aviso ya se leyó; la última es la que queda
-        else
+        } else {
+            delJuegoEnMarcha = true;
             emit dijo(renglon, QColor());
+        }
     }
 }
 
 void Corrida::avisoDelMotor(const QString& texto) {
-    decir(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado);
+    // El de un juego trabado pide «Parar»: deja de ser cierto cuando el juego termina. El del
+    // docente sobre la versión del motor, no.
+    const bool delJuego = !texto.startsWith(QLatin1String("Para el docente"));
+    decir(grado < 4 ? texto.toUpper() : texto, estilo::kCuidado, delJuego);
 }
 
 void Corrida::cambioGuion(const QString& dicho) {

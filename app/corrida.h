@@ -51,7 +51,8 @@ signals:
 
 private:
     // Todo lo que dice la corrida pasa por acá: lo nuevo reemplaza al aviso que se estaba leyendo.
-    void decir(const QString& texto, const QColor& color);
+    // `delJuego`: habla del juego que corre, y deja de ser cierto cuando termina.
+    void decir(const QString& texto, const QColor& color, bool delJuego = false);
     void avisarCambio(const QString& texto);
     void dejarLeer(const QString& aviso);
     void yaSeLeyo();
@@ -71,6 +72,8 @@ private:
     QString retenida;
     // La línea de estado pide «Parar» y «Ensayar» por un cambio que el juego no tomó.
     bool cambioSinVer = false;
+    // La línea de estado muestra algo del juego que corre: su arranque, lo que escribió, que se trabó.
+    bool delJuegoEnMarcha = false;
 };
 
 }  // namespace quimbal

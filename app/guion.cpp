@@ -6,6 +6,7 @@
 #include "app/opciones.h"
 #include "app/preguntas.h"
 
+#include <QApplication>
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDragEnterEvent>
@@ -64,19 +65,26 @@ double medirLista(const QList<Bloque>& bloques, QPointF origen, int pila, const 
     return y - origen.y();
 }
 
-// La lista que tiene al bloque de la ruta; null si la pila o algún índice ya no existen,
-// así una ruta vieja nunca se sigue a otro lado.
-QList<Bloque>* listaDe(Pieza& pieza, int pila, const QList<int>& ruta) {
+// La lista en que está (o estaba) el bloque de la ruta, sin mirar el último índice; null si la
+// pila o algún índice ya no existen, así una ruta vieja nunca se sigue a otro lado.
+QList<Bloque>* listaHasta(Pieza& pieza, int pila, const QList<int>& ruta) {
     if (pila < 0 || pila >= pieza.guion.size() || ruta.isEmpty())
         return nullptr;
     QList<Bloque>* lista = &pieza.guion[pila].bloques;
-    for (qsizetype j = 0; j < ruta.size(); ++j) {
+    for (qsizetype j = 0; j + 1 < ruta.size(); ++j) {
         const int i = ruta.at(j);
         if (i < 0 || i >= lista->size())
             return nullptr;
-        if (j + 1 < ruta.size())
-            lista = &(*lista)[i].dentro;
+        lista = &(*lista)[i].dentro;
     }
+    return lista;
+}
+
+// La lista que tiene al bloque de la ruta; null si el bloque ya no está.
+QList<Bloque>* listaDe(Pieza& pieza, int pila, const QList<int>& ruta) {
+    QList<Bloque>* lista = listaHasta(pieza, pila, ruta);
+    if (!lista || ruta.last() < 0 || ruta.last() >= lista->size())
+        return nullptr;
     return lista;
 }
 
@@ -290,12 +298,32 @@ void LienzoGuion::levantar(const Caja& caja) {
     if (!lista)
         return;
     const int i = caja.ruta.last();
+    origen = Origen{caja.pila, caja.ruta, caja.ruta.size() == 1 && i == 0, p->guion.at(caja.pila).posicion};
     arrastre = lista->mid(i);
     lista->erase(lista->begin() + i, lista->end());
-    if (caja.ruta.size() == 1 && i == 0)
+    if (origen.pilaEntera)
         p->guion.removeAt(caja.pila);
     levantados = true;
+    seMovio = false;
     posArrastre = caja.rect.topLeft();
+}
+
+bool LienzoGuion::devolverAlLugar() {
+    Pieza* p = pieza();
+    if (!p || !levantados || arrastre.isEmpty())
+        return false;
+    if (origen.pilaEntera) {
+        if (origen.pila < 0 || origen.pila > p->guion.size())
+            return false;
+        p->guion.insert(origen.pila, Pila{origen.posicion, arrastre});
+        return true;
+    }
+    // Se llevó el bloque y los de abajo: su lista quedó cortada justo donde estaba.
+    QList<Bloque>* lista = listaHasta(*p, origen.pila, origen.ruta);
+    if (!lista || origen.ruta.last() != lista->size())
+        return false;
+    lista->append(arrastre);
+    return true;
 }
 
 void LienzoGuion::mousePressEvent(QMouseEvent* evento) {
@@ -326,19 +354,33 @@ void LienzoGuion::mousePressEvent(QMouseEvent* evento) {
     levantar(caja);
     if (arrastre.isEmpty())
         return;
+    apreton = donde;
     agarre = donde - posArrastre;
     medir();
 }
 
 void LienzoGuion::mouseReleaseEvent(QMouseEvent* evento) {
-    if (!arrastre.isEmpty())
-        soltar(evento->globalPosition().toPoint());
+    if (arrastre.isEmpty())
+        return;
+    // Un clic sin arrastrar (la mano de un chico tiembla un poco) deja el guion como estaba:
+    // soltado ahí mismo, sin lugar cerca, saldría como una pila suelta.
+    if (!seMovio && !lejosDelApreton(evento->position()) && devolverAlLugar()) {
+        olvidarArrastre();
+        medir();
+        return;
+    }
+    soltar(evento->globalPosition().toPoint());
 }
 
 void LienzoGuion::mouseMoveEvent(QMouseEvent* evento) {
     if (arrastre.isEmpty())
         return;
+    seMovio = seMovio || lejosDelApreton(evento->position());
     moverArrastre(evento->position());
+}
+
+bool LienzoGuion::lejosDelApreton(const QPointF& punto) const {
+    return (punto - apreton).manhattanLength() >= QApplication::startDragDistance();
 }
 
 void LienzoGuion::moverArrastre(const QPointF& punto) {

@@ -102,8 +102,22 @@ private:
     Pila pilaSuelta() const;
     void avisar();
 
+    // De dónde salió lo levantado del lienzo, para devolverlo tal cual tras un clic sin arrastrar.
+    struct Origen {
+        int pila = -1;
+        QList<int> ruta;
+        bool pilaEntera = false;  // era el primero de su pila: se llevó la pila entera
+        QPointF posicion;         // la de la pila
+    };
+    // Lo levantado vuelve adonde estaba; false si ese lugar ya no existe.
+    bool devolverAlLugar();
+    bool lejosDelApreton(const QPointF& punto) const;
+
     std::function<void()> terminarEditor;
     bool levantados = false;  // lo arrastrado salió de la pieza, no de la paleta
+    Origen origen;
+    QPointF apreton;       // dónde se apretó el botón para levantar
+    bool seMovio = false;  // el mouse se alejó del apretón desde que levantó
     QPointF medidasEn;        // dónde están medidas las cajas de lo arrastrado
     // Lo arrastrado ya dibujado, y dónde cae su esquina respecto de posArrastre: cada
     // movimiento lo copia en vez de volver a trazar (y mezclar, por la transparencia) cada bloque.

@@ -1,5 +1,7 @@
 #include "app/nivel_de_uso.h"
 
+#include "plataforma/archivos.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDialog>
@@ -37,10 +39,27 @@ bool claveDeOpcion(const QString& opcion, const QString& valor, QString* clave) 
     else if (opcion == u"--nivel")
         *clave = valor.toLower();
     else if (opcion == u"--grados")
-        *clave = valor == u"4-6" ? QStringLiteral("grado:4") : QStringLiteral("grado:1");
+        *clave = valor == u"4-6"   ? QStringLiteral("grado:4")
+                 : valor == u"1-3" ? QStringLiteral("grado:1")
+                                   : QStringLiteral("grados:") + valor;  // no nombra ningún nivel
     else
         return false;
     return true;
+}
+
+// El aviso de una opción cuyo valor no es ningún nivel que el programa conozca.
+QString nivelDesconocido(const QString& opcion, const QString& valor) {
+    const QString pedido = QStringLiteral("«%1 %2»").arg(opcion, plataforma::textoAcotado(valor, 40));
+    QString cual;
+    if (opcion == u"--grado")
+        cual = QStringLiteral("no es un grado de Mi Quimbal, que va de 1° a 6° grado.");
+    else if (opcion == u"--grados")
+        cual = QStringLiteral("no es un ciclo de Mi Quimbal, que puede ser «1-3» o «4-6».");
+    else if (opcion == u"--nivel")
+        cual = QStringLiteral("no es un nivel de Mi Quimbal, que puede ser «principiantes» o «avanzados».");
+    else
+        cual = QStringLiteral("no es un año de Mi Quimbal, que va de 1° a 7° año.");
+    return QStringLiteral("Cuidado: %1 %2 Elegí el nivel en Proyecto → Nivel.").arg(pedido, cual);
 }
 
 QPushButton* botonDeNivel(const QString& texto, const QString& clave, QDialog* dialogo, QString* elegida) {
@@ -82,15 +101,23 @@ QList<NivelDeUso> nivelesParaElegir() {
     return niveles;
 }
 
-QString nivelDeLosArgumentos(const QStringList& argumentos) {
+QString nivelDeLosArgumentos(const QStringList& argumentos, QString* error) {
     if (argumentos.size() < 3) return {};
     QString clave;
-    bool hubo = false;
+    int opcion = -1;
     // Un valor se prueba también como opción: se avanza de a uno.
-    for (int i = 1; i + 1 < argumentos.size(); ++i)
-        hubo = claveDeOpcion(argumentos[i], argumentos[i + 1], &clave) || hubo;
-    if (!hubo) return {};
-    return nivelDeUso(clave).clave;
+    for (int i = 1; i + 1 < argumentos.size(); ++i) {
+        if (claveDeOpcion(argumentos[i], argumentos[i + 1], &clave))
+            opcion = i;
+    }
+    if (opcion < 0) return {};
+    const QString nivel = nivelDeUso(clave).clave;
+    // «--grado 7» no es principiantes: la escuela pidió algo que no hay, y se le dice.
+    if (nivel != clave) {
+        if (error) *error = nivelDesconocido(argumentos[opcion], argumentos[opcion + 1]);
+        return {};
+    }
+    return nivel;
 }
 
 QString preguntarNivel(QWidget* parent) {

@@ -23,8 +23,9 @@ NivelDeUso nivelDeUso(const QString& clave);
 // Los 14 niveles que se ofrecen, en el orden del menú.
 QList<NivelDeUso> nivelesParaElegir();
 
-// La clave que dan las opciones de la línea de órdenes (el programa primero), o vacío.
-QString nivelDeLosArgumentos(const QStringList& argumentos);
+// La clave que dan las opciones de la línea de órdenes (el programa primero), o vacío; también
+// vacío cuando la opción pide un nivel que no hay, y entonces `error` recibe el aviso.
+QString nivelDeLosArgumentos(const QStringList& argumentos, QString* error = nullptr);
 
 // El diálogo de bienvenida: la clave elegida, o vacío si se cerró sin elegir.
 QString preguntarNivel(QWidget* parent = nullptr);

@@ -82,6 +82,11 @@ void Ventana::ponerObra(const Obra& nueva, const QString& carpetaNueva) {
     elegir(QString());
     refrescar(true);
     comoEs->mostrar(QString());
+    // Lo que decía la línea de estado era de la obra de antes (un error al abrir otra, por ejemplo).
+    if (carpetaNueva.isEmpty())
+        decir(QStringLiteral("Listo: empezaste un juego nuevo."));
+    else
+        decir(QStringLiteral("Listo: abriste «%1».").arg(plataforma::textoAcotado(obra.nombre, 60)));
 }
 
 void Ventana::nuevo() {

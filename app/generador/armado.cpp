@@ -118,9 +118,11 @@ QString plantillaDe(const DefBloque& def, const Bloque& bloque, Armado& armado) 
         return QStringLiteral("_crear_copia(verdadero)");
     if (id == QLatin1String("caminar_flechas"))
         return caminarConFlechas(bloque, armado);
+    // Como la velocidad de un personaje, el rumbo queda puesto: la función de cada cuadro lo sigue
+    // moviendo aunque el bloque corra una sola vez («Al empezar», «Cuando soy una copia»).
     if (id == QLatin1String("solo"))
         return personaje ? QStringLiteral("velocidad = {0} * VELOCIDAD")
-                         : QStringLiteral("posicion += {0} * VELOCIDAD * delta");
+                         : QStringLiteral("%1 = {0} * VELOCIDAD").arg(kRumboSolo);
     if (id == QLatin1String("seguir")) {
         armado.usados.insert(QStringLiteral("_pieza"));
         // Sin nadie a quien seguir (se fue, lo escondieron) un personaje se queda quieto: con la
@@ -215,6 +217,10 @@ void escribirLineas(const QString& codigo, const Bloque& bloque, int profundidad
 }
 
 }  // namespace
+
+bool usaRumboSolo(const Armado& armado) {
+    return armado.usados.contains(QStringLiteral("solo")) && !esPersonaje(armado.pieza->modelo);
+}
 
 QString comillas(QString texto) {
     texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));

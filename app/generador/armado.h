@@ -23,6 +23,11 @@ struct Armado {
     int pausas = 0;  // pausas escritas hasta ahora fuera de la física
 };
 
+// La variable con que «Moverme solo hacia …» mueve en cada cuadro a una pieza que no es un personaje.
+inline const QString kRumboSolo = QStringLiteral("rumbo_solo");
+// Si el guion de la pieza necesita esa variable: usa el bloque y no es un personaje.
+bool usaRumboSolo(const Armado& armado);
+
 // El texto como literal del lenguaje, entre comillas dobles.
 QString comillas(QString texto);
 // La forma en el código de un valor guardado de un hueco.

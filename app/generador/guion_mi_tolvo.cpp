@@ -150,6 +150,8 @@ void escribirConstantes(QStringList& g, const Armado& armado, const Cuerpos& c) 
             declaraciones.append(def.declaracion);
     }
     g += declaraciones;
+    if (usaRumboSolo(armado))
+        g << QStringLiteral("variable %1: Par = Par(0, 0)").arg(kRumboSolo);
     for (int i = 0; i < c.sensores.size(); ++i)
         g << QStringLiteral("variable antes_sensor%1: VerdaderoFalso = falso").arg(i);
     g << QString();
@@ -202,6 +204,8 @@ void escribirFisica(QStringList& g, const Armado& armado, const Cuerpos& c) {
     g << c.siempre << c.teclas;
     if (esPersonaje(armado.pieza->modelo))
         g << QStringLiteral("\tmover_y_deslizar()");
+    else if (usaRumboSolo(armado))
+        g << QStringLiteral("\tposicion += %1 * delta").arg(kRumboSolo);
     if (armado.usados.contains(QStringLiteral("copia")) || !c.copia.isEmpty()) {
         g << QStringLiteral("\tsi tiene_marca(\"copia\") y_ademas (posicion_global.y > 900 o_bien posicion_global.y < -400 "
                             "o_bien posicion_global.x < -400 o_bien posicion_global.x > 1400):")

@@ -36,9 +36,10 @@ func avisar(aviso) -> void:
 
 # La señal del final de la pausa del bloque «Esperar». Un temporizador que se espera con
 # `await` en la pieza misma quedaría atado a la espera y, si el juego se cierra antes, el motor
-# avisa al salir que no se liberó: devuelta desde acá, la pieza solo guarda la señal.
+# avisa al salir que no se liberó: devuelta desde acá, la pieza solo guarda la señal. Con el
+# juego terminado (el árbol en pausa) la espera no termina: lo que sigue no corre.
 func pausa(segundos) -> Signal:
-	return get_tree().create_timer(maxf(float(segundos), 0.0)).timeout
+	return get_tree().create_timer(maxf(float(segundos), 0.0), false).timeout
 
 
 func de_nuevo() -> void:
@@ -49,6 +50,11 @@ func de_nuevo() -> void:
 
 
 func _recargar() -> void:
+	# Sin escena actual hay un cambio de escena a medio hacer (otra recarga pedida antes de que
+	# `empezar` bajara la marca, o el juego que ya se cambia): la que llega empieza de cero igual,
+	# y recargar ahí es un error del motor.
+	if get_tree().current_scene == null:
+		return
 	# Los avisos del juego de antes no llegan al nuevo; los que manden sus piezas al empezar, sí.
 	_avisos.clear()
 	_por_mostrar = false

@@ -142,7 +142,8 @@ func callar(nodo) -> Globo:
 # Devuelve la señal del final del rato, para que un bloque pueda esperarlo.
 func decir_un_rato(nodo, texto, segundos, alto = 64.0, pensando = false) -> Signal:
 	var globo: Globo = _mostrar(nodo, str(texto), float(alto), bool(pensando))
-	var reloj: SceneTreeTimer = get_tree().create_timer(maxf(float(segundos), 0.1))
+	# Con el juego terminado (el árbol en pausa) el rato no pasa: lo que lo espera no corre.
+	var reloj: SceneTreeTimer = get_tree().create_timer(maxf(float(segundos), 0.1), false)
 	if globo != null:
 		reloj.timeout.connect(_quitar_si_sigue.bind(globo, globo.marca))
 	return reloj.timeout

@@ -58,7 +58,8 @@ func hacer_sonar(nombre) -> Signal:
 	add_child(efecto)
 	efecto.finished.connect(efecto.queue_free)
 	efecto.play()
-	return get_tree().create_timer(sonido.get_length()).timeout
+	# El efecto suena aunque el juego haya terminado; la espera no: lo que sigue al bloque no corre.
+	return get_tree().create_timer(sonido.get_length(), false).timeout
 
 
 func volumen_efectos(porcentaje) -> void:

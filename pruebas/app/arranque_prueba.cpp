@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -130,6 +131,8 @@ private slots:
     void traduccionDeQt();
     void nivelDeLasOpciones();
     void nivelGuardado();
+    void nivelQueNoHay_data();
+    void nivelQueNoHay();
     void bienvenida_data();
     void bienvenida();
     void elProgramaConGrado();
@@ -199,6 +202,44 @@ void ArranquePrueba::nivelGuardado() {
     QCOMPARE(v.grado, 5);
     QCOMPARE(tituloDelMenu(v), QStringLiteral("Nivel: 5° grado"));
     QVERIFY(v.niveles->actions().first()->isEnabled());
+}
+
+// «--grado 7» no da principiantes fijado por la escuela: se arranca como sin la opción (lo
+// guardado, o la bienvenida) y la línea de estado lo dice.
+void ArranquePrueba::nivelQueNoHay_data() {
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<int>("grado");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("con un nivel guardado") << "grado:5" << 5 << "Nivel: 5° grado";
+    QTest::newRow("la primera vez") << "" << 6 << "Nivel: Avanzados";
+}
+
+void ArranquePrueba::nivelQueNoHay() {
+    QFETCH(QString, guardado);
+    if (!guardado.isEmpty())
+        ajustes().setValue(QStringLiteral("nivel"), guardado);
+    Ventana v(kSuplente);
+    bool pregunto = false;
+    if (guardado.isEmpty()) {
+        cuandoHaya<QDialog>([&pregunto](QDialog* dialogo) {
+            pregunto = true;
+            for (auto* b : dialogo->findChildren<QPushButton*>())
+                if (b->text().startsWith(QStringLiteral("Avanzados\n"))) b->click();
+        });
+    }
+    ponerNivelAlArrancar(&v, {QStringLiteral("mi_quimbal"), QStringLiteral("--grado"), QStringLiteral("7")});
+    QCOMPARE(pregunto, guardado.isEmpty());
+    QTEST(v.grado, "grado");
+    QTEST(tituloDelMenu(v), "titulo");
+    for (QAction* a : v.niveles->actions())
+        QVERIFY(a->isEnabled());
+    QCOMPARE(v.estado->text(), QStringLiteral("Cuidado: «--grado 7» no es un grado de Mi Quimbal, que va de 1° a "
+                                              "6° grado. Elegí el nivel en Proyecto → Nivel."));
+    QVERIFY(v.estado->styleSheet().contains(QStringLiteral("background:#fff0b9")));
+    v.resize(1366, 740);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_grado7_%1.png").arg(guardado.isEmpty() ? 1 : 2)));
 }
 
 void ArranquePrueba::bienvenida_data() {

@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("con dos puntos") << "si x:" << -1 << nada << "si x:\n\t";
         QTest::newRow("dos puntos y blancos") << "\tsi x:   " << -1 << nada << "\tsi x:   \n\t\t";
         QTest::newRow("dos puntos y comentario") << "\tsi x: # nota" << -1 << nada << "\tsi x: # nota\n\t";
+        QTest::newRow("comentario con dos puntos") << "\t# Tus bloques:" << -1 << nada << "\t# Tus bloques:\n\t";
+        QTest::newRow("código comentado") << "# si x:" << -1 << nada << "# si x:\n";
+        QTest::newRow("numeral en un texto") << "si x == \"#\":" << -1 << nada << "si x == \"#\":\n\t";
         QTest::newRow("blancos de sangría") << "  x" << -1 << nada << "  x\n  ";
         QTest::newRow("en el medio") << "\t\tabc def" << 5 << nada << "\t\tabc\n\t\t def";
         QTest::newRow("dentro de la sangría") << "\t\tx" << 1 << nada << "\t\n\t\t\tx";

@@ -14,10 +14,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace quimbal;
 
@@ -90,6 +94,26 @@ QList<QPair<QString, QFont>> textosVisibles(const ComoEs& panel) {
     return textos;
 }
 
+// La rueda del mouse como la reparte la ventana: al control que está bajo el puntero y, si él no
+// la toma, a su padre, y así hacia afuera.
+void rueda(QWidget* ventana, const QPoint& donde, int giro) {
+    QWidget* w = ventana->childAt(donde);
+    for (w = w ? w : ventana; w; w = w->parentWidget()) {
+        QWheelEvent evento(QPointF(w->mapFrom(ventana, donde)), QPointF(ventana->mapToGlobal(donde)), QPoint(),
+                           QPoint(0, giro), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &evento);
+        if (evento.isAccepted() || w == ventana) return;
+    }
+}
+
+// Lo que muestra cada deslizador y cada lista del contenido.
+QStringList valores(const ComoEs& panel) {
+    QStringList v;
+    for (auto* barra : panel.widget()->findChildren<QSlider*>()) v << QString::number(barra->value());
+    for (auto* lista : panel.widget()->findChildren<QComboBox*>()) v << lista->currentText();
+    return v;
+}
+
 Obra obraConImagenes() {
     Obra obra;
     for (const char* n : {"gato", "perro", "sol"}) obra.recursos << Recurso{n, TipoRecurso::Imagen, QString()};
@@ -120,6 +144,9 @@ private slots:
     void orden();
     void piezaQueYaNoEsta();
     void sinCuadritos();
+    void laRuedaDesplazaElPanel_data();
+    void laRuedaDesplazaElPanel();
+    void laRuedaEnUnDeslizadorElegido();
 };
 
 void ComoEsPrueba::escenarioDeUnaObraNueva() {
@@ -553,6 +580,90 @@ void ComoEsPrueba::sinCuadritos() {
             QVERIFY2(cuadritos(texto, letra) == 0, qPrintable(QStringLiteral("«%1» sale con cuadritos").arg(texto)));
         panel.grab().save(QStringLiteral("como_es_%1.png").arg(mostrado.isEmpty() ? QStringLiteral("escenario") : QStringLiteral("pieza")));
     }
+}
+
+// Bajar y subir por el panel con la rueda, con el puntero quieto: los deslizadores y las listas
+// que pasan por debajo no cambian, y el panel se desplaza.
+void ComoEsPrueba::laRuedaDesplazaElPanel_data() {
+    QTest::addColumn<QString>("modelo");
+    QTest::newRow("personaje") << QStringLiteral("personaje");
+    QTest::newRow("cartel de puntos") << QStringLiteral("marcador");
+    QTest::newRow("escenario") << QString();
+}
+
+void ComoEsPrueba::laRuedaDesplazaElPanel() {
+    QFETCH(QString, modelo);
+    Obra obra = obraConImagenes();
+    obra.agregarEscena();
+    const QString id = modelo.isEmpty() ? QString() : obra.agregar(modelo, {100, 100}).id;
+    ComoEs panel(&obra);
+    panel.resize(300, 260);
+    panel.mostrar(id);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy cambios(&panel, &ComoEs::cambio);
+    QSignalSpy pedidos(&panel, &ComoEs::pedirImagen);
+    const QStringList antes = valores(panel);
+    QVERIFY(!antes.isEmpty());
+    QScrollBar* barra = panel.verticalScrollBar();
+    QVERIFY(barra->maximum() > 0);
+
+    int masAbajo = 0;
+    QStringList bajoElPuntero;
+    // Giros de un renglón en varios puntos: ningún control pasa por debajo sin que le toque la rueda.
+    for (const int giro : {-40, 40}) {
+        for (int i = 0; i < 40; ++i) {
+            for (const int y : {60, 130, 200}) {
+                for (const int x : {40, 150, 260}) {
+                    const QPoint donde(x, y);
+                    if (QWidget* w = panel.childAt(donde)) bajoElPuntero << QString::fromLatin1(w->metaObject()->className());
+                    rueda(&panel, donde, giro);
+                }
+            }
+            masAbajo = qMax(masAbajo, barra->value());
+        }
+        // Después de cada sentido: si un control tomó la rueda, bajar y subir no se compensan.
+        QApplication::processEvents();
+        QCOMPARE(valores(panel), antes);
+        QCOMPARE(cambios.size(), 0);
+        QCOMPARE(pedidos.size(), 0);
+    }
+    QCOMPARE(masAbajo, barra->maximum());
+    QCOMPARE(barra->value(), 0);
+    if (modelo.isEmpty())
+        QVERIFY2(bajoElPuntero.contains("QComboBox"), qPrintable(bajoElPuntero.join(' ')));
+    else
+        QVERIFY2(bajoElPuntero.contains("QSlider"), qPrintable(bajoElPuntero.join(' ')));
+}
+
+// El deslizador que el chico tocó sí se mueve con la rueda, y «Velocidad» muestra su número.
+void ComoEsPrueba::laRuedaEnUnDeslizadorElegido() {
+    Obra obra;
+    const QString id = obra.agregar("personaje", {100, 100}).id;
+    ComoEs panel(&obra);
+    panel.resize(300, 900);
+    panel.mostrar(id);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QSlider* velocidad = panel.widget()->findChildren<QSlider*>().at(1);
+    QCOMPARE(velocidad->value(), 250);
+    QVERIFY(conTexto<QLabel>(panel, "250"));
+    QStyleOptionSlider opcion;
+    opcion.initFrom(velocidad);
+    opcion.orientation = velocidad->orientation();
+    opcion.minimum = velocidad->minimum();
+    opcion.maximum = velocidad->maximum();
+    opcion.sliderPosition = opcion.sliderValue = velocidad->value();
+    const QRect mango = velocidad->style()->subControlRect(QStyle::CC_Slider, &opcion, QStyle::SC_SliderHandle, velocidad);
+    QTest::mouseClick(velocidad, Qt::LeftButton, {}, mango.center());
+    QTRY_VERIFY(velocidad->hasFocus());
+    QCOMPARE(velocidad->value(), 250);
+    const QPoint donde = velocidad->mapTo(&panel, mango.center());
+    rueda(&panel, donde, -120);
+    QVERIFY(velocidad->value() < 250);
+    QCOMPARE(obra.pieza(id)->velocidad, velocidad->value());
+    QVERIFY(conTexto<QLabel>(panel, QString::number(velocidad->value())));
 }
 
 MI_TOLVO_PRUEBA(ComoEsPrueba)

@@ -68,6 +68,8 @@ private slots:
     void motorQueNoArranca_data();
     void motorQueNoArranca();
     void ensayarDuranteUnaPresentacion();
+    void alTerminarDiceLoDeAhora_data();
+    void alTerminarDiceLoDeAhora();
 
 private:
     std::unique_ptr<Motor> motor;
@@ -426,6 +428,48 @@ void CorridaPrueba::ensayarDuranteUnaPresentacion() {
     motor->detener();
     QCOMPARE(termino.count(), 2);
     QVERIFY(!corrida->ensayando);
+}
+
+// Cuando el juego termina, lo que hablaba del juego en marcha («Ensayando…», lo que escribió, que
+// se trabó) deja su lugar a que terminó; un error o un aviso que siguen siendo ciertos se quedan.
+void CorridaPrueba::alTerminarDiceLoDeAhora_data() {
+    QTest::addColumn<bool>("presentar");
+    QTest::addColumn<QString>("durante");  // "": nada; "salida", "error", "trabado", "docente"
+    QTest::addColumn<QString>("queda");
+    QTest::newRow("ensayando") << false << "" << "El ensayo terminó.";
+    QTest::newRow("lo que escribió el juego") << false << "salida" << "El ensayo terminó.";
+    QTest::newRow("un juego trabado") << false << "trabado" << "El ensayo terminó.";
+    QTest::newRow("un error") << false << "error" << "Falta algo.";
+    QTest::newRow("el aviso al docente") << false << "docente" << "Para el docente: el motor es otro.";
+    QTest::newRow("presentación") << true << "" << "La presentación terminó.";
+}
+
+void CorridaPrueba::alTerminarDiceLoDeAhora() {
+    QFETCH(bool, presentar);
+    QFETCH(QString, durante);
+    QFETCH(QString, queda);
+    const QString guion = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/guion.txt");
+    QVERIFY(pruebas::escribirArchivo(guion, "sin ventana\nesperar\n"));
+    qputenv("MI_TOLVO_SUPLENTE_GUION", guion.toLocal8Bit());
+    corrida->grado = 5;
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    if (presentar)
+        corrida->presentar(QString());
+    else
+        corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QTRY_COMPARE(motor->proceso.state(), QProcess::Running);
+    QVERIFY(ultimo(dichos).texto.startsWith(presentar ? QStringLiteral("Presentación en vivo") : QStringLiteral("Ensayando")));
+    if (durante == u"salida")
+        emit motor->renglones({QStringLiteral("Personaje: ¡Hola!")});
+    else if (durante == u"error")
+        emit motor->error(errorEn(QStringLiteral("otro.gd"), 0));
+    else if (durante == u"trabado")
+        emit motor->aviso(QStringLiteral("El juego parece trabado: tocá «Parar»."));
+    else if (durante == u"docente")
+        emit motor->aviso(QStringLiteral("Para el docente: el motor es otro."));
+    motor->detener();
+    QVERIFY(!corrida->ensayando);
+    QTRY_COMPARE(ultimo(dichos).texto, queda);
 }
 
 MI_TOLVO_PRUEBA(CorridaPrueba)

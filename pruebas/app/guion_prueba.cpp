@@ -9,6 +9,7 @@
 #include "comun/prueba.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -174,6 +175,8 @@ private slots:
     void desdeLaPaleta();
     void paletaSinPieza();
     void levantarYSoltarConElMouse();
+    void clicSinArrastrar_data();
+    void clicSinArrastrar();
     void levantarDeAdentro();
     void soltarSobreLasAcciones();
     void borrarConElMenu_data();
@@ -441,6 +444,41 @@ void GuionPrueba::levantarYSoltarConElMouse() {
     QTest::mouseClick(lienzo, Qt::LeftButton, {}, QPoint(700, 60));
     QCOMPARE(cambios.size(), 2);
     QVERIFY(lienzo->arrastre.isEmpty());
+}
+
+// Apretar y soltar sin arrastrar (o temblando un poco) sobre cualquier bloque deja el guion como
+// estaba: ni una pila suelta ni otro orden de las pilas, y sin avisar un cambio.
+void GuionPrueba::clicSinArrastrar_data() {
+    QTest::addColumn<QString>("tocado");
+    QTest::addColumn<QPoint>("temblor");
+    for (const char* id : {"sonar", "si_piso", "al_empezar", "girar", "esconder", "copia"}) {
+        QTest::addRow("%s quieto", id) << QString::fromLatin1(id) << QPoint(0, 0);
+        QTest::addRow("%s temblando", id) << QString::fromLatin1(id) << QPoint(2, 1);
+    }
+}
+
+void GuionPrueba::clicSinArrastrar() {
+    QFETCH(QString, tocado);
+    QFETCH(QPoint, temblor);
+    Banco banco({pila(50, 50, {b("al_empezar"), b("si_piso", {b("sonar"), b("mostrar")}), b("girar")}),
+                 pila(420, 60, {b("esconder"), b("copia")})});
+    banco.mostrarVentana();
+    LienzoGuion* lienzo = banco.lienzo();
+    QSignalSpy cambios(banco.guion, &Guion::cambio);
+    const QJsonArray antes = pilasAJson(banco.pieza().guion);
+    QPoint donde;
+    for (const Caja& c : lienzo->cajas)
+        if (c.def->id == tocado) donde = QPoint(int(c.rect.x()) + 6, int(c.rect.center().y()));
+    QVERIFY(!donde.isNull());
+
+    QTest::mousePress(lienzo, Qt::LeftButton, {}, donde);
+    QVERIFY(!lienzo->arrastre.isEmpty());
+    if (!temblor.isNull()) mover(lienzo, donde + temblor);
+    QTest::mouseRelease(lienzo, Qt::LeftButton, {}, donde + temblor);
+    QVERIFY(lienzo->arrastre.isEmpty());
+    QCOMPARE(pilasAJson(banco.pieza().guion), antes);
+    QCOMPARE(cambios.size(), 0);
+    QCOMPARE(cajas(*lienzo).size(), 7);
 }
 
 void GuionPrueba::levantarDeAdentro() {
@@ -772,6 +810,7 @@ void GuionPrueba::bloquesDesconocidos() {
     // levantar el de abajo se lleva solo lo de abajo; el desconocido queda en su lugar
     QTest::mousePress(lienzo, Qt::LeftButton, {}, QPoint(110, 150));
     QCOMPARE(escrito(lienzo->arrastre), QStringLiteral("esconder"));
+    mover(lienzo, QPoint(300, 400));
     mover(lienzo, QPoint(112, 152));
     soltarEn(lienzo, QPoint(112, 152), lienzo->mapToGlobal(QPoint(112, 152)));
     QCOMPARE(escritas(banco.pieza()),

@@ -21,6 +21,8 @@ private slots:
     void nivelesOfrecidos();
     void argumentos_data();
     void argumentos();
+    void argumentoDesconocido_data();
+    void argumentoDesconocido();
     void bienvenida_data();
     void bienvenida();
     void menu();
@@ -85,17 +87,52 @@ void NivelDeUsoPrueba::argumentos_data() {
     QTest::newRow("la última gana") << QStringList{"quimbal", "--grado", "3", "--nivel", "avanzados"}
                                     << "avanzados";
     QTest::newRow("opción final sin valor") << QStringList{"quimbal", "--grado", "3", "--nivel"} << "grado:3";
-    QTest::newRow("valor que no es nivel") << QStringList{"quimbal", "--grado", "9"} << "principiantes";
     QTest::newRow("valor tomado como opción")
         << QStringList{"quimbal", "--nivel", "--grado", "2"} << "grado:2";
     QTest::newRow("otras opciones") << QStringList{"quimbal", "--abrir", "x", "--tamano", "800x600"} << "";
     QTest::newRow("el programa no cuenta") << QStringList{"--grado", "x", "y"} << "";
+    QTest::newRow("principiantes") << QStringList{"quimbal", "--nivel", "principiantes"} << "principiantes";
+    QTest::newRow("séptimo año") << QStringList{"quimbal", "--anio", "7"} << "anio:7";
+    QTest::newRow("uno malo y después uno bueno")
+        << QStringList{"quimbal", "--grado", "7", "--grado", "2"} << "grado:2";
 }
 
 void NivelDeUsoPrueba::argumentos() {
     QFETCH(QStringList, argumentos);
     QFETCH(QString, clave);
-    QCOMPARE(nivelDeLosArgumentos(argumentos), clave);
+    QString error;
+    QCOMPARE(nivelDeLosArgumentos(argumentos, &error), clave);
+    QCOMPARE(error, QString());
+}
+
+// Un nivel que no hay no se toma por otro: no da ninguna clave y el aviso lo nombra.
+void NivelDeUsoPrueba::argumentoDesconocido_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("error");
+    const QString elegi = QStringLiteral(" Elegí el nivel en Proyecto → Nivel.");
+    QTest::newRow("séptimo grado") << QStringList{"quimbal", "--grado", "7"}
+                                   << "Cuidado: «--grado 7» no es un grado de Mi Quimbal, que va de 1° a 6° grado." + elegi;
+    QTest::newRow("grado cero") << QStringList{"quimbal", "--grado", "0"}
+                                << "Cuidado: «--grado 0» no es un grado de Mi Quimbal, que va de 1° a 6° grado." + elegi;
+    QTest::newRow("grado en letras") << QStringList{"quimbal", "--grado", "tres"}
+                                     << "Cuidado: «--grado tres» no es un grado de Mi Quimbal, que va de 1° a 6° grado." + elegi;
+    QTest::newRow("octavo año") << QStringList{"quimbal", "--año", "8"}
+                                << "Cuidado: «--año 8» no es un año de Mi Quimbal, que va de 1° a 7° año." + elegi;
+    QTest::newRow("otro ciclo") << QStringList{"quimbal", "--grados", "7-9"}
+                                << "Cuidado: «--grados 7-9» no es un ciclo de Mi Quimbal, que puede ser «1-3» o «4-6»." + elegi;
+    QTest::newRow("otro nivel") << QStringList{"quimbal", "--nivel", "expertos"}
+                                << "Cuidado: «--nivel expertos» no es un nivel de Mi Quimbal, que puede ser "
+                                   "«principiantes» o «avanzados»." + elegi;
+    QTest::newRow("uno bueno y después uno malo") << QStringList{"quimbal", "--grado", "3", "--grado", "9"}
+                                   << "Cuidado: «--grado 9» no es un grado de Mi Quimbal, que va de 1° a 6° grado." + elegi;
+}
+
+void NivelDeUsoPrueba::argumentoDesconocido() {
+    QFETCH(QStringList, argumentos);
+    QString error;
+    QCOMPARE(nivelDeLosArgumentos(argumentos, &error), QString());
+    QTEST(error, "error");
+    QCOMPARE(nivelDeLosArgumentos(argumentos), QString());
 }
 
 void NivelDeUsoPrueba::bienvenida_data() {

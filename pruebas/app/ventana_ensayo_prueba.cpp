@@ -168,6 +168,18 @@ void VentanaEnsayoPrueba::ensayarYParar() {
     QVERIFY(!v.accionParar->isEnabled());
     QCOMPARE(v.motor->proceso.state(), QProcess::NotRunning);
     QCOMPARE(v.obra.aJson(), antes);
+    // Lo que escribió el juego ya pasó: la línea de estado dice lo de ahora.
+    QCOMPARE(v.estado->text(), QStringLiteral("El ensayo terminó."));
+
+    // Un juego que no escribe nada: «Ensayando…» no se queda después de «Parar».
+    guion("esperar\n");
+    tocar(v, QStringLiteral("▶  Ensayar"));
+    esperarEnsayo(v);
+    QCOMPARE(v.estado->text(), QStringLiteral("Ensayando…"));
+    tocar(v, QStringLiteral("■  Parar"));
+    QTRY_VERIFY(!v.corrida->ensayando);
+    QCOMPARE(v.estado->text(), QStringLiteral("El ensayo terminó."));
+    QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_ensayo_terminado.png")));
 }
 
 void VentanaEnsayoPrueba::errorEnUnaPieza_data() {

@@ -168,6 +168,8 @@ private slots:
     void dosVentanasConLaMismaObra();
     void abrirDanadaNoLaPisa_data();
     void abrirDanadaNoLaPisa();
+    void abrirBienDespuesDeUnError();
+    void clicEnUnBloqueLoDejaDondeEsta();
     void nombreDePuntos();
     void noSePuedeGuardar();
     void nombreDelJuegoSoloCambiaLoQueLoMuestra();
@@ -503,6 +505,55 @@ void VentanaPrueba::abrirDanadaNoLaPisa() {
     QVERIFY(v.guardar());
     QVERIFY(v.carpeta != obras() + QStringLiteral("/Rota"));
     QCOMPARE(pruebas::leerArchivo(danada), bytes);
+}
+
+// El rojo de una obra que no se pudo abrir no se queda cuando después se abre otra, o se empieza
+// una nueva: la línea de estado habla de la obra que está abierta.
+void VentanaPrueba::abrirBienDespuesDeUnError() {
+    Ventana& v = *ventana;
+    v.show();
+    v.obra.nombre = QStringLiteral("La buena");
+    QVERIFY(v.guardar());
+    QVERIFY(pruebas::escribirArchivo(obras() + QStringLiteral("/Del futuro/obra.json"),
+                                     R"({"formato": 2, "nombre": "Del futuro", "lo_que_viene": true})"));
+    for (const bool conNuevo : {false, true}) {
+        QVERIFY(!v.abrirCarpeta(QStringLiteral("Del futuro")));
+        QVERIFY(v.estado->text().contains(QStringLiteral("versión más nueva")));
+        QCOMPARE(fondoDe(v.estado), estilo::kAlgoNoFunciona.name());
+        if (conNuevo) {
+            accion(&v, QStringLiteral("📄  Nuevo"))->trigger();
+            QCOMPARE(v.estado->text(), QStringLiteral("Listo: empezaste un juego nuevo."));
+        } else {
+            QVERIFY(v.abrirCarpeta(QStringLiteral("La buena")));
+            QCOMPARE(v.estado->text(), QStringLiteral("Listo: abriste «La buena»."));
+            QTest::qWait(50);  // que la columna se acomode antes de la foto
+            QVERIFY(v.grab().save(QStringLiteral("mi_quimbal_abierta_tras_error.png")));
+        }
+        QCOMPARE(fondoDe(v.estado), QStringLiteral("#FFFFFF"));
+    }
+}
+
+// Un clic en «Hacer sonar salto», adentro de «Si estoy en el piso» del personaje: no sale
+// como pila suelta, la obra no cambia y la línea de estado no avisa nada.
+void VentanaPrueba::clicEnUnBloqueLoDejaDondeEsta() {
+    Ventana& v = *ventana;
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QString id;
+    for (const Pieza& p : v.obra.piezas)
+        if (p.modelo == u"personaje") id = p.id;
+    tocarEnLaLista(v, id);
+    QCOMPARE(v.elegida, id);
+    const QJsonObject antes = v.obra.aJson();
+    const QString dicho = v.estado->text();
+    QPoint donde;
+    for (const auto& c : v.guion->lienzo->cajas)
+        if (c.def->id == u"sonar") donde = QPoint(int(c.rect.x()) + 6, int(c.rect.center().y()));
+    QVERIFY(!donde.isNull());
+    QTest::mouseClick(v.guion->lienzo, Qt::LeftButton, {}, donde);
+    QCOMPARE(v.obra.aJson(), antes);
+    QVERIFY(!v.modificada);
+    QCOMPARE(v.estado->text(), dicho);
 }
 
 void VentanaPrueba::nombreDePuntos() {

@@ -202,7 +202,7 @@ private slots:
         QTest::newRow("moverse solo, personaje") << ana << 0 << true << 1 << B("solo", {"izquierda"})
                                                  << QStringList{"\tvelocidad = Par(-1, 0) * VELOCIDAD"};
         QTest::newRow("moverse solo, moneda") << "pieza_2" << 0 << true << 1 << B("solo", {"abajo"})
-                                              << QStringList{"\tposicion += Par(0, 1) * VELOCIDAD * delta"};
+                                              << QStringList{"\trumbo_solo = Par(0, 1) * VELOCIDAD"};
         QTest::newRow("caminar de costado, sea cual sea el eje")
             << ana << 0 << true << 1 << B("caminar_flechas", {"vertical"})
             << QStringList{"\tvelocidad.x = " + kH + " * VELOCIDAD"};

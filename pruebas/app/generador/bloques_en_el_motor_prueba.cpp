@@ -84,6 +84,8 @@ private slots:
     void unaVueltaPorCuadro_data();
     void unaVueltaPorCuadro();
     void deNuevoUnaSolaVez();
+    void deNuevoSinEscena_data();
+    void deNuevoSinEscena();
     void losSonidosSeSueltanAlCerrar();
     void irYVenirDaLaVuelta();
     void seguirFrenaSinObjetivo_data();
@@ -92,6 +94,10 @@ private slots:
     void copias();
     void globosAdentroDeLaVista_data();
     void globosAdentroDeLaVista();
+    void moverseSoloSigueMoviendo_data();
+    void moverseSoloSigueMoviendo();
+    void terminarElJuegoCortaLoQueSigue_data();
+    void terminarElJuegoCortaLoQueSigue();
 };
 
 // Un aviso que se vuelve a mandar al llegar y una escena que vuelve a empezar al empezar no se
@@ -130,6 +136,27 @@ void BloquesEnElMotorPrueba::deNuevoUnaSolaVez() {
     // Cinco segundos de juego: el juego empezó unas diez veces, no veinte.
     const int veces = puntosAlFinal(r.corrida.salida);
     QVERIFY2(veces >= 8 && veces <= 11, qPrintable(QString::number(veces)));
+}
+
+// «Empezar el juego de nuevo» pedido otra vez mientras la recarga de antes todavía no puso la
+// escena nueva (la pieza lo pide al empezar y en cada cuadro): el motor no se queja.
+void BloquesEnElMotorPrueba::deNuevoSinEscena_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::newRow("al empezar y todo el tiempo")
+        << QList<Pila>{pila({b("al_empezar"), b("de_nuevo")}), pila({b("todo_el_tiempo"), b("de_nuevo")})};
+    QTest::newRow("una pieza al empezar, otra todo el tiempo")
+        << QList<Pila>{pila({b("al_empezar"), b("de_nuevo")})};
+}
+
+void BloquesEnElMotorPrueba::deNuevoSinEscena() {
+    QFETCH(QList<Pila>, guion);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    if (guion.size() == 1)
+        agregar(obra, "moneda", QPointF(600, 300), {pila({b("todo_el_tiempo"), b("de_nuevo")})});
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
 }
 
 // Con música y efectos sonando, cerrar la ventana no deja nada sin liberar en el motor.
@@ -259,6 +286,89 @@ void BloquesEnElMotorPrueba::globosAdentroDeLaVista() {
     const QRectF caja(partes.value(3).toDouble(), partes.value(4).toDouble(), partes.value(5).toDouble(),
                       partes.value(6).toDouble());
     QVERIFY2(caja.width() > 40 && QRectF(0, 0, 960, 540).contains(caja), qPrintable(QString::fromUtf8(globos.first())));
+}
+
+// «Moverme solo hacia …» deja la pieza andando, sea cual sea su modelo y aunque el evento pase
+// una sola vez: entre el cuadro 10 y el 60 recorre unos 200 px (velocidad 250 por segundo).
+void BloquesEnElMotorPrueba::moverseSoloSigueMoviendo_data() {
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("evento");
+    QTest::addColumn<QString>("hacia");
+    QTest::addColumn<bool>("copia");
+    QTest::newRow("moneda al empezar") << "moneda" << "al_empezar" << "abajo" << false;
+    QTest::newRow("pared al empezar") << "pared" << "al_empezar" << "derecha" << false;
+    QTest::newRow("cartel al empezar") << "cartel" << "al_empezar" << "derecha" << false;
+    QTest::newRow("telón al empezar la escena") << "telon" << "al_empezar_escena" << "izquierda" << false;
+    QTest::newRow("moneda todo el tiempo") << "moneda" << "todo_el_tiempo" << "abajo" << false;
+    QTest::newRow("personaje al empezar") << "personaje" << "al_empezar" << "abajo" << false;
+    QTest::newRow("copias de una moneda que caen") << "moneda" << "al_ser_copia" << "abajo" << true;
+}
+
+void BloquesEnElMotorPrueba::moverseSoloSigueMoviendo() {
+    QFETCH(QString, modelo);
+    QFETCH(QString, evento);
+    QFETCH(QString, hacia);
+    QFETCH(bool, copia);
+    Obra obra = obraVacia(TipoDeJuego::DesdeArriba);
+    QList<Pila> guion{pila({bloqueNuevo(evento), b("solo", {hacia})})};
+    if (evento == u"al_empezar_escena")
+        guion.first().bloques.first().valores = {obra.escenas.first().id};
+    if (copia)
+        guion = {pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("ir_a", {"480", "20"}), b("solo", {hacia})})};
+    agregar(obra, qPrintable(modelo), QPointF(480, 150), guion);
+    const Resultado r = jugar(obra, 60, {QStringLiteral("--quieto"), QStringLiteral("--mirar_cada=10")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    const QList<pruebas::Vista> vistas = r.vistas.value(copia ? QStringLiteral("pieza_1/copia") : QStringLiteral("pieza_1"));
+    QVERIFY2(vistas.size() >= 6, qPrintable(resumen(r)));
+    const QPointF recorrido = vistas.last().lugar - vistas.first().lugar;
+    const QPointF rumbo = hacia == u"abajo" ? QPointF(0, 1) : hacia == u"derecha" ? QPointF(1, 0) : QPointF(-1, 0);
+    const double avance = QPointF::dotProduct(recorrido, rumbo);
+    QVERIFY2(avance > 150 && avance < 250,
+             qPrintable(QStringLiteral("del cuadro %1 al %2: %3, %4")
+                            .arg(vistas.first().cuadro).arg(vistas.last().cuadro).arg(recorrido.x()).arg(recorrido.y())));
+}
+
+// Después de «Terminar el juego» no corre nada más: ni lo que sigue en la pila, ni otra pila que
+// esperaba, ni la vuelta siguiente de una repetición.
+void BloquesEnElMotorPrueba::terminarElJuegoCortaLoQueSigue_data() {
+    QTest::addColumn<QList<Pila>>("guion");
+    QTest::addColumn<int>("vueltas");  // cuántas veces se dice «vuelta»
+    const Bloque despues = b("decir", {"después de terminar"});
+    QTest::newRow("lo que sigue") << QList<Pila>{pila({b("al_empezar"), b("detener"), despues})} << 0;
+    QTest::newRow("después de esperar")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.2"}), b("detener"), despues})} << 0;
+    QTest::newRow("dos pilas del mismo evento")
+        << QList<Pila>{pila({b("al_empezar"), b("detener")}), pila({b("al_empezar"), despues})} << 0;
+    QTest::newRow("otra pila que espera")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.2"}), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("esperar", {"0.5"}), despues})}
+        << 0;
+    QTest::newRow("otra pila que espera un sonido")
+        << QList<Pila>{pila({b("al_empezar"), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("sonar_esperar", {"campana"}), despues})}
+        << 0;
+    QTest::newRow("otra pila que dice un rato")
+        << QList<Pila>{pila({b("al_empezar"), b("esperar", {"0.1"}), b("detener")}),
+                       pila({b("al_empezar_escena", {"escena_1"}), b("decir_segundos", {"hola", "0.5"}), despues})}
+        << 0;
+    QTest::newRow("adentro de una repetición")
+        << QList<Pila>{pila({b("al_empezar"), b("repetir", {"3"}, {b("decir", {"vuelta"}), b("detener")}), despues})}
+        << 1;
+    QTest::newRow("todo el tiempo") << QList<Pila>{pila({b("todo_el_tiempo"), b("decir", {"vuelta"}), b("detener"), despues})}
+                                    << 1;
+}
+
+void BloquesEnElMotorPrueba::terminarElJuegoCortaLoQueSigue() {
+    QFETCH(QList<Pila>, guion);
+    QFETCH(int, vueltas);
+    Obra obra = obraVacia(TipoDeJuego::DeCostado);
+    agregar(obra, "personaje", QPointF(300, 300), guion);
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
+    QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
+    QVERIFY2(!r.corrida.salida.contains("después de terminar"), qPrintable(resumen(r)));
+    QCOMPARE(int(r.corrida.salida.count("Personaje: vuelta")), vueltas);
 }
 
 MI_TOLVO_PRUEBA(BloquesEnElMotorPrueba)

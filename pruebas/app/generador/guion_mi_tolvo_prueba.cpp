@@ -296,7 +296,8 @@ private slots:
                  << "\tsi que_escena == \"escena_1\":" << "\t\tvisible = verdadero" << "\t\tpendiente" << "\tpendiente"
                  << ""
                  << "# Cuando llega un aviso" << "funcion _recibir_aviso(que_aviso: Texto):" << kDelta
-                 << "\tsi que_aviso == \"¡Ganaste!\":" << "\t\tobtener_arbol().pausado = verdadero" << "\t\tpendiente"
+                 << "\tsi que_aviso == \"¡Ganaste!\":" << "\t\tobtener_arbol().pausado = verdadero" << "\t\tentregar"
+                 << "\t\tpendiente"
                  << "\tpendiente" << ""
                  << "# Lo que necesitan algunos bloques (lo pone Mi Quimbal)"
                  << "funcion _pieza(grupo: Texto) -> Nodo2D:"

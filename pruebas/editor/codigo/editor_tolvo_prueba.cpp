@@ -329,6 +329,13 @@ private slots:
         QVERIFY(!listaDe(*p.editor)->isVisible());
         QTest::keyClick(p.editor, Qt::Key_Return);
         QCOMPARE(p.editor->toPlainText(), QStringLiteral("si x:\n\t"));
+        // Un comentario que termina en «:» no abre un bloque: la línea nueva sigue a su altura.
+        ponerTexto(*p.editor, QString());
+        QTest::keyClicks(p.editor, QStringLiteral("# Tus bloques:"));
+        QTest::keyClick(p.editor, Qt::Key_Return);
+        QTest::keyClicks(p.editor, QStringLiteral("x = 1"));
+        QCOMPARE(p.editor->toPlainText(), QStringLiteral("# Tus bloques:\nx = 1"));
+        QVERIFY(p.ventana.grab().save(QStringLiteral("editor_tras_un_comentario.png")));
     }
 };
 
