@@ -73,6 +73,12 @@ bool sobraDeUnGuardado(const QDir& dir, const QString& relativa) {
     return copia.hasMatch() && QFileInfo(dir.filePath(copia.captured(1))).isFile();
 }
 
+// La copia de un guardado cortado se escribió después que su archivo. Una más vieja es otra cosa
+// (una copia puesta a mano, "principal.tscn.backup", antes de seguir editando) y borrarla la perdería.
+bool noEsAnterior(const QFileInfo& copia, const QString& suyo) {
+    return copia.lastModified() >= QFileInfo(suyo).lastModified();
+}
+
 // Entero: un archivo común que se deja leer; una escena, además, que se entiende como escena.
 bool estaEntero(const QString& ruta) {
     QByteArray bytes;
@@ -258,7 +264,8 @@ int Proyecto::limpiarSobras() const {
             continue;
         const QRegularExpressionMatch copia = copiaAparte().match(relativa);
         if (copia.hasMatch() && alAzar.match(copia.captured(2)).hasMatch() &&
-            estaEntero(dir.filePath(copia.captured(1))) && QFile::remove(ruta))
+            estaEntero(dir.filePath(copia.captured(1))) && noEsAnterior(it.fileInfo(), dir.filePath(copia.captured(1))) &&
+            QFile::remove(ruta))
             ++borradas;
     }
     return borradas;

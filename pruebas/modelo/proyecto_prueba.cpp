@@ -504,18 +504,21 @@ void ProyectoPrueba::sobrasDeUnGuardado_data() {
     QTest::addColumn<QByteArray>("suyo");
     QTest::addColumn<bool>("seVe");
     QTest::addColumn<bool>("seBorra");
+    QTest::addColumn<bool>("deAntes");  // escrita antes que su archivo, no por un guardado cortado
     const QByteArray escena = escenaDeTipo("Node2D");
-    QTest::newRow("de una escena") << "principal.tscn.hZfugy" << "principal.tscn" << escena << false << true;
+    QTest::newRow("de una escena") << "principal.tscn.hZfugy" << "principal.tscn" << escena << false << true << false;
     QTest::newRow("de una imagen traída") << "fondos/cielo.png.QwErTy" << "fondos/cielo.png" << QByteArray("png")
-                                          << false << true;
-    QTest::newRow("de un guion vacío") << "jugador.tlv.AbCdEf" << "jugador.tlv" << QByteArray() << false << true;
+                                          << false << true << false;
+    QTest::newRow("de un guion vacío") << "jugador.tlv.AbCdEf" << "jugador.tlv" << QByteArray() << false << true << false;
     // Si la escena no se entiende, la copia puede ser lo único bueno: queda.
     QTest::newRow("de una escena rota") << "principal.tscn.hZfugy" << "principal.tscn" << QByteArray("[gd_sc")
-                                        << false << false;
-    QTest::newRow("de una imagen que ya no está") << "cielo.png.QwErTy" << "" << QByteArray() << true << false;
+                                        << false << false << false;
+    QTest::newRow("de una imagen que ya no está") << "cielo.png.QwErTy" << "" << QByteArray() << true << false << false;
     QTest::newRow("con números no es de QSaveFile") << "principal.tscn.a1B2c3" << "principal.tscn" << escena
-                                                    << false << false;
-    QTest::newRow("otro nombre del chico") << "principal.tscn.v2" << "principal.tscn" << escena << true << false;
+                                                    << false << false << false;
+    QTest::newRow("otro nombre del chico") << "principal.tscn.v2" << "principal.tscn" << escena << true << false << false;
+    // Seis letras puestas a mano antes de seguir editando: el juego no la recibe, pero no se borra.
+    QTest::newRow("copia puesta a mano") << "principal.tscn.backup" << "principal.tscn" << escena << false << false << true;
 }
 
 void ProyectoPrueba::sobrasDeUnGuardado() {
@@ -524,10 +527,18 @@ void ProyectoPrueba::sobrasDeUnGuardado() {
     QFETCH(QByteArray, suyo);
     QFETCH(bool, seVe);
     QFETCH(bool, seBorra);
+    QFETCH(bool, deAntes);
     Proyecto p = proyectoEn(QStringLiteral("sobras ") + QTest::currentDataTag());
     escribir(p.carpeta + "/" + sobra, escenaDeTipo("Sprite2D"));
     if (!duenio.isEmpty())
         escribir(p.carpeta + "/" + duenio, suyo);
+    // Un guardado cortado escribe la copia después que su archivo; la hecha a mano es de antes.
+    QFile copia(p.carpeta + "/" + sobra);
+    QVERIFY(copia.open(QIODevice::ReadWrite));
+    const QDateTime suya = QFileInfo(p.carpeta + "/" + (duenio.isEmpty() ? sobra : duenio)).lastModified();
+    QVERIFY(copia.setFileTime(deAntes ? suya.addSecs(-60) : suya.addSecs(2),
+                              QFileDevice::FileModificationTime));
+    copia.close();
     QCOMPARE(p.archivos().contains(sobra), seVe);
     const quimbal::Proyecto juego = p.paraElMotor();
     QCOMPARE(juego.copias.contains(sobra) || juego.archivos.contains(sobra), seVe);
