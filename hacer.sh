@@ -16,8 +16,9 @@ paquetes+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # En Debian 12 el complemento de SVG viene en libqt6svg6 (qt6-svg-plugins es de versiones más nuevas).
 paquetes+=(libqt6svg6 qt6-image-formats-plugins)
 # clang con su libFuzzer (libclang-rt, que apt solo recomienda) arma los objetivos de azar/.
+# python3 revisa que guia.json esté al día con los textos de la guía.
 paquetes_pruebas=(xvfb xauth xdotool openbox socat g++-mingw-w64-x86-64 clang libclang-rt-14-dev
-                 gcc-avr avr-libc libsimavr-dev)
+                 gcc-avr avr-libc libsimavr-dev python3)
 
 instalar_faltantes() {
     local faltan=()

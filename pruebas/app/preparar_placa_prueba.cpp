@@ -259,8 +259,7 @@ void PrepararPlacaPrueba::corrida() {
     QFETCH(bool, bien);
     QFETCH(QString, texto);
     pruebas::ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     pruebas::LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     // Un avrdude que carga bien enseguida.

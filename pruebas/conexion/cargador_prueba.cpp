@@ -108,8 +108,7 @@ void CargadorPrueba::init() {
     escribirAvrdude(QString::fromLatin1(kAvrdudeDeMentira));
     archivo(QStringLiteral("avrdude.conf"), "# de mentira\n");
     par = std::make_unique<ParDeTerminales>();
-    if (!par->abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par->abrir(), "socat no dio las terminales (el paquete socat)");
     lado = std::make_unique<LadoDeLaPlaca>();
     QVERIFY(lado->abrir(par->dePlaca));
     cargador = std::make_unique<Cargador>();
@@ -193,7 +192,7 @@ void CargadorPrueba::antesDeConfiguradoNoCuenta() {
     QVERIFY(contestar("soy:Placa\ntiene:luz\n"));
     QTest::qWait(300);
     QCOMPARE(final.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 7000);
+    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 30000);
     QCOMPARE(final.at(0), QVariantList({false, QStringLiteral("La placa no contestó. ¿Tiene cargado el programa de "
                                                               "Mi Quimbal? Probá con «Cargar el programa» marcado.")}));
 }
@@ -204,7 +203,7 @@ void CargadorPrueba::configuradaPeroNoArranca() {
     reloj.start();
     cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), false);
     QVERIFY(contestar("configurado:1\nsoy:Placa\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 7000);
+    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 30000);
     QVERIFY(reloj.elapsed() >= 5900);  // espera de 200 y 6000 más
     QCOMPARE(final.at(0), QVariantList({false, QStringLiteral("La placa se configuró pero no volvió a arrancar. "
                                                               "Desenchufala y volvela a enchufar.")}));
@@ -246,11 +245,9 @@ void CargadorPrueba::desenchufada() {
     cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), false);
     QVERIFY(contestar("configurado:1\n"));
     QTest::qWait(100);
-    QElapsedTimer reloj;
-    reloj.start();
     par->cortar();
-    QTRY_COMPARE(final.count(), 1);
-    QVERIFY(reloj.elapsed() < 1000);
+    // El aviso sale de la lectura que falla, no del plazo de respuesta, que diría otra cosa.
+    QTRY_COMPARE_WITH_TIMEOUT(final.count(), 1, 30000);
     QCOMPARE(final.at(0), QVariantList({false, QStringLiteral("Se desenchufó la placa.")}));
 }
 
@@ -286,8 +283,7 @@ void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio_data() {
 }
 
 void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
-    if (!hayPrograma(QStringLiteral("atmega328p")))
-        QSKIP("todavía no está el programa de la placa");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
     QFETCH(bool, conConfiguracion);
     QVERIFY(QFile::remove(avrdude->filePath(QStringLiteral("avrdude"))));
     QTemporaryDir sistema;
@@ -312,8 +308,8 @@ void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
 
 // El cargador de verdad, en una máquina con el avrdude del paquete, lo encuentra sin ayuda.
 void CargadorPrueba::elDelSistemaSeBuscaSolo() {
-    if (!QFile::exists(QStringLiteral("/usr/bin/avrdude")) || !QFile::exists(QStringLiteral("/etc/avrdude.conf")))
-        QSKIP("no está avrdude");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/avrdude")) && QFile::exists(QStringLiteral("/etc/avrdude.conf")),
+             "falta avrdude (el paquete avrdude)");
     Cargador solo;
     solo.setCarpetaDeAvrdude(avrdude->filePath(QStringLiteral("no_esta")));
     QVERIFY(solo.hayAvrdude());
@@ -340,8 +336,7 @@ void CargadorPrueba::sinProgramaParaEseChip() {
 }
 
 void CargadorPrueba::cargaYConfigura() {
-    if (!hayPrograma(QStringLiteral("atmega328p")))
-        QSKIP("todavía no está el programa de la placa");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
     QSignalSpy pasos(cargador.get(), &Cargador::paso);
     QSignalSpy final(cargador.get(), &Cargador::termino);
     cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), true);
@@ -396,8 +391,7 @@ void CargadorPrueba::velocidades() {
     QFETCH(QStringList, baudios);
     QFETCH(QString, texto);
     const quimbal::ModeloDePlaca& elegido = *quimbal::modeloDePlaca(modelo);
-    if (!hayPrograma(elegido.chip))
-        QSKIP("todavía no está el programa de la placa");
+    QVERIFY2(hayPrograma(elegido.chip), "falta el programa de la placa en los recursos");
     archivo(QStringLiteral("codigos"), codigos);
     archivo(QStringLiteral("salidas"), salidas);
     QSignalSpy pasos(cargador.get(), &Cargador::paso);
@@ -424,8 +418,7 @@ void CargadorPrueba::velocidades() {
 }
 
 void CargadorPrueba::avrdudeQueNoArranca() {
-    if (!hayPrograma(QStringLiteral("atmega328p")))
-        QSKIP("todavía no está el programa de la placa");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
     // Está, pero no se puede ejecutar.
     QFile::setPermissions(avrdude->filePath(QStringLiteral("avrdude")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QSignalSpy final(cargador.get(), &Cargador::termino);
@@ -436,10 +429,9 @@ void CargadorPrueba::avrdudeQueNoArranca() {
 }
 
 void CargadorPrueba::avrdudeDeVerdadEntiendeLosArgumentos() {
-    if (!hayPrograma(QStringLiteral("atmega328p")))
-        QSKIP("todavía no está el programa de la placa");
-    if (!QFile::exists(QStringLiteral("/usr/bin/avrdude")) || !QFile::exists(QStringLiteral("/etc/avrdude.conf")))
-        QSKIP("no está avrdude");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/avrdude")) && QFile::exists(QStringLiteral("/etc/avrdude.conf")),
+             "falta avrdude (el paquete avrdude)");
     QVERIFY(QFile::link(QStringLiteral("/etc/avrdude.conf"), avrdude->filePath(QStringLiteral("avrdude.conf.real"))));
     QFile::remove(avrdude->filePath(QStringLiteral("avrdude.conf")));
     QVERIFY(QFile::link(QStringLiteral("/etc/avrdude.conf"), avrdude->filePath(QStringLiteral("avrdude.conf"))));
@@ -457,8 +449,7 @@ void CargadorPrueba::avrdudeDeVerdadEntiendeLosArgumentos() {
 }
 
 void CargadorPrueba::borradoEnPlenaCarga() {
-    if (!hayPrograma(QStringLiteral("atmega328p")))
-        QSKIP("todavía no está el programa de la placa");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
     archivo(QStringLiteral("dormir"), "");
     QSignalSpy final(cargador.get(), &Cargador::termino);
     cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), true);

@@ -95,8 +95,7 @@ void PlacaUsbPrueba::sinPuertos() {
 
 void PlacaUsbPrueba::sinIdUsbNoSeAbre() {
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     Banco banco({{par.nuestra, QString(), 0, 0}});
     banco.placa.conectar();
     QTest::qWait(500);  // dos búsquedas
@@ -106,8 +105,7 @@ void PlacaUsbPrueba::sinIdUsbNoSeAbre() {
 
 void PlacaUsbPrueba::conversacion() {
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     Banco banco({{QStringLiteral("COM1"), QString(), 0, 0}, arduino(par.nuestra)});
@@ -147,8 +145,7 @@ void PlacaUsbPrueba::conversacion() {
 
 void PlacaUsbPrueba::desconectarMientrasPrueba() {
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     Banco banco({arduino(par.nuestra)});
@@ -166,8 +163,7 @@ void PlacaUsbPrueba::desconectarMientrasPrueba() {
 
 void PlacaUsbPrueba::nombreLargo() {
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     Banco banco({arduino(par.nuestra)});
@@ -181,8 +177,7 @@ void PlacaUsbPrueba::nombreLargo() {
 void PlacaUsbPrueba::elPrimeroCallaYSePruebaElSegundo() {
     ParDeTerminales calla;
     ParDeTerminales contesta;
-    if (!calla.abrir() || !contesta.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(calla.abrir() && contesta.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca ladoQueCalla;
     LadoDeLaPlaca lado;
     QVERIFY(ladoQueCalla.abrir(calla.dePlaca));
@@ -213,8 +208,7 @@ void PlacaUsbPrueba::elPrimeroCallaYSePruebaElSegundo() {
 void PlacaUsbPrueba::callaronLosDosYSeReintentaDespues() {
     ParDeTerminales a;
     ParDeTerminales b;
-    if (!a.abrir() || !b.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(a.abrir() && b.abrir(), "socat no dio las terminales (el paquete socat)");
     Banco banco({arduino(a.nuestra), arduino(b.nuestra)});
     // La hora la pone la prueba: el descanso se cuenta en el reloj de la placa, no en el de pared.
     qint64 hora = 50000;
@@ -242,8 +236,7 @@ void PlacaUsbPrueba::desenchufada() {
     QFETCH(bool, sePresento);
     QFETCH(QString, texto);
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     Banco banco({arduino(par.nuestra)});
@@ -262,8 +255,7 @@ void PlacaUsbPrueba::desenchufada() {
 
 void PlacaUsbPrueba::silencio() {
     ParDeTerminales par;
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
     LadoDeLaPlaca lado;
     QVERIFY(lado.abrir(par.dePlaca));
     Banco banco({arduino(par.nuestra)});

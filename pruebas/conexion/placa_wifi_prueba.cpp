@@ -159,8 +159,9 @@ void PlacaWifiPrueba::reintentaHastaQueAparece() {
     QVERIFY(servidor.listen(QHostAddress::LocalHost, puerto));
     QElapsedTimer reloj;
     reloj.start();
-    QTRY_COMPARE_WITH_TIMEOUT(placa.estado, Placa::Conectada, 3000);
-    QVERIFY2(reloj.elapsed() <= 2700, qPrintable(QString::number(reloj.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(placa.estado, Placa::Conectada, 30000);
+    // El tope deja lugar a una máquina cargada, que atiende tarde el reloj del próximo intento.
+    QVERIFY2(reloj.elapsed() <= 8000, qPrintable(QString::number(reloj.elapsed())));
 }
 
 void PlacaWifiPrueba::robotCalladoSeCortaYVuelve() {

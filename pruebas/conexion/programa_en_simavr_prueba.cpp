@@ -22,6 +22,11 @@ using quimbal::Placa;
 
 namespace {
 
+// Lo más que se espera, en la hora de la computadora, algo que tiene que llegar. Lo que se mide
+// se mide en la hora de la placa: en una máquina cargada el simulador corre más despacio, y un
+// plazo corto fallaría sin que la placa haga nada mal.
+constexpr int kPlazo = 60000;
+
 // Una línea que mandó la placa, con la hora de la placa.
 struct Linea {
     qint64 ms = 0;
@@ -44,7 +49,7 @@ public:
         if (rapida)
             argumentos.prepend(QStringLiteral("--rapido"));
         proceso.start(QStringLiteral(MI_TOLVO_SIMULADOR), argumentos);
-        return esperar([this] { return !terminal.isEmpty(); }, 5000);
+        return esperar([this] { return !terminal.isEmpty(); }, kPlazo);
     }
 
     void ordenar(const QString& orden) { proceso.write(orden.toUtf8() + '\n'); }
@@ -72,7 +77,7 @@ public:
         return -1;
     }
 
-    bool esperarLinea(const QString& texto, int desde = 0, int ms = 5000) {
+    bool esperarLinea(const QString& texto, int desde = 0, int ms = kPlazo) {
         return esperar([&] { return buscar(texto, desde) >= 0; }, ms);
     }
 
@@ -87,7 +92,7 @@ public:
     int escrituras() {
         respuesta.clear();
         ordenar(QStringLiteral("escrituras"));
-        esperar([this] { return !respuesta.isEmpty(); }, 3000);
+        esperar([this] { return !respuesta.isEmpty(); }, kPlazo);
         return respuesta.mid(11).toInt();
     }
 
@@ -119,7 +124,7 @@ public:
 
     // Los mensajes que llegaron hasta que vino `clave` (después de `antes`, si se da); vacío si
     // no vino a tiempo.
-    QList<Mensaje> hasta(const QString& clave, const QString& antes = QString(), int ms = 5000) {
+    QList<Mensaje> hasta(const QString& clave, const QString& antes = QString(), int ms = kPlazo) {
         QList<Mensaje> vistos;
         bool vinoAntes = antes.isEmpty();
         QElapsedTimer reloj;
@@ -318,7 +323,7 @@ void ProgramaEnSimavrPrueba::sensoresMuertos() {
     for (const QString& esperada : esperadas)
         QVERIFY2(placa.esperarLinea(esperada, configurado), qPrintable(esperada));
     const qint64 desde = placa.lineas.at(configurado).ms;
-    QVERIFY(placa.esperar([&] { return placa.lineas.last().ms > desde + 4500; }, 8000));
+    QVERIFY(placa.esperar([&] { return placa.lineas.last().ms > desde + 4500; }, kPlazo));
     const qint64 silencio = placa.silencioMasLargo(configurado, int(placa.lineas.size()) - 1);
     QVERIFY2(silencio < 1500, qPrintable(QString::number(silencio)));
 }
@@ -332,7 +337,7 @@ void ProgramaEnSimavrPrueba::sensorQueSeSuelta() {
     QVERIFY(placa.esperarLinea(QStringLiteral("temperatura:23.5"), configurado));
     placa.ordenar(QStringLiteral("muerto 4"));
     const int suelto = int(placa.lineas.size());
-    QVERIFY(placa.esperarLinea(QStringLiteral("temperatura:"), suelto, 9000));
+    QVERIFY(placa.esperarLinea(QStringLiteral("temperatura:"), suelto));
     QVERIFY(placa.esperarLinea(QStringLiteral("humedad:"), suelto));
 }
 
@@ -342,7 +347,7 @@ void ProgramaEnSimavrPrueba::latidoSinSensores() {
     const int configurado = configurada(placa, QString());
     QVERIFY(configurado >= 0);
     const qint64 desde = placa.lineas.at(configurado).ms;
-    QVERIFY(placa.esperar([&] { return placa.lineas.last().ms > desde + 3000; }, 6000));
+    QVERIFY(placa.esperar([&] { return placa.lineas.last().ms > desde + 3000; }, kPlazo));
     int latidos = 0;
     for (int i = configurado; i < placa.lineas.size(); ++i)
         latidos += placa.lineas.at(i).texto == QLatin1String("latido:1");
@@ -364,7 +369,7 @@ void ProgramaEnSimavrPrueba::placaUsbConUnSensorMuertoSigueConectada() {
     QStringList textos;
     QObject::connect(&usb, &Placa::cambioEstado, &usb, [&] { textos.append(usb.texto); });
     usb.conectar();
-    QVERIFY(placa.esperar([&] { return usb.estado == Placa::Conectada; }, 5000));
+    QVERIFY(placa.esperar([&] { return usb.estado == Placa::Conectada; }, kPlazo));
     const int conectada = int(textos.size());
     QVERIFY(usb.sensores.contains(QStringLiteral("temperatura")));
     placa.esperar([] { return false; }, 5500);
@@ -384,7 +389,7 @@ void ProgramaEnSimavrPrueba::elCargadorLaPrepara() {
     QSignalSpy final(&cargador, &quimbal::Cargador::termino);
     cargador.preparar(placa.terminal, *quimbal::modeloDePlaca(QStringLiteral("uno_nano")),
                       QStringLiteral("luz@A0,boton@2,agua@5"), false);
-    QVERIFY(placa.esperar([&] { return final.count() == 1; }, 9000));
+    QVERIFY(placa.esperar([&] { return final.count() == 1; }, kPlazo));
     QCOMPARE(final.at(0), QVariantList({true, QStringLiteral("¡Lista! «Placa Mi Quimbal» ya está preparada (mide: luz, "
                                                              "botón, temperatura del agua). Desde ahora se usa sola, "
                                                              "sin instalar nada.")}));

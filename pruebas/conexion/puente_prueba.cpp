@@ -236,8 +236,9 @@ void PuentePrueba::juegoCalladoSeVa() {
     QTRY_COMPARE(puente.juegos.size(), 1);
     QElapsedTimer reloj;
     reloj.start();
-    QTRY_VERIFY_WITH_TIMEOUT(puente.juegos.isEmpty(), 5000);
-    QVERIFY2(reloj.elapsed() >= 2900 && reloj.elapsed() <= 4200, qPrintable(QString::number(reloj.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(puente.juegos.isEmpty(), 30000);
+    // No antes de los 3 s; después, lo que tarde una máquina cargada en atender el reloj.
+    QVERIFY2(reloj.elapsed() >= 2900 && reloj.elapsed() <= 12000, qPrintable(QString::number(reloj.elapsed())));
     // Mientras estuvo, un latido cada medio segundo; al irse, que pare.
     const int latidos = placa->mandados.count(QStringLiteral("latido:1"));
     QVERIFY2(latidos >= 4 && latidos <= 8, qPrintable(QString::number(latidos)));

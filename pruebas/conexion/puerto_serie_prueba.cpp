@@ -60,8 +60,7 @@ private:
 void PuertoSeriePrueba::init() {
     // Una terminal nueva por prueba: ninguna hereda lo que dejó la anterior.
     par.cortar();
-    if (!par.abrir())
-        QSKIP("socat no dio las terminales");
+    QVERIFY2(par.abrir(), "socat no dio las terminales (el paquete socat)");
 }
 
 void PuertoSeriePrueba::idaYVuelta() {
@@ -181,11 +180,12 @@ void PuertoSeriePrueba::desenchufado() {
 void PuertoSeriePrueba::escrituraTrabadaNoEspera() {
     auto puerto = quimbal::puertoDeVerdad();
     QVERIFY(puerto->abrir(par.nuestra, 115200));
-    // Nadie lee del otro lado: las terminales y socat se llenan y la escritura se corta.
+    // Nadie lee del otro lado: las terminales y socat se llenan y la escritura se corta (a los
+    // 100 ms sin lugar), en vez de esperar para siempre. El tope es holgado para una máquina cargada.
     QElapsedTimer reloj;
     reloj.start();
     QVERIFY(!puerto->escribir(QByteArray(4 << 20, 'x')));
-    QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(reloj.elapsed() < 10000, qPrintable(QString::number(reloj.elapsed())));
 }
 
 void PuertoSeriePrueba::idsDeHardware_data() {

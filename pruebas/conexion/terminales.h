@@ -22,21 +22,24 @@ public:
     ParDeTerminales& operator=(const ParDeTerminales&) = delete;
     ~ParDeTerminales() { cortar(); }
 
-    // false si no hay socat o no dio las dos terminales.
+    // false si no hay socat o no dio las dos terminales. El plazo es largo: en una máquina
+    // cargada socat tarda en arrancar, y si se cae o no está se sabe enseguida.
     bool abrir() {
         socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
                                               QStringLiteral("pty,raw,echo=0"), QStringLiteral("pty,raw,echo=0")});
-        if (!socat.waitForStarted(3000))
+        if (!socat.waitForStarted(60000))
             return false;
         static const QRegularExpression pty(QStringLiteral("PTY is (\\S+)"));
         QString avisos;
         QElapsedTimer reloj;
         reloj.start();
         // socat avisa las terminales y después que empieza a pasar datos.
-        while (!avisos.contains(QStringLiteral("starting data transfer")) && reloj.elapsed() < 5000) {
+        while (!avisos.contains(QStringLiteral("starting data transfer")) && reloj.elapsed() < 60000
+               && socat.state() == QProcess::Running) {
             socat.waitForReadyRead(100);
             avisos += QString::fromLocal8Bit(socat.readAllStandardError());
         }
+        avisos += QString::fromLocal8Bit(socat.readAllStandardError());
         QStringList rutas;
         for (const QRegularExpressionMatch& m : pty.globalMatch(avisos))
             rutas.append(m.captured(1));

@@ -32,19 +32,8 @@ QString entrada(const QString& nombre, const QStringList& eventos) {
            QStringLiteral("]\n}\n");
 }
 
-}  // namespace
-
-class AccionesDeTeclasPrueba : public QObject {
-    Q_OBJECT
-
-private slots:
-    void textoEntero();
-    void entradaDeLaA();
-    void dosLlamadasIguales();
-};
-
 // La tabla de acciones, con los códigos de las constantes Key y MouseButton de Godot 4.
-void AccionesDeTeclasPrueba::textoEntero() {
+QString textoEsperado() {
     QString esperado = QStringLiteral("\n[input]\n");
     const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     for (int i = 0; i < letras.size(); ++i)
@@ -64,9 +53,23 @@ void AccionesDeTeclasPrueba::textoEntero() {
     esperado += entrada(QStringLiteral("mouse_right"), {boton(2)});
     esperado += entrada(QStringLiteral("mouse_wheel_up"), {boton(4)});
     esperado += entrada(QStringLiteral("mouse_wheel_down"), {boton(5)});
+    return esperado;
+}
 
+}  // namespace
+
+class AccionesDeTeclasPrueba : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textoEntero();
+    void entradaDeLaA();
+    void dosLlamadasIguales();
+};
+
+void AccionesDeTeclasPrueba::textoEntero() {
     const QString texto = quimbal::accionesDeTeclas();
-    QCOMPARE(texto, esperado);
+    QCOMPARE(texto, textoEsperado());
     QCOMPARE(texto.count(QStringLiteral("\"deadzone\": 0.2,")), 49);
     QVERIFY(texto.contains(entrada(QStringLiteral("key_5"), {tecla(53, 53), tecla(4194443, 0)})));
 }
@@ -84,8 +87,10 @@ void AccionesDeTeclasPrueba::entradaDeLaA() {
     QVERIFY(texto.startsWith(QStringLiteral("\n[input]\n") + a));
 }
 
+// Cada proyecto que se arma la vuelve a pedir: nada de una llamada queda para la siguiente.
 void AccionesDeTeclasPrueba::dosLlamadasIguales() {
-    QCOMPARE(quimbal::accionesDeTeclas(), quimbal::accionesDeTeclas());
+    for (int vez = 0; vez < 3; ++vez)
+        QCOMPARE(quimbal::accionesDeTeclas(), textoEsperado());
 }
 
 MI_TOLVO_PRUEBA(AccionesDeTeclasPrueba)

@@ -163,15 +163,25 @@ void ErroresRealesPrueba::caso() {
     const QString salida = normalizada(caso.corrida.salida);
     const QDir fuente(QDir(kCasos).filePath(nombre));
 
-    QStringList vistos;
-    QStringList textos;
-    for (const quimbal::ErrorExplicado& e : explicador().explicar(salida, quimbal::Nivel::SegundoCiclo, caso.carpeta)) {
+    const auto ubicacion = [](const quimbal::ErrorExplicado& e) {
         QString archivo = e.archivo;
         if (archivo.endsWith(QLatin1String(".gd")))
             archivo = archivo.chopped(3) + QStringLiteral(".tlv");
         const QString id = e.id.isEmpty() ? QStringLiteral("(ninguna)") : e.id;
-        vistos << QStringLiteral("%1:%2 %3").arg(archivo).arg(e.linea).arg(id);
+        return QStringLiteral("%1:%2 %3").arg(archivo).arg(e.linea).arg(id);
+    };
+    QStringList vistos;
+    QStringList textos;
+    for (const quimbal::ErrorExplicado& e : explicador().explicar(salida, quimbal::Nivel::SegundoCiclo, caso.carpeta)) {
+        vistos << ubicacion(e);
         textos << e.texto;
+    }
+    const QStringList delMotor = vistos;
+    QStringList deChicos;
+    QStringList textosDeChicos;
+    for (const quimbal::ErrorExplicado& e : explicador().explicar(salida, quimbal::Nivel::PrimerCiclo, caso.carpeta)) {
+        deChicos << ubicacion(e);
+        textosDeChicos << e.texto;
     }
     // Lo que Godot no dice: la revisión de las conexiones al preparar el juego.
     for (const quimbal::ConexionRota& rota : quimbal::conexionesRotas(caso.descripcion, &traductor())) {
@@ -194,6 +204,14 @@ void ErroresRealesPrueba::caso() {
         QString::fromUtf8(pruebas::leerArchivo(fuente.filePath(QStringLiteral("esperado.txt"))))
             .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(vistos, esperado);
+
+    // Para los más chicos se explica lo mismo, en los mismos renglones; ningún texto, de ningún
+    // nivel, queda con un dato sin llenar.
+    QCOMPARE(deChicos, delMotor);
+    for (const QString& texto : textos + textosDeChicos)
+        QVERIFY2(!texto.contains(u'{') && !texto.contains(u"«»") && !texto.contains(u"  ") && !texto.contains(u" .") &&
+                     !texto.contains(u" ,"),
+                 qPrintable(texto));
 }
 
 MI_TOLVO_PRUEBA(ErroresRealesPrueba)

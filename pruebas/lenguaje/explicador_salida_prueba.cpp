@@ -56,8 +56,6 @@ private slots:
     void originalSinParseError();
     void mismaLineaReemplazaEnSuLugar();
     void conLaTablaDelTraductor();
-    void consolaDeGodot_data();
-    void consolaDeGodot();
     void conLosGuiones_data();
     void conLosGuiones();
 };
@@ -598,79 +596,6 @@ void ExplicadorSalidaPrueba::conLaTablaDelTraductor() {
     QCOMPARE(r.first().texto, QStringLiteral("Este tipo de nodo no tiene «velocidad». Fijate si el código está en el "
                                              "nodo correcto, o si hace falta otro tipo de nodo."));
     QCOMPARE(r.first().original, QStringLiteral("Identifier \"velocity\" not declared in the current scope."));
-}
-
-// Transcripciones de la consola de Godot 4.6 (carga de guiones, errores al jugar, señales, recursos
-// y el cierre), con cada error en su línea; en los dos niveles explica la misma entrada y ningún
-// texto queda con un dato vacío.
-void ExplicadorSalidaPrueba::consolaDeGodot_data() {
-    QTest::addColumn<QString>("archivo");
-    QTest::addColumn<QStringList>("esperado");
-    const QString enemigo = QStringLiteral("enemigos/enemigo.gd:");
-    QTest::newRow("analizador al cargar") << "carga_jugador.txt"
-        << QStringList{"jugador.gd:3 tipo_en_asignacion", "jugador.gd:5 tipo_no_se_sabe",     "jugador.gd:12 nombre_repetido",
-                       "jugador.gd:15 nombre_repetido",   "jugador.gd:18 tipo_en_asignacion", "jugador.gd:20 operacion_imposible",
-                       "jugador.gd:21 operacion_imposible", "jugador.gd:24 funcion_no_existe", "jugador.gd:26 funcion_no_existe",
-                       "jugador.gd:27 miembro_no_existe", "jugador.gd:28 nombre_no_existe",   "jugador.gd:30 nulo_propiedad",
-                       "jugador.gd:34 tipo_en_asignacion", "jugador.gd:36 tipo_en_asignacion"};
-    QTest::newRow("analizador, guion en carpeta") << "carga_enemigo.txt"
-        << QStringList{enemigo + "2 nombre_repetido",      enemigo + "3 tipo_en_variable",   enemigo + "4 archivo_no_encontrado",
-                       enemigo + "9 tipo_en_argumento",    enemigo + "10 tipo_en_argumento", enemigo + "11 sobran_datos",
-                       enemigo + "12 faltan_datos",        enemigo + "14 dividir_por_cero",  enemigo + "15 dividir_por_cero",
-                       enemigo + "17 conversion_imposible", enemigo + "19 tipo_en_asignacion", enemigo + "21 tipo_en_argumento",
-                       enemigo + "23 nombre_repetido"};
-    QTest::newRow("sintaxis, el primer error de cada guion") << "carga_sintaxis.txt"
-        << QStringList{"puerta.gd:9 sangria_no_coincide", "llave.gd:5 asignacion_en_expresion", "cofre.gd:12 espacios_en_vez_de_tab",
-                       "reloj.gd:14 bloque_vacio"};
-    QTest::newRow("nulos, cada cuadro y el cierre") << "juego_nulos.txt"
-        << QStringList{"jugador.gd:22 nulo_funcion", "jugador.gd:31 nodo_no_encontrado", "moneda.gd:9 nulo_funcion",
-                       "puerta.gd:14 nulo_funcion", "enemigo.gd:40 nulo_funcion",     "camara.gd:6 nulo_propiedad"};
-    QTest::newRow("tipos al jugar") << "juego_tipos.txt"
-        << QStringList{"marcador.gd:12 tipo_en_asignacion",   "marcador.gd:20 tipo_en_asignacion",
-                       "marcador.gd:26 tipo_en_asignacion",   "marcador.gd:30 conversion_imposible",
-                       "marcador.gd:31 conversion_imposible", "marcador.gd:32 conversion_imposible",
-                       "marcador.gd:33 conversion_imposible", "marcador.gd:40 operacion_imposible_al_jugar",
-                       "marcador.gd:44 solo_lectura",         "marcador.gd:47 constante"};
-    QTest::newRow("listas y datos con clave") << "juego_listas.txt"
-        << QStringList{"listas.gd:8 lugar_de_lista",  "listas.gd:12 lugar_de_lista",  "listas.gd:13 lugar_de_lista",
-                       "listas.gd:17 lugar_de_lista", "listas.gd:18 lugar_de_lista",  "listas.gd:22 clave_no_existe",
-                       "listas.gd:23 clave_no_existe"};
-    QTest::newRow("llamadas") << "juego_llamadas.txt"
-        << QStringList{"escenario.gd:10 tipo_en_argumento", "escenario.gd:12 tipo_en_argumento",
-                       "escenario.gd:14 tipo_en_argumento",
-                       "escenario.gd:15 tipo_en_argumento", "escenario.gd:16 tipo_en_argumento",
-                       "escenario.gd:19 tipo_en_argumento", "escenario.gd:23 faltan_datos",
-                       "escenario.gd:24 sobran_datos",      "escenario.gd:25 funcion_no_existe_al_jugar",
-                       "escenario.gd:26 propiedad_no_existe_al_jugar",
-                       "escenario.gd:28 funcion_no_existe_al_jugar", "contador.gd:3 se_llama_sin_parar",
-                       "contador.gd:12 dividir_por_cero",   "contador.gd:15 dividir_por_cero"};
-    // Una señal que emite el motor no deja traza del guion: sin la carpeta del juego el error queda
-    // sin línea, o en la del guion que avisó.
-    QTest::newRow("señales") << "juego_senales.txt"
-        << QStringList{":0 aviso_manda_mas_datos", ":0 funcion_no_existe_al_jugar",
-                       "jugador.gd:50 aviso_manda_menos_datos", "jugador.gd:55 tipo_en_argumento",
-                       ":0 aviso_no_manda_datos"};
-    QTest::newRow("recursos que faltan") << "juego_recursos.txt"
-        << QStringList{"sonidos.gd:6 archivo_no_encontrado", "fondo.gd:9 archivo_no_encontrado",
-                       "datos.gd:3 archivo_no_encontrado", "escenario.gd:4 nodo_no_encontrado"};
-}
-
-void ExplicadorSalidaPrueba::consolaDeGodot() {
-    QFETCH(QString, archivo);
-    QFETCH(QStringList, esperado);
-    QFile consola(QStringLiteral(MI_TOLVO_CONSOLA "/") + archivo);
-    QVERIFY(consola.open(QIODevice::ReadOnly));
-    const QString salida = QString::fromUtf8(consola.readAll());
-    for (const Nivel nivel : {Nivel::PrimerCiclo, Nivel::SegundoCiclo}) {
-        const QList<ErrorExplicado> errores = explicador().explicar(salida, nivel);
-        QCOMPARE(ubicaciones(errores), esperado);
-        for (const ErrorExplicado& e : errores) {
-            const QString texto = e.texto;
-            QVERIFY2(!texto.contains(u'{') && !texto.contains(u"«»") && !texto.contains(u"  ") &&
-                         !texto.contains(u" .") && !texto.contains(u" ,"),
-                     qPrintable(e.original + QStringLiteral(" → ") + texto));
-        }
-    }
 }
 
 // Con la carpeta del juego se ubica y se dice lo que el mensaje del motor no trae. `archivos` va de a

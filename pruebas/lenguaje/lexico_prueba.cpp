@@ -1,12 +1,12 @@
 #include "lenguaje/lexico.h"
 
 #include "comun/prueba.h"
+#include "comun/reloj_cpu.h"
 #include "comun/tablas.h"
 #include "lenguaje/traductor.h"
 #include "lenguaje/texto_al_azar.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 using namespace quimbal::lexico;
@@ -194,12 +194,12 @@ void LexicoPrueba::resiste_data() {
 
 void LexicoPrueba::resiste() {
     QFETCH(QString, texto);
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     const QList<Pieza> lista = cortar(texto);
     const Declarados d = buscarDeclarados(texto, lista, pruebas::traductorIncluido().virtuales);
     Q_UNUSED(d);
-    QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed()) + u" ms"_s));
+    const qint64 ms = reloj.milisegundos();
+    QVERIFY2(ms < 1000, qPrintable(QString::number(ms) + u" ms"_s));
     QCOMPARE(revisarCobertura(texto, lista), QString());
 }
 
@@ -282,12 +282,11 @@ void LexicoPrueba::cabezasSinCerrar_data() {
 void LexicoPrueba::cabezasSinCerrar() {
     QFETCH(QString, guion);
     const quimbal::Traductor& t = pruebas::traductorIncluido();
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     const QSet<QString> nombres = t.nombresDeclarados(guion);
-    const qint64 buscar = reloj.restart();
+    const qint64 buscar = reloj.reempezar();
     const QString gd = t.traducir(guion, nombres).texto;
-    const qint64 traducir = reloj.elapsed();
+    const qint64 traducir = reloj.milisegundos();
     QVERIFY2(buscar < 1000, qPrintable(QString::number(buscar) + u" ms al buscar"_s));
     QVERIFY2(traducir < 2000, qPrintable(QString::number(traducir) + u" ms al traducir"_s));
     QVERIFY(!gd.isEmpty());

@@ -1,13 +1,13 @@
 #include "lenguaje/traductor.h"
 
 #include "comun/prueba.h"
+#include "comun/reloj_cpu.h"
 #include "comun/tablas.h"
 #include "comun/revisor_gdscript.h"
 #include "lenguaje/lexico.h"
 #include "lenguaje/texto_al_azar.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -337,10 +337,10 @@ void TraduccionPrueba::textoAlAzar() {
         QCOMPARE(gd.count(u'\n'), texto.count(u'\n'));
     }
     const QString mega = pruebas::textoAlAzar(azar, 1 << 20);
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     const QString gd = pruebas::traductorIncluido().traducir(mega, {}).texto;
-    QVERIFY2(reloj.elapsed() < 2000, qPrintable(QString::number(reloj.elapsed()) + u" ms"_s));
+    const qint64 ms = reloj.milisegundos();
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms) + u" ms"_s));
     QCOMPARE(gd.count(u'\n'), mega.count(u'\n'));
 }
 

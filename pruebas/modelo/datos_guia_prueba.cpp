@@ -321,9 +321,9 @@ QSet<QString> vocabulario(const quimbal::Traductor& t) {
 }
 
 // Mientras la traducción no esté hecha, el texto sale igual que entra.
-bool traduce() {
-    const QString prueba = QStringLiteral("si verdadero:\n\tpendiente\n");
-    return pruebas::traductorIncluido().traducir(prueba, {}).texto != prueba;
+// Un traductor que deja el texto como está haría pasar a los ejemplos sin revisarlos.
+QString traduccionDePrueba() {
+    return pruebas::traductorIncluido().traducir(QStringLiteral("si verdadero:\n\tpendiente\n"), {}).texto;
 }
 
 }  // namespace
@@ -605,8 +605,7 @@ void DatosGuiaPrueba::palabrasDeLosEjemplos() {
 }
 
 void DatosGuiaPrueba::ejemplosSinAvisos() {
-    if (!traduce())
-        QSKIP("el traductor todavía no traduce");
+    QCOMPARE(traduccionDePrueba(), QStringLiteral("if true:\n\tpass\n"));
     const quimbal::Traductor& t = pruebas::traductorIncluido();
     QStringList avisos;
     for (const FichaGuia* f : todas()) {
@@ -618,8 +617,7 @@ void DatosGuiaPrueba::ejemplosSinAvisos() {
 }
 
 void DatosGuiaPrueba::ejemplosEnGdscript() {
-    if (!traduce())
-        QSKIP("el traductor todavía no traduce");
+    QCOMPARE(traduccionDePrueba(), QStringLiteral("if true:\n\tpass\n"));
     const quimbal::Traductor& t = pruebas::traductorIncluido();
     QList<QPair<QString, QString>> textos;
     for (const FichaGuia* f : todas()) {

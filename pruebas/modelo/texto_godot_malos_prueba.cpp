@@ -3,8 +3,8 @@
 #include "modelo/texto_godot.h"
 
 #include "comun/prueba.h"
+#include "comun/reloj_cpu.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -139,8 +139,7 @@ void TextoGodotMalosPrueba::malos() {
         QStringLiteral("No es una escena de texto: parece un archivo binario o dañado."),
         QStringLiteral("La escena no tiene ningún nodo: puede estar cortada o no ser una escena de Godot."),
         QStringLiteral("La escena está hecha con Godot 3: abrila con Godot 4 y guardala de nuevo.")};
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     QString error;
     auto e = Escena::leer(texto, &error);
     if (!e) {
@@ -160,7 +159,8 @@ void TextoGodotMalosPrueba::malos() {
     const Interno r = leerRecurso(texto);
     const QString escrito = escribirRecurso(r);
     QCOMPARE(escribirRecurso(leerRecurso(escrito)), escrito);
-    QVERIFY2(reloj.elapsed() < 20000, qPrintable(QString::number(reloj.elapsed())));
+    const qint64 ms = reloj.milisegundos();
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
 }
 
 void TextoGodotMalosPrueba::diezMegasSeLeen() {

@@ -4,8 +4,8 @@
 #include "modelo/revision_de_escena.h"
 
 #include "comun/prueba.h"
+#include "comun/reloj_cpu.h"
 
-#include <QElapsedTimer>
 #include <QRectF>
 
 using namespace tolvo;
@@ -582,11 +582,11 @@ void TextoGodotPrueba::comillaSinCerrarEsLineal() {
     for (int k = 0; k < 40000; ++k)
         resto += linea;
     texto += resto;
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     auto e = Escena::leer(texto);
+    const qint64 ms = reloj.milisegundos();
     QVERIFY(e);
-    QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
     QVERIFY(e->raiz->hijos.isEmpty());
     QCOMPARE(e->raiz->propiedades.value("a"), v(Crudo{(QStringLiteral("\"sin cerrar\n") + resto).trimmed(), {}}));
     QCOMPARE(idaYVuelta(*e), e->escribir());
@@ -694,10 +694,9 @@ void TextoGodotPrueba::atributosSinCerrarSonLineales_data() {
 void TextoGodotPrueba::atributosSinCerrarSonLineales() {
     QFETCH(QString, danio);
     const QString texto = QStringLiteral("[node name=\"R\" type=\"Node\" ") + danio.repeated((512 << 10) / danio.size());
-    QElapsedTimer reloj;
-    reloj.start();
+    pruebas::RelojDeCpu reloj;
     auto e = Escena::leer(texto);
-    const qint64 ms = reloj.elapsed();
+    const qint64 ms = reloj.milisegundos();
     QVERIFY(e);
     QVERIFY2(ms < 500, qPrintable(QString::number(ms) + QStringLiteral(" ms")));
     QCOMPARE(e->raiz->nombre, QStringLiteral("R"));

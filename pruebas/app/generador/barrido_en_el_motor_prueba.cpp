@@ -3,7 +3,9 @@
 // Cada juego se juega unos cientos de cuadros con teclas y clics, y el motor no se queja.
 //
 // Para que entre en el tiempo de una corrida de todas las pruebas, cada bloque × modelo × clase
-// de valores se juega en uno de los tres tipos de juego, rotando. A mano, BARRIDO_TODO=1 juega
+// de valores se juega en uno de los tres tipos de juego, rotando; la rotación empieza según la
+// cantidad de commits de la rama, para que tres commits seguidos jueguen los tres tipos de cada
+// uno (BARRIDO_VUELTA=N la fija, para repetir una corrida). A mano, BARRIDO_TODO=1 juega
 // los tres tipos de cada uno (tres veces más); BARRIDO_CUADROS y BARRIDO_MOTORES lo corren más
 // largo o con más motores; BARRIDO_MUESTRA=N juega uno de cada N de los elegidos y BARRIDO_SOLO,
 // los que tienen ese texto en el nombre.
@@ -13,7 +15,9 @@
 
 #include "comun/prueba.h"
 
+#include <QDate>
 #include <QElapsedTimer>
+#include <QProcess>
 
 using namespace quimbal;
 using pruebas::valorDificil;
@@ -64,10 +68,9 @@ struct Caso {
     Obra obra;
 };
 
-// Todos los tipos de juego, o uno solo por bloque × modelo × clase de valores.
-QList<Caso> casos(bool todosLosTipos) {
+// Todos los tipos de juego, o uno solo por bloque × modelo × clase de valores, desde `vuelta`.
+QList<Caso> casos(bool todosLosTipos, int vuelta) {
     QList<Caso> todos;
-    int vuelta = 0;
     for (const DefBloque& def : catalogo()) {
         for (const Modelo& modelo : biblioteca()) {
             if (!sirveEn(def, modelo.id))
@@ -92,6 +95,24 @@ int delEntorno(const char* nombre, int siNo) {
     return bien && valor > 0 ? valor : siNo;
 }
 
+// Dónde empieza la rotación: BARRIDO_VUELTA, o los commits hasta el de las fuentes; sin git,
+// el día, que también va cambiando.
+int vueltaDeLaCorrida() {
+    bool bien = false;
+    const int dada = qEnvironmentVariableIntValue("BARRIDO_VUELTA", &bien);
+    if (bien)
+        return dada;
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(MI_TOLVO_FUENTES), QStringLiteral("rev-list"),
+                                      QStringLiteral("--count"), QStringLiteral("HEAD")});
+    if (git.waitForFinished(60000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0) {
+        const int commits = git.readAllStandardOutput().trimmed().toInt(&bien);
+        if (bien)
+            return commits;
+    }
+    return int(QDate::currentDate().toJulianDay() % 3);
+}
+
 }  // namespace
 
 class BarridoEnElMotorPrueba : public QObject {
@@ -107,7 +128,9 @@ void BarridoEnElMotorPrueba::cadaJuegoCorreSinQuejas() {
     const int motores = delEntorno("BARRIDO_MOTORES", 6);
     const int muestra = delEntorno("BARRIDO_MUESTRA", 1);
     const bool todosLosTipos = qEnvironmentVariableIntValue("BARRIDO_TODO") > 0;
-    const QList<Caso> todos = casos(todosLosTipos);
+    const int vuelta = (vueltaDeLaCorrida() % 3 + 3) % 3;
+    qInfo("BARRIDO_VUELTA=%d la repite", vuelta);
+    const QList<Caso> todos = casos(todosLosTipos, vuelta);
     QVERIFY(todos.size() > (todosLosTipos ? 3000 : 1000));
     // BARRIDO_SOLO=texto juega solo los casos cuyo nombre lo tiene (por ejemplo «copia-enemigo»).
     const QString solo = qEnvironmentVariable("BARRIDO_SOLO");

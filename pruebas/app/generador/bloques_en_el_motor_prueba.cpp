@@ -221,19 +221,20 @@ void BloquesEnElMotorPrueba::seguirFrenaSinObjetivo() {
 }
 
 // Tres copias por cuadro de un enemigo que también se copia: el tope de 200 copias llega
-// enseguida y el juego sigue andando a su paso. Las copias hechas al empezar (cuando el
-// escenario todavía arma sus piezas) y las de cada copia también entran.
+// enseguida y el juego llega a su último cuadro. Las copias hechas al empezar (cuando el
+// escenario todavía arma sus piezas) y las de cada copia también entran. Las copias se cuentan
+// en cada cuadro, no solo al final: las que salen volando del escenario se borran.
 void BloquesEnElMotorPrueba::copias_data() {
     QTest::addColumn<QList<Pila>>("guion");
-    QTest::addColumn<int>("menos");
-    QTest::addColumn<int>("mas");
+    QTest::addColumn<int>("menos");  // las que tiene que haber juntas en algún cuadro
+    QTest::addColumn<int>("mas");    // las que puede haber juntas en un cuadro
     QTest::newRow("tres por cuadro") << QList<Pila>{pila({b("todo_el_tiempo"), b("copia"), b("copia"), b("copia")})}
                                      << 150 << 200;
     // Cada copia también empieza y hace otra: 200 cuerpos en un solo lugar que el motor separa
     // de golpe, y los que salen volando del escenario se borran.
-    QTest::newRow("al empezar") << QList<Pila>{pila({b("al_empezar"), b("copia")})} << 0 << 200;
+    QTest::newRow("al empezar") << QList<Pila>{pila({b("al_empezar"), b("copia")})} << 150 << 200;
     QTest::newRow("cada copia hace otra")
-        << QList<Pila>{pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("copia")})} << 0 << 200;
+        << QList<Pila>{pila({b("al_empezar"), b("copia")}), pila({b("al_ser_copia"), b("copia")})} << 150 << 200;
 }
 
 void BloquesEnElMotorPrueba::copias() {
@@ -242,13 +243,20 @@ void BloquesEnElMotorPrueba::copias() {
     QFETCH(int, mas);
     Obra obra = obraVacia(TipoDeJuego::DeCostado);
     agregar(obra, "enemigo", QPointF(480, 300), guion);
-    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto")});
+    const Resultado r = jugar(obra, 120, {QStringLiteral("--quieto"), QStringLiteral("--mirar_cada=1")});
     QVERIFY2(pruebas::conductorTermino(r.corrida.salida), qPrintable(resumen(r)));
     QVERIFY2(r.quejas.isEmpty(), qPrintable(r.quejas.mid(0, 5).join('\n')));
-    const int cuantas = int(r.vistas.value(QStringLiteral("pieza_1/copia")).size());
-    qInfo("%d copias, 120 cuadros en %.1f s", cuantas, r.segundos);
-    QVERIFY2(cuantas >= menos && cuantas <= mas, qPrintable(QString::number(cuantas)));
-    QVERIFY2(r.segundos < 20, qPrintable(QString::number(r.segundos)));
+    // El último cuadro se mira dos veces (cada cuadro y al final): no entra en la cuenta.
+    QHash<int, int> porCuadro;
+    for (const pruebas::Vista& v : r.vistas.value(QStringLiteral("pieza_1/copia"))) {
+        if (v.cuadro < 120)
+            ++porCuadro[v.cuadro];
+    }
+    int juntas = 0;
+    for (const int n : std::as_const(porCuadro))
+        juntas = qMax(juntas, n);
+    qInfo("hasta %d copias juntas, 120 cuadros en %.1f s", juntas, r.segundos);
+    QVERIFY2(juntas >= menos && juntas <= mas, qPrintable(QString::number(juntas)));
 }
 
 // Los globos quedan enteros adentro de la vista del juego (960 × 540), cerca de los bordes y

@@ -167,8 +167,7 @@ private slots:
         const Traductor& t = pruebas::traductorIncluido();
         QVERIFY2(!t.palabrasClave.isEmpty(), "no se cargó la tabla del traductor");
         const QString prueba = QStringLiteral("funcion f():\n\tpendiente\n");
-        if (t.traducir(prueba, t.nombresDeclarados(prueba)).texto == prueba)
-            QSKIP("el traductor todavía no traduce");
+        QCOMPARE(t.traducir(prueba, t.nombresDeclarados(prueba)).texto, QStringLiteral("func f():\n\tpass\n"));
         QStringList fallas;
         QList<QPair<QString, QString>> aRevisar;
         QSet<QString> vistos;
