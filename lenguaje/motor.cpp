@@ -294,6 +294,7 @@ void Motor::lanzar(const QStringList& extra) {
     cierre->stop();
     vigia->stop();
     trabado = false;
+    dibujo = false;
     ventanaJuego = 0;
     revisarVersion();
     // Una línea por segundo mientras el juego dibuja: sin ellas, el juego está trabado.
@@ -334,7 +335,10 @@ void Motor::buscar() {
         return;
     buscador->stop();
     ventanaJuego = hallada;
-    vigia->start(msSinCuadros);
+    // Un juego que todavía no dibujó está arrancando (importa, arma sus primeros cuadros en una
+    // máquina cargada), no trabado: la vigía empieza con su primer cuadro.
+    if (dibujo)
+        vigia->start(msSinCuadros);
     if (anfitrion == 0) {
         // El motor pone su propio título al arrancar: se vuelve a poner el del juego después.
         plataforma::ponerTitulo(hallada, titulo.toStdU16String());
@@ -560,6 +564,7 @@ void Motor::entregar(const QString& listo) {
         emit renglones(dichos);
     if (listo.contains(QLatin1String("Project FPS: "))) {
         trabado = false;
+        dibujo = true;
         if (ventanaJuego != 0)
             vigia->start(msSinCuadros);
     }

@@ -87,7 +87,7 @@ public:
     QProcess proceso;        // quien lo tiene lo puede mirar
     // En el editor F8 frena el juego también cuando el teclado lo tiene el juego.
     bool detenerConF8 = false;
-    // Tanto tiempo sin un cuadro nuevo y el juego parece trabado.
+    // Tanto tiempo sin un cuadro nuevo, después de haber dibujado, y el juego parece trabado.
     int msSinCuadros = 5000;
 
 signals:
@@ -131,6 +131,7 @@ private:
     QTimer* adentro = nullptr;  // revisa un rato que el juego siga metido y a la vista
     int revisiones = 0;
     bool trabado = false;
+    bool dibujo = false;  // llegó algún cuadro en esta corrida
     bool versionRevisada = false;
     QProcess* revision = nullptr;  // el motor diciendo su versión
     plataforma::TecladoDelJuego* teclado = nullptr;
