@@ -6,6 +6,7 @@
 #include "app/obra.h"
 #include "lenguaje/motor.h"
 #include "plataforma/archivos.h"
+#include "plataforma/usuario.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ QString laTemporal() {
 }
 
 QString enLaTemporal(const QString& cual) {
-    return QDir(laTemporal()).filePath(QStringLiteral("mi-quimbal/") + cual);
+    return QDir(laTemporal()).filePath(plataforma::deEstaCuenta(QStringLiteral("mi-quimbal")) + u'/' + cual);
 }
 
 // Lo que tarda un chico en leer un aviso: en el primer ciclo, una palabra por segundo; después, un

@@ -23,7 +23,8 @@ class Corrida : public QObject {
 public:
     Corrida(Motor* motor, const Obra* obra, QObject* parent = nullptr);
 
-    // mi-quimbal/ensayo y mi-quimbal/presentacion en la carpeta temporal.
+    // mi-quimbal-<cuenta>/ensayo y mi-quimbal-<cuenta>/presentacion en la carpeta temporal: en una
+    // computadora de la escuela cada cuenta tiene las suyas.
     static QString carpetaDeEnsayo();
     static QString carpetaDePresentacion();
 

@@ -1,6 +1,7 @@
 #include "editor/carpeta_del_juego.h"
 
 #include "plataforma/archivos.h"
+#include "plataforma/usuario.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +22,11 @@ const QSet<QString>& importables() {
     return extensiones;
 }
 
+// "mi-tolvo-<cuenta>/juego/" y el nombre, relativo a la carpeta temporal.
+QString relativaDelJuego(const QString& nombreDeArchivo) {
+    return quimbal::plataforma::deEstaCuenta(QStringLiteral("mi-tolvo")) + QStringLiteral("/juego/") + nombreDeArchivo;
+}
+
 // La extensión es lo que sigue al último punto de la ruta, aunque esté en una carpeta.
 QString extensionDe(const QString& ruta) {
     const qsizetype punto = ruta.lastIndexOf(u'.');
@@ -31,12 +37,12 @@ QString extensionDe(const QString& ruta) {
 
 QString carpetaDelJuego(const QString& nombreDeArchivo) {
     const QDir temporal(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
-    return temporal.filePath(QStringLiteral("mi-tolvo/juego/") + nombreDeArchivo);
+    return temporal.filePath(relativaDelJuego(nombreDeArchivo));
 }
 
 bool hacerPrivadaLaCarpetaDelJuego(const QString& nombreDeArchivo) {
     return quimbal::plataforma::carpetaPrivada(QStandardPaths::writableLocation(QStandardPaths::TempLocation),
-                                               QStringLiteral("mi-tolvo/juego/") + nombreDeArchivo);
+                                               relativaDelJuego(nombreDeArchivo));
 }
 
 QSet<QString> rutasQueQuedan(const quimbal::Proyecto& descripcion) {

@@ -7,12 +7,13 @@
 
 namespace tolvo {
 
-// La carpeta donde se arma el juego de un proyecto: "mi-tolvo/juego/" y el nombre de archivo
-// del proyecto, dentro de la carpeta temporal. Queda entre corridas para que el motor no vuelva
-// a importar lo que ya importó.
+// La carpeta donde se arma el juego de un proyecto: "mi-tolvo-<cuenta>/juego/" y el nombre de
+// archivo del proyecto, dentro de la carpeta temporal (plataforma::deEstaCuenta: en una
+// computadora de la escuela cada cuenta tiene la suya). Queda entre corridas para que el motor
+// no vuelva a importar lo que ya importó.
 QString carpetaDelJuego(const QString& nombreDeArchivo);
 
-// Deja la carpeta del juego (y "mi-tolvo/juego" arriba) como carpetas de verdad, nuestras y que
+// Deja la carpeta del juego (y las dos de arriba) como carpetas de verdad, nuestras y que
 // nadie más puede escribir: la carpeta temporal puede ser de todos, y un enlace puesto ahí haría
 // que limpiarla borre o pise archivos del chico. false si no se puede.
 bool hacerPrivadaLaCarpetaDelJuego(const QString& nombreDeArchivo);

@@ -113,6 +113,9 @@ public:
                  int linea = 0);
     void error(const quimbal::ErrorExplicado& explicado);
     QStringList textoDeMensajes() const;
+    // El primer error de una corrida trae «Mensajes» adelante, aunque otra pestaña de abajo
+    // estuviera a la vista; los que siguen no se la vuelven a sacar al chico.
+    void errorDeLaCorrida(const QString& texto, const QString& archivo = QString(), int linea = 0);
 
     // Correr el juego (ventana_tolvo_ejecutar.cpp).
     void ejecutar(bool escena);
@@ -230,6 +233,8 @@ public:
     // La importación que corre antes de un juego, nula cuando no hay ninguna; mientras
     // corre una importación o una exportación, F5 y F6 no hacen nada.
     QProcess* importacion = nullptr;
+    // Si esta corrida ya mostró un error (y con él trajo «Mensajes» adelante).
+    bool corridaConError = false;
     // El ejecutable de la exportación anterior, apartado hasta que la nueva sale bien.
     paraWindows::Anterior exeAnterior;
     void importarYJugar(const QString& carpeta);

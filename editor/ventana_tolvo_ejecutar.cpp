@@ -30,10 +30,11 @@ void VentanaTolvo::ejecutar(bool escena) {
         motor->detener();
     botonDetener->setEnabled(false);
     mensajes->clear();
+    corridaConError = false;
     quimbal::Proyecto descripcion;
     const QString carpeta = prepararCarpeta(escena, &descripcion);
     if (carpeta.isEmpty()) {
-        mensaje(QStringLiteral("No se pudo preparar el juego."), tema::kError);
+        errorDeLaCorrida(QStringLiteral("No se pudo preparar el juego."));
         return;
     }
     avisarConexionesRotas(descripcion);

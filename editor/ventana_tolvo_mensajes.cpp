@@ -6,6 +6,8 @@
 #include "editor/vistas/panel_avisos.h"
 #include "lenguaje/conexiones_rotas.h"
 
+#include <utility>
+
 namespace tolvo {
 
 void VentanaTolvo::mensaje(const QString& texto, const QColor& color, const QString& archivo, int linea) {
@@ -26,7 +28,7 @@ void VentanaTolvo::error(const quimbal::ErrorExplicado& explicado) {
         ruta = QStringLiteral("res://") + archivo;
         prefijo = QStringLiteral("%1, línea %2: ").arg(archivo).arg(explicado.linea);
     }
-    mensaje(QStringLiteral("✖ ") + prefijo + explicado.texto, tema::kError, ruta, explicado.linea);
+    errorDeLaCorrida(QStringLiteral("✖ ") + prefijo + explicado.texto, ruta, explicado.linea);
     if (!ruta.isEmpty())
         codigo->marcarError(ruta, explicado.linea);
 }
@@ -39,9 +41,19 @@ void VentanaTolvo::avisarConexionesRotas(const quimbal::Proyecto& descripcion) {
         const Conexion conexion{rota.senal, rota.desde, rota.hacia, rota.metodo, QString()};
         marcadas.append({QStringLiteral("res://") + rota.escena, conexion, texto});
         if (!texto.isEmpty())
-            mensaje(QStringLiteral("✖ ") + texto, tema::kError);
+            errorDeLaCorrida(QStringLiteral("✖ ") + texto);
     }
     avisos->marcarRotas(marcadas);
+}
+
+void VentanaTolvo::errorDeLaCorrida(const QString& texto, const QString& archivo, int linea) {
+    mensaje(texto, tema::kError, archivo, linea);
+    if (std::exchange(corridaConError, true))
+        return;
+    for (int i = 0; i < pestanasAbajo->count(); ++i) {
+        if (pestanasAbajo->widget(i)->isAncestorOf(mensajes))
+            pestanasAbajo->setCurrentIndex(i);
+    }
 }
 
 QStringList VentanaTolvo::textoDeMensajes() const {

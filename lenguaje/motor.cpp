@@ -180,7 +180,9 @@ bool esDeAfuera(const QString& t) {
 qsizetype inicioDelBloqueAbierto(const QString& texto, qsizetype fin) {
     qsizetype hasta = fin;
     while (hasta > 0) {
-        const qsizetype desde = texto.lastIndexOf(u'\n', hasta - 2) + 1;
+        // El primer renglón empieza en 0: lastIndexOf con -1 buscaría desde el final del texto
+        // y la vuelta no terminaría nunca.
+        const qsizetype desde = hasta >= 2 ? texto.lastIndexOf(u'\n', hasta - 2) + 1 : 0;
         const QString linea = texto.mid(desde, hasta - desde - 1);
         if (esEncabezado(linea))
             return desde;
@@ -229,7 +231,7 @@ Motor::Motor(const QString& ejecutable, const Traductor* traductor, const Explic
     cierre = new QTimer(this);
     cierre->setSingleShot(true);
     cierre->setInterval(100);
-    connect(cierre, &QTimer::timeout, this, [this] { entregar(QString(), Corte::Renglones); });
+    connect(cierre, &QTimer::timeout, this, [this] { entregar(lector.soltar()); });
     vigia = new QTimer(this);
     vigia->setSingleShot(true);
     connect(vigia, &QTimer::timeout, this, &Motor::sinCuadros);
@@ -288,11 +290,11 @@ void Motor::lanzar(const QStringList& extra) {
     ++corrida;
     pendiente.clear();
     vistos.clear();
-    resto.clear();
+    lector.empezar();
     cierre->stop();
     vigia->stop();
     trabado = false;
-    decodificador.resetState();
+    dibujo = false;
     ventanaJuego = 0;
     revisarVersion();
     // Una línea por segundo mientras el juego dibuja: sin ellas, el juego está trabado.
@@ -333,7 +335,10 @@ void Motor::buscar() {
         return;
     buscador->stop();
     ventanaJuego = hallada;
-    vigia->start(msSinCuadros);
+    // Un juego que todavía no dibujó está arrancando (importa, arma sus primeros cuadros en una
+    // máquina cargada), no trabado: la vigía empieza con su primer cuadro.
+    if (dibujo)
+        vigia->start(msSinCuadros);
     if (anfitrion == 0) {
         // El motor pone su propio título al arrancar: se vuelve a poner el del juego después.
         plataforma::ponerTitulo(hallada, titulo.toStdU16String());
@@ -415,8 +420,9 @@ void Motor::detener() {
 
 void Motor::terminar() {
     leer();
-    entregar(decodificador.vaciar(), Corte::Renglones);
-    entregar(QString(), Corte::Todo);
+    // Primero los renglones enteros, después lo que quedó a medias.
+    entregar(lector.soltar());
+    entregar(lector.terminar());
     teclado->terminar();
     vigia->stop();
     adentro->stop();
@@ -478,50 +484,87 @@ void Motor::noArranco(QProcess::ProcessError problema) {
     QTimer::singleShot(0, this, [this, esta = corrida] {
         if (esta != corrida)
             return;
-        entregar(QStringLiteral("No se pudo arrancar el motor de juegos: no se encontró o no se puede abrir «%1».\n")
-                     .arg(QDir::toNativeSeparators(ejecutable)),
-                 Corte::Todo);
+        entregar(lector.terminar() +
+                 QStringLiteral("No se pudo arrancar el motor de juegos: no se encontró o no se puede abrir «%1».\n")
+                     .arg(QDir::toNativeSeparators(ejecutable)));
         emit termino();
     });
 }
 
 // ---- La salida del motor ----
 
-QString Motor::Decodificador::vaciar() {
+QString LectorDeSalida::Decodificador::vaciar() {
     const bool cortado = state.remainingChars > 0;
     resetState();
     return cortado ? QString(QChar::ReplacementCharacter) : QString();
 }
 
-void Motor::leer() {
-    const QByteArray bytes = proceso.readAll();
-    if (!bytes.isEmpty())
-        entregar(decodificador.decode(bytes), Corte::BloquesEnteros);
+QString LectorDeSalida::leer(const QByteArray& bytes) {
+    return tomar(decodificador.decode(bytes), Corte::BloquesEnteros);
+}
+
+QString LectorDeSalida::soltar() {
+    return tomar(QString(), Corte::Renglones);
+}
+
+QString LectorDeSalida::terminar() {
+    const QString cortado = decodificador.vaciar();
+    return tomar(cortado, Corte::Todo);
+}
+
+void LectorDeSalida::empezar() {
+    decodificador.resetState();
+    resto.clear();
+    abierto = false;
 }
 
 // Solo salen líneas enteras: una línea que llega en dos lecturas no se filtra ni se explica
 // por mitades. Un bloque de error del motor tampoco: su encabezado espera a su «at:», para
 // explicarlo con el archivo y la línea y para saber que no lo escribió el juego; si no sigue
 // nada en un rato, sale como está. Al final sale lo que quede.
-void Motor::entregar(const QString& texto, Corte corte) {
+QString LectorDeSalida::tomar(const QString& texto, Corte corte) {
+    // Sin un salto nuevo no sale nada más que antes: una línea que no termina nunca no se vuelve
+    // a recorrer entera en cada lectura.
+    const bool hayRenglonNuevo = texto.contains(u'\n');
     resto += texto;
+    if (corte == Corte::BloquesEnteros && !hayRenglonNuevo)
+        return {};
     qsizetype hasta = corte == Corte::Todo ? resto.size() : resto.lastIndexOf(u'\n') + 1;
+    abierto = false;
     if (corte == Corte::BloquesEnteros) {
         const qsizetype enteros = hasta;
         hasta = inicioDelBloqueAbierto(resto, enteros);
-        if (hasta < enteros)
-            cierre->start();
+        abierto = hasta < enteros;
     }
     if (hasta <= 0)
-        return;
+        return {};
     const QString listo = resto.left(hasta);
     resto.remove(0, hasta);
+    return listo;
+}
+
+void Motor::leer() {
+    const QByteArray bytes = proceso.readAll();
+    if (!bytes.isEmpty())
+        entregar(lector.leer(bytes));
+}
+
+void Motor::entregar(const QString& listo) {
+    // El bloque abierto espera a lo sumo el rato de `cierre` desde que empezó a esperar: un
+    // juego que escribe renglones con forma de «at:» sin parar no lo tiene esperando siempre.
+    if (!lector.esperaUnBloque())
+        cierre->stop();
+    else if (!cierre->isActive())
+        cierre->start();
+    if (listo.isEmpty())
+        return;
     emit salida(listo);
     const QStringList dichos = renglonesParaElChico(listo);
     if (!dichos.isEmpty())
         emit renglones(dichos);
     if (listo.contains(QLatin1String("Project FPS: "))) {
         trabado = false;
+        dibujo = true;
         if (ventanaJuego != 0)
             vigia->start(msSinCuadros);
     }

@@ -23,6 +23,36 @@ namespace plataforma {
 class TecladoDelJuego;
 }
 
+// Junta lo que escribe el motor y lo suelta de a renglones enteros: una línea que llega en dos
+// lecturas no sale por mitades, ni un bloque de error del motor (su encabezado espera a su «at:»).
+// Lo que se le da sale entero y en orden, en cualquier tanda, y nunca se queda pensando.
+class LectorDeSalida {
+public:
+    // Lo que el motor escribió en una lectura; devuelve lo que ya puede salir.
+    QString leer(const QByteArray& bytes);
+    // El bloque que esperaba no siguió: salen los renglones enteros.
+    QString soltar();
+    // El motor terminó: sale todo, y un carácter cortado como carácter de reemplazo.
+    QString terminar();
+    // Lo que quedó empieza un bloque de error que puede seguir.
+    bool esperaUnBloque() const { return abierto; }
+    void empezar();
+
+private:
+    // QStringDecoder no sabe vaciarse: los bytes de un carácter cortado quedan en su estado.
+    struct Decodificador : QStringDecoder {
+        Decodificador() : QStringDecoder(QStringDecoder::Utf8) {}
+        QString vaciar();
+    };
+    enum class Corte { BloquesEnteros, Renglones, Todo };
+
+    QString tomar(const QString& texto, Corte corte);
+
+    Decodificador decodificador;
+    QString resto;  // una línea que todavía no terminó de llegar, o un bloque que puede seguir
+    bool abierto = false;
+};
+
 // Corre una carpeta de juego en el motor Godot: adentro de un widget anfitrión (un ensayo) o
 // en una ventana propia (una presentación). Busca la ventana del juego por el proceso, la mete
 // en el anfitrión y la acomoda, y avisa el arranque, el final, la salida y los errores explicados.
@@ -57,7 +87,7 @@ public:
     QProcess proceso;        // quien lo tiene lo puede mirar
     // En el editor F8 frena el juego también cuando el teclado lo tiene el juego.
     bool detenerConF8 = false;
-    // Tanto tiempo sin un cuadro nuevo y el juego parece trabado.
+    // Tanto tiempo sin un cuadro nuevo, después de haber dibujado, y el juego parece trabado.
     int msSinCuadros = 5000;
 
 signals:
@@ -76,20 +106,11 @@ private slots:
     void leer();
 
 private:
-    // QStringDecoder no sabe vaciarse: los bytes de un carácter cortado quedan en su estado.
-    struct Decodificador : QStringDecoder {
-        Decodificador() : QStringDecoder(QStringDecoder::Utf8) {}
-        QString vaciar();
-    };
-
-    // Hasta dónde sale lo leído: un bloque de error que puede seguir espera su resto.
-    enum class Corte { BloquesEnteros, Renglones, Todo };
-
     void lanzar(const QStringList& extra);
     void buscar();
     void terminar();
     void noArranco(QProcess::ProcessError problema);
-    void entregar(const QString& texto, Corte corte);
+    void entregar(const QString& listo);
     void explicarPendiente();
     void revisarVersion();
     void sinCuadros();
@@ -110,13 +131,13 @@ private:
     QTimer* adentro = nullptr;  // revisa un rato que el juego siga metido y a la vista
     int revisiones = 0;
     bool trabado = false;
+    bool dibujo = false;  // llegó algún cuadro en esta corrida
     bool versionRevisada = false;
     QProcess* revision = nullptr;  // el motor diciendo su versión
     plataforma::TecladoDelJuego* teclado = nullptr;
     int ancho = 0;
     int alto = 0;
-    Decodificador decodificador;
-    QString resto;  // una línea que todavía no terminó de llegar
+    LectorDeSalida lector;
     int corrida = 0;
 };
 

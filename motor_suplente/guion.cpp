@@ -96,6 +96,10 @@ Guion leerGuion(const QString& carpeta) {
             guion.sinVentana = true;
         else if (linea == QLatin1String("trabado"))
             guion.trabado = true;
+        else if (linea.startsWith(QLatin1String("se traba a los ")))
+            guion.trabadoALos = linea.section(u' ', 4).toInt();
+        else if (linea.startsWith(QLatin1String("al arrancar pausa ")))
+            guion.pausaAlArrancar = linea.section(u' ', 3).toInt();
         else if (linea.startsWith(QLatin1String("al importar pausa ")))
             guion.pausaAlImportar = linea.section(u' ', 3).toInt();
         else if (linea.startsWith(QLatin1String("al exportar pausa ")))

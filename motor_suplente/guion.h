@@ -23,6 +23,8 @@ namespace quimbal::suplente {
 //   ventana suelta la ventana se abre arriba de todo aunque llegue --wid
 //   sin ventana    no se abre ninguna ventana
 //   trabado        con --print-fps no escribe los cuadros por segundo, como un juego que no dibuja
+//   se traba a los MS   deja de escribir los cuadros por segundo a los MS milisegundos de arrancar
+//   al arrancar pausa MS   el primer cuadro llega a los MS milisegundos, con la ventana ya abierta
 //   al importar pausa MS   la importación (--import) tarda MS milisegundos
 //   al exportar pausa MS   la exportación (--export-release) tarda MS milisegundos
 //   al exportar salir N    la exportación falla con el código N, sin escribir nada
@@ -39,6 +41,8 @@ struct Guion {
     bool ventanaSuelta = false;
     bool sinVentana = false;
     bool trabado = false;
+    int trabadoALos = -1;  // -1: no se traba
+    int pausaAlArrancar = 0;
     int pausaAlImportar = 0;
     int pausaAlExportar = 0;
     int salidaAlExportar = -1;  // -1: exporta de verdad

@@ -72,13 +72,17 @@ int jugar(const Orden& orden) {
     // De a pedazos chicos, para saludar al puente una vez por segundo mientras espera y, como
     // Godot con --print-fps, contar los cuadros una vez por segundo.
     const bool cuadros = orden.cuadros && !guion.trabado;
-    int desdeLosCuadros = 0;
-    auto esperar = [&ventana, &puente, cuadros, &desdeLosCuadros](int ms) {
+    // Un arranque lento cuenta su primer segundo de cuadros después de la pausa.
+    int desdeLosCuadros = -guion.pausaAlArrancar;
+    int corriendo = 0;
+    auto esperar = [&ventana, &puente, cuadros, &desdeLosCuadros, &corriendo, &guion](int ms) {
         for (int falta = ms; falta > 0; falta -= 100) {
             ventana.esperar(qMin(falta, 100));
             puente.atender();
             desdeLosCuadros += qMin(falta, 100);
-            if (cuadros && desdeLosCuadros >= 1000) {
+            corriendo += qMin(falta, 100);
+            const bool seTrabo = guion.trabadoALos >= 0 && corriendo >= guion.trabadoALos;
+            if (cuadros && !seTrabo && desdeLosCuadros >= 1000) {
                 desdeLosCuadros = 0;
                 decir(QStringLiteral("Project FPS: 60 (16.66 mspf)"));
             }

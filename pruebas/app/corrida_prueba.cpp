@@ -7,9 +7,12 @@
 #include "lenguaje/motor.h"
 #include "lenguaje/traductor.h"
 
+#include "comun/otra_cuenta.h"
 #include "comun/prueba.h"
+#include "plataforma/archivos.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,6 +68,8 @@ private slots:
     void noSePuedeEscribir();
     void carpetaQueEsUnEnlace_data();
     void carpetaQueEsUnEnlace();
+    void otraCuentaEnLaMismaComputadora_data();
+    void otraCuentaEnLaMismaComputadora();
     void motorQueNoArranca_data();
     void motorQueNoArranca();
     void ensayarDuranteUnaPresentacion();
@@ -101,8 +106,9 @@ void CorridaPrueba::cleanup() {
 
 void CorridaPrueba::carpetas() {
     const QString temporal = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QCOMPARE(Corrida::carpetaDeEnsayo(), temporal + QStringLiteral("/mi-quimbal/ensayo"));
-    QCOMPARE(Corrida::carpetaDePresentacion(), temporal + QStringLiteral("/mi-quimbal/presentacion"));
+    const QString nuestra = temporal + QStringLiteral("/mi-quimbal-%1").arg(::geteuid());
+    QCOMPARE(Corrida::carpetaDeEnsayo(), nuestra + QStringLiteral("/ensayo"));
+    QCOMPARE(Corrida::carpetaDePresentacion(), nuestra + QStringLiteral("/presentacion"));
 }
 
 void CorridaPrueba::avisarCuidados_data() {
@@ -330,11 +336,11 @@ void CorridaPrueba::noSePuedeEscribir_data() {
     QTest::newRow("presentación") << true << "No se pudo preparar la presentación.";
 }
 
-// Un archivo donde iría la carpeta mi-quimbal: no se puede escribir el juego.
+// Un archivo donde iría la carpeta mi-quimbal-<cuenta>: no se puede escribir el juego.
 void CorridaPrueba::noSePuedeEscribir() {
     QFETCH(bool, presentar);
     QFETCH(QString, mensaje);
-    const QString estorbo = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/mi-quimbal");
+    const QString estorbo = QFileInfo(Corrida::carpetaDeEnsayo()).path();
     QDir(estorbo).removeRecursively();
     QVERIFY(pruebas::escribirArchivo(estorbo, "no soy una carpeta"));
     QSignalSpy dichos(corrida.get(), &Corrida::dijo);
@@ -378,6 +384,50 @@ void CorridaPrueba::carpetaQueEsUnEnlace() {
     QVERIFY(QFileInfo::exists(carpeta + QStringLiteral("/project.godot")));
     const QFileInfo deArriba(QFileInfo(carpeta).path());
     QCOMPARE(deArriba.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), QFile::Permissions());
+}
+
+void CorridaPrueba::otraCuentaEnLaMismaComputadora_data() {
+    QTest::addColumn<bool>("presentar");
+    QTest::newRow("ensayo") << false;
+    QTest::newRow("presentación") << true;
+}
+
+// En la sala de la escuela otro chico, con su cuenta, ensayó antes en la misma computadora: su
+// carpeta queda en la carpeta temporal, que es de todos, y este chico ensaya igual.
+void CorridaPrueba::otraCuentaEnLaMismaComputadora() {
+    if (::geteuid() != 0)
+        QSKIP("Ensayar con otra cuenta pide root.");
+    QFETCH(bool, presentar);
+    pruebas::TemporalCompartida temporal;
+    QVERIFY(temporal.valida);
+    // Lo que hace la otra cuenta al preparar su juego: su carpeta, privada, con sus archivos.
+    QVERIFY(pruebas::comoOtraCuenta([presentar] {
+        const QString carpeta = presentar ? Corrida::carpetaDePresentacion() : Corrida::carpetaDeEnsayo();
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        return plataforma::carpetaPrivada(base, QDir(base).relativeFilePath(carpeta)) &&
+               pruebas::escribirArchivo(carpeta + QStringLiteral("/suyo.txt"), "suyo");
+    }));
+    QVERIFY(pruebas::escribirArchivo(temporal.path() + QStringLiteral("/guion.txt"), "sin ventana\nesperar\n"));
+    qputenv("MI_TOLVO_SUPLENTE_GUION", QFile::encodeName(temporal.path() + QStringLiteral("/guion.txt")));
+    QSignalSpy dichos(corrida.get(), &Corrida::dijo);
+    if (presentar)
+        corrida->presentar(QString());
+    else
+        corrida->ensayar(QString(), [this] { return &anfitrion; });
+    QVERIFY2(!ultimo(dichos).texto.startsWith(QStringLiteral("No se pudo preparar")), qPrintable(ultimo(dichos).texto));
+    const QString carpeta = presentar ? Corrida::carpetaDePresentacion() : Corrida::carpetaDeEnsayo();
+    QVERIFY(QFileInfo(carpeta + QStringLiteral("/project.godot")).isFile());
+    QTRY_COMPARE(motor->proceso.state(), QProcess::Running);
+    motor->detener();
+    // Lo de la otra cuenta sigue ahí, suyo.
+    QStringList suyos;
+    for (QDirIterator it(temporal.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString ruta = it.next();
+        if (it.fileInfo().ownerId() == pruebas::kOtraCuenta)
+            suyos << QDir(temporal.path()).relativeFilePath(ruta);
+    }
+    QCOMPARE(suyos.size(), 1);
+    QVERIFY(suyos.first().endsWith(QStringLiteral("/suyo.txt")));
 }
 
 void CorridaPrueba::motorQueNoArranca_data() {

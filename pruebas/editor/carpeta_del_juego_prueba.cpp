@@ -1,5 +1,6 @@
 #include "editor/carpeta_del_juego.h"
 
+#include "comun/otra_cuenta.h"
 #include "comun/prueba.h"
 
 #include <QDateTime>
@@ -33,6 +34,8 @@ class CarpetaDelJuegoPrueba : public QObject {
 
 private slots:
     void carpeta();
+    void otraCuentaEnLaMismaComputadora_data();
+    void otraCuentaEnLaMismaComputadora();
     void quedan();
     void limpiar();
     void importar_data();
@@ -41,7 +44,50 @@ private slots:
 
 void CarpetaDelJuegoPrueba::carpeta() {
     const QString temporal = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QCOMPARE(tolvo::carpetaDelJuego(QStringLiteral("mi_juego")), QDir(temporal).filePath("mi-tolvo/juego/mi_juego"));
+    QCOMPARE(tolvo::carpetaDelJuego(QStringLiteral("mi_juego")),
+             QDir(temporal).filePath(QStringLiteral("mi-tolvo-%1/juego/mi_juego").arg(::geteuid())));
+}
+
+void CarpetaDelJuegoPrueba::otraCuentaEnLaMismaComputadora_data() {
+    QTest::addColumn<bool>("otraPrimero");
+    QTest::newRow("otra cuenta jugó antes") << true;
+    QTest::newRow("otra cuenta juega después") << false;
+}
+
+// En la sala de la escuela varios chicos usan la misma computadora, cada uno con su cuenta, y la
+// carpeta temporal es de todos: el primero que juega no les quita la carpeta del juego a los demás.
+void CarpetaDelJuegoPrueba::otraCuentaEnLaMismaComputadora() {
+    if (::geteuid() != 0)
+        QSKIP("Jugar con otra cuenta pide root.");
+    QFETCH(bool, otraPrimero);
+    pruebas::TemporalCompartida temporal;
+    QVERIFY(temporal.valida);
+    const QString nombre = QStringLiteral("mi_juego");
+    const auto juegaLaOtra = [&nombre] {
+        return pruebas::comoOtraCuenta([&nombre] {
+            return tolvo::hacerPrivadaLaCarpetaDelJuego(nombre) &&
+                   pruebas::escribirArchivo(tolvo::carpetaDelJuego(nombre) + QStringLiteral("/project.godot"), "suyo");
+        });
+    };
+    if (otraPrimero)
+        QVERIFY(juegaLaOtra());
+    QVERIFY(tolvo::hacerPrivadaLaCarpetaDelJuego(nombre));
+    const QString mia = tolvo::carpetaDelJuego(nombre);
+    QVERIFY(mia.startsWith(temporal.path() + u'/'));
+    QVERIFY(pruebas::escribirArchivo(mia + QStringLiteral("/project.godot"), "mío"));
+    if (!otraPrimero)
+        QVERIFY(juegaLaOtra());
+    // Cada una con su carpeta, suya y privada; lo de una no pisa lo de la otra.
+    QCOMPARE(pruebas::leerArchivo(mia + QStringLiteral("/project.godot")), QByteArray("mío"));
+    const QFileInfoList arriba = QDir(temporal.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(arriba.size(), 2);
+    QSet<uint> duenos;
+    for (const QFileInfo& info : arriba) {
+        duenos.insert(info.ownerId());
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+    QCOMPARE(duenos, (QSet<uint>{0, uint(pruebas::kOtraCuenta)}));
 }
 
 void CarpetaDelJuegoPrueba::quedan() {

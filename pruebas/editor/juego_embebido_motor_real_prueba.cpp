@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -65,6 +66,12 @@ private slots:
     void initTestCase();
     void lasFlechasLleganAlJuego();
     void juegoTrabadoSeAvisa();
+    void arranqueLentoNoEsTrabado();
+    void salidaQueColgabaAlLector();
+
+private:
+    // Un proyecto de una escena con el guion `tlv`, abierto en una ventana a la vista.
+    std::unique_ptr<VentanaTolvo> abrirConGuion(const QString& carpeta, const QByteArray& tlv);
 };
 
 void JuegoEmbebidoMotorRealPrueba::initTestCase() {
@@ -125,22 +132,35 @@ void JuegoEmbebidoMotorRealPrueba::lasFlechasLleganAlJuego() {
     QTRY_COMPARE_WITH_TIMEOUT(ventana->motor->proceso.state(), QProcess::NotRunning, 10000);
 }
 
-// Una repetición que no termina en _al_iniciar: la ventana del juego queda sin dibujar, el
-// chico se entera, y F8 lo frena igual.
+std::unique_ptr<VentanaTolvo> JuegoEmbebidoMotorRealPrueba::abrirConGuion(const QString& carpeta, const QByteArray& tlv) {
+    const QString nombre = QFileInfo(carpeta).fileName();
+    if (!tolvo::Proyecto::crear(carpeta, nombre) ||
+        !pruebas::escribirArchivo(carpeta + QStringLiteral("/principal.tscn"),
+                                  "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://principal.tlv\" id=\"1\"]\n\n"
+                                  "[node name=\"Principal\" type=\"Node2D\"]\nscript = ExtResource(\"1\")\n") ||
+        !pruebas::escribirArchivo(carpeta + QStringLiteral("/principal.tlv"), tlv))
+        return {};
+    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
+    if (!ventana->abrirProyecto(carpeta))
+        return {};
+    ventana->show();
+    if (!QTest::qWaitForWindowExposed(ventana.get()))
+        return {};
+    return ventana;
+}
+
+// Una repetición que no termina, después de que el juego dibujó seis segundos de reloj (Godot se
+// calla los primeros renglones de cuadros por segundo: el primero llega unos 4 s después del
+// primer cuadro): la ventana del juego deja de dibujar, el chico se entera, y F8 lo frena igual.
 void JuegoEmbebidoMotorRealPrueba::juegoTrabadoSeAvisa() {
     QTemporaryDir raiz;
-    const QString proyecto = raiz.filePath(QStringLiteral("Trabado"));
-    QVERIFY(tolvo::Proyecto::crear(proyecto, QStringLiteral("Trabado")));
-    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tscn"),
-                                     "[gd_scene format=3]\n\n[ext_resource type=\"Script\" path=\"res://principal.tlv\" id=\"1\"]\n\n"
-                                     "[node name=\"Principal\" type=\"Node2D\"]\nscript = ExtResource(\"1\")\n"));
-    QVERIFY(pruebas::escribirArchivo(proyecto + QStringLiteral("/principal.tlv"),
-                                     "basado_en Nodo2D\n\nfuncion _al_iniciar():\n\tvariable n := 0\n"
-                                     "\tmientras verdadero:\n\t\tn += 1\n"));
-    auto ventana = std::make_unique<VentanaTolvo>(pruebas::motorReal(), &pruebas::traductorIncluido(), &pruebas::explicadorIncluido());
-    QVERIFY(ventana->abrirProyecto(proyecto));
-    ventana->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+    auto ventana = abrirConGuion(raiz.filePath(QStringLiteral("Trabado")),
+                                 "basado_en Nodo2D\n\nvariable desde := -1\n\nfuncion _hacer_siempre(delta):\n"
+                                 "\tsi desde < 0:\n\t\tdesde = Tiempo.obtener_milisegundos()\n"
+                                 "\tsi Tiempo.obtener_milisegundos() - desde > 6000:\n\t\tescribir_mensajes(\"me trabo\")\n"
+                                 "\t\tvariable n := 0\n\t\tmientras verdadero:\n\t\t\tn += 1\n");
+    QVERIFY(ventana);
+    QSignalSpy salida(ventana->motor, &quimbal::Motor::salida);
     ventana->ejecutar(false);
     const auto avisado = [&ventana] {
         for (const QString& m : ventana->textoDeMensajes()) {
@@ -149,9 +169,57 @@ void JuegoEmbebidoMotorRealPrueba::juegoTrabadoSeAvisa() {
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(avisado(), 60000);
+    const auto todo = [&salida] {
+        QString texto;
+        for (const QList<QVariant>& s : salida)
+            texto += s.at(0).toString();
+        return texto;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(avisado(), qPrintable(todo().right(2000)), 60000);
+    QVERIFY(ventana->textoDeMensajes().contains(QStringLiteral("me trabo")));
     QVERIFY(ventana->motor->proceso.state() == QProcess::Running);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+    QTRY_COMPARE_WITH_TIMEOUT(ventana->motor->proceso.state(), QProcess::NotRunning, 10000);
+}
+
+// Un juego que tarda en dar su primer cuadro (acá, su _al_iniciar tarda más que el rato sin
+// cuadros, como un arranque en una máquina cargada) y después anda no se avisa como trabado.
+void JuegoEmbebidoMotorRealPrueba::arranqueLentoNoEsTrabado() {
+    QTemporaryDir raiz;
+    auto ventana = abrirConGuion(raiz.filePath(QStringLiteral("Lento")),
+                                 "basado_en Nodo2D\n\nvariable cuadros := 0\n\nfuncion _al_iniciar():\n"
+                                 "\tSistemaOperativo.delay_msec(4000)\n\tescribir_mensajes(\"ya arranqué\")\n\n"
+                                 "funcion _hacer_siempre(delta):\n\tcuadros += 1\n"
+                                 "\tsi cuadros == 180:\n\t\tescribir_mensajes(\"dibujé 180 cuadros\")\n");
+    QVERIFY(ventana);
+    ventana->motor->msSinCuadros = 2500;
+    ventana->ejecutar(false);
+    QTRY_VERIFY_WITH_TIMEOUT(ventana->textoDeMensajes().contains(QStringLiteral("dibujé 180 cuadros")), 60000);
+    QTest::qWait(ventana->motor->msSinCuadros + 500);
+    const QStringList mensajes = ventana->textoDeMensajes();
+    QVERIFY2(mensajes.contains(QStringLiteral("ya arranqué")), qPrintable(mensajes.join(u'\n')));
+    for (const QString& m : mensajes)
+        QVERIFY2(!m.contains(QLatin1String("trabado")), qPrintable(mensajes.join(u'\n')));
+    ventana->detener();
+}
+
+// printraw("\n   at: cuenta (3)") después de «hola» colgaba al programa: el lector de la
+// salida se quedaba dando vueltas. El programa sigue atento y lo que el juego escribe después llega.
+void JuegoEmbebidoMotorRealPrueba::salidaQueColgabaAlLector() {
+    QTemporaryDir raiz;
+    auto ventana = abrirConGuion(raiz.filePath(QStringLiteral("Cuenta")),
+                                 "basado_en Nodo2D\n\nvariable cuadros := 0\n\nfuncion _al_iniciar():\n"
+                                 "\tescribir_mensajes(\"hola\")\n\n"
+                                 "funcion _hacer_siempre(delta):\n\tcuadros += 1\n"
+                                 "\tsi cuadros == 30:\n\t\tprintraw(\"\\n   at: cuenta (3)\")\n"
+                                 "\tsi cuadros == 90:\n\t\tescribir_mensajes(\" y sigo\")\n");
+    QVERIFY(ventana);
+    ventana->ejecutar(false);
+    QTRY_VERIFY_WITH_TIMEOUT(ventana->textoDeMensajes().contains(QStringLiteral("hola")), 60000);
+    // Con el lector colgado, nada de esto vuelve: ni la espera ni el renglón de después.
+    QTRY_VERIFY_WITH_TIMEOUT(ventana->textoDeMensajes().contains(QStringLiteral("   at: cuenta (3) y sigo")), 30000);
+    QVERIFY(ventana->motor->proceso.state() == QProcess::Running);
+    ventana->detener();
     QTRY_COMPARE_WITH_TIMEOUT(ventana->motor->proceso.state(), QProcess::NotRunning, 10000);
 }
 

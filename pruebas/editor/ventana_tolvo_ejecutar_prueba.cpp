@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -62,6 +64,7 @@ private slots:
     void exportarAUnaCarpetaQueNoSePuede();
     void exportarConDialogo();
     void muchaSalida();
+    void elPrimerErrorTraeLosMensajes();
 
 private:
     void armar(const QByteArray& guion, bool conImagen);
@@ -486,6 +489,57 @@ void VentanaTolvoEjecutarPrueba::muchaSalida() {
     apretar(Qt::Key_F8);
     QTRY_VERIFY(hayMensaje(QStringLiteral("■ El juego terminó.")));
     QVERIFY(!ventana->botonDetener->isEnabled());
+}
+
+// El chico está en «Baldosas» cuando corre el juego: el primer error de la corrida trae
+// «Mensajes» adelante para que lo vea; si después vuelve a otra pestaña, el error que sigue no
+// se la saca; la corrida siguiente lo vuelve a traer.
+void VentanaTolvoEjecutarPrueba::elPrimerErrorTraeLosMensajes() {
+    armar("linea hola del juego\n"
+          "pausa 300\n"
+          "error SCRIPT ERROR: Invalid call. Nonexistent function 'volar' in base 'Node2D'.\n"
+          "error    at: _ready (res://jugador.gd:3)\n"
+          "pausa 1500\n"
+          "error SCRIPT ERROR: Invalid call. Nonexistent function 'nadar' in base 'Node2D'.\n"
+          "error    at: _ready (res://jugador.gd:4)\n"
+          "esperar\n",
+          false);
+    abrir();
+    ventana->resize(1366, 768);
+    QTabWidget* abajo = ventana->pestanasAbajo;
+    const auto tocarPestana = [abajo](const QString& titulo) {
+        for (int i = 0; i < abajo->count(); ++i) {
+            if (abajo->tabText(i) == titulo)
+                QTest::mouseClick(abajo->tabBar(), Qt::LeftButton, {}, abajo->tabBar()->tabRect(i).center());
+        }
+        return abajo->tabText(abajo->currentIndex()) == titulo;
+    };
+    const auto errores = [this] {
+        int n = 0;
+        for (const QString& texto : ventana->textoDeMensajes())
+            n += texto.startsWith(QStringLiteral("✖ jugador.tlv")) ? 1 : 0;
+        return n;
+    };
+    QVERIFY(tocarPestana(QStringLiteral("Baldosas")));
+    apretar(Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(hayMensaje(QStringLiteral("hola del juego")), 10000);
+    QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Baldosas"));  // lo que escribe no la trae
+    QTRY_COMPARE_WITH_TIMEOUT(errores(), 1, 10000);
+    QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Mensajes"));
+    QTest::qWait(200);
+    ventana->grab().save(QStringLiteral("ventana_tolvo_primer_error.png"));
+
+    QVERIFY(tocarPestana(QStringLiteral("Animaciones")));
+    QTRY_COMPARE_WITH_TIMEOUT(errores(), 2, 10000);
+    QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Animaciones"));
+
+    apretar(Qt::Key_F8);
+    QTRY_VERIFY(hayMensaje(QStringLiteral("■ El juego terminó.")));
+    QVERIFY(tocarPestana(QStringLiteral("Baldosas")));
+    apretar(Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(errores(), 1, 10000);
+    QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Mensajes"));
+    apretar(Qt::Key_F8);
 }
 
 MI_TOLVO_PRUEBA(VentanaTolvoEjecutarPrueba)

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using quimbal::ErrorExplicado;
+using quimbal::LectorDeSalida;
 using quimbal::Motor;
 using quimbal::Proyecto;
 
@@ -81,6 +82,10 @@ private slots:
     void paraElChico();
     void renglonesParaElChico_data();
     void renglonesParaElChico();
+    void lectorEnTandas_data();
+    void lectorEnTandas();
+    void salidaQueColgabaAlLector();
+    void bloqueQueNoTerminaNoEspera();
     void bloqueCortadoEntreLecturas();
     void encabezadoSueltoSaleSolo();
     void lecturasCercanasSeExplicanJuntas();
@@ -288,6 +293,91 @@ void MotorPrueba::renglonesParaElChico() {
     QFETCH(QStringList, vistos);
     const Motor motor(QString(), &traductor(), nullptr);
     QCOMPARE(motor.renglonesParaElChico(trozo), vistos);
+}
+
+void MotorPrueba::lectorEnTandas_data() {
+    QTest::addColumn<QList<QByteArray>>("tandas");
+    QTest::addColumn<QString>("salido");   // lo que sale mientras llegan las tandas
+    QTest::addColumn<QString>("alFinal");  // lo que sale cuando termina el motor
+    // printraw("\n   at: cuenta (3)") después de print("hola"): el renglón vacío queda primero y
+    // el «at:» a medias al final, y el lector se quedaba dando vueltas para siempre.
+    const QByteArray cuenta("\n   at: cuenta (3)");
+    QTest::newRow("un «at:» a medias tras un renglón vacío")
+        << QList<QByteArray>{"hola\n", cuenta} << "hola\n\n" << "   at: cuenta (3)";
+    QTest::newRow("lo mismo en una tanda") << QList<QByteArray>{"hola\n" + cuenta} << "hola\n\n" << "   at: cuenta (3)";
+    QList<QByteArray> deAUno;
+    for (const char c : QByteArray("hola\n" + cuenta + " y sigo\n"))
+        deAUno << QByteArray(1, c);
+    QTest::newRow("de a un byte") << deAUno << "hola\n\n   at: cuenta (3) y sigo\n" << "";
+    QTest::newRow("un «at:» entero tras un renglón vacío")
+        << QList<QByteArray>{"\n", "   at: cuenta (3)\n"} << "\n   at: cuenta (3)\n" << "";
+    QTest::newRow("un encabezado a medias tras un renglón vacío")
+        << QList<QByteArray>{"\n", "ERROR: a"} << "\n" << "ERROR: a";
+    QTest::newRow("dos renglones vacíos y un «at:» a medias")
+        << QList<QByteArray>{"\n\n", "   at: x (y)"} << "\n\n" << "   at: x (y)";
+    // Un bloque del motor espera su «at:» y sale entero con lo que le sigue.
+    QTest::newRow("bloque en tres tandas")
+        << QList<QByteArray>{"SCRIPT ERROR: x\n", "   at: f (res://a.gd:3)\n", "hola\n"}
+        << "SCRIPT ERROR: x\n   at: f (res://a.gd:3)\nhola\n" << "";
+    QTest::newRow("bloque que queda abierto")
+        << QList<QByteArray>{"antes\nSCRIPT ERROR: x\n", "   at: f (res://a.gd:3)\n"} << "antes\n"
+        << "SCRIPT ERROR: x\n   at: f (res://a.gd:3)\n";
+    QTest::newRow("carácter cortado") << QList<QByteArray>{"\xC2", "\xA1hola\n", "a medias \xE2\x82"} << "¡hola\n"
+                                      << "a medias \uFFFD";
+}
+
+// Lo que sale del lector mientras llegan las tandas son renglones enteros; al final sale lo
+// demás, y entre las dos cosas está todo lo que llegó, en orden.
+void MotorPrueba::lectorEnTandas() {
+    QFETCH(QList<QByteArray>, tandas);
+    QFETCH(QString, salido);
+    QFETCH(QString, alFinal);
+    LectorDeSalida lector;
+    QString visto;
+    for (const QByteArray& tanda : tandas) {
+        const QString listo = lector.leer(tanda);
+        QVERIFY2(listo.isEmpty() || listo.endsWith(u'\n'), qPrintable(listo));
+        visto += listo;
+    }
+    QCOMPARE(visto, salido);
+    QCOMPARE(lector.terminar(), alFinal);
+}
+
+// Un juego que escribe eso no deja colgado al programa: lo que escribe después sigue llegando.
+void MotorPrueba::salidaQueColgabaAlLector() {
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, QStringLiteral("linea hola\n"
+                                           "pausa 150\n"
+                                           "trozo \\n   at: cuenta (3)\n"
+                                           "pausa 150\n"
+                                           "linea \n"
+                                           "linea y sigo\n"
+                                           "esperar\n"));
+    QSignalSpy renglones(&motor, &Motor::renglones);
+    motor.presentar(640, 360);
+    QTRY_VERIFY_WITH_TIMEOUT(unidos(renglones).contains(QStringLiteral("y sigo")), 10000);
+    QVERIFY2(unidos(renglones).startsWith(QStringLiteral("hola|")), qPrintable(unidos(renglones)));
+    motor.detener();
+}
+
+// Un encabezado seguido de renglones con forma de «at:» que no paran (los escribe el juego) no
+// queda esperando: sale al rato, sin esperar a que el juego escriba otra cosa.
+void MotorPrueba::bloqueQueNoTerminaNoEspera() {
+    QString guion = QStringLiteral("linea ERROR: me caí\n");
+    for (int i = 0; i < 30; ++i)
+        guion += QStringLiteral("linea    at: paso (%1)\npausa 30\n").arg(i);
+    guion += QStringLiteral("linea fin\nesperar\n");
+    Motor motor(kSuplente, nullptr, &explicador());
+    prepararConGuion(motor, guion);
+    QSignalSpy salida(&motor, &Motor::salida);
+    motor.presentar(640, 360);
+    QTRY_VERIFY_WITH_TIMEOUT(unido(salida).contains(QStringLiteral("fin\n")), 10000);
+    for (const QList<QVariant>& senal : salida) {
+        const QString trozo = senal.at(0).toString();
+        if (trozo.contains(QStringLiteral("ERROR: me caí")))
+            QVERIFY2(!trozo.contains(QStringLiteral("fin")), qPrintable(trozo));
+    }
+    motor.detener();
 }
 
 // El encabezado de un error y su «at:» en lecturas separadas, justo antes y justo después de la

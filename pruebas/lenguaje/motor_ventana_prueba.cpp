@@ -308,11 +308,15 @@ void MotorVentanaPrueba::juegoTrabado_data() {
     QTest::addColumn<QString>("guion");
     QTest::addColumn<bool>("trabado");
     QTest::newRow("dibuja") << "esperar\n" << false;
-    QTest::newRow("no dibuja") << "trabado\nesperar\n" << true;
+    QTest::newRow("deja de dibujar") << "se traba a los 1500\nesperar\n" << true;
+    // Con la ventana abierta, el motor todavía importa o arma sus primeros cuadros (una máquina
+    // cargada): eso es un arranque lento, no un juego trabado.
+    QTest::newRow("arranca despacio") << "al arrancar pausa 3000\nesperar\n" << false;
+    QTest::newRow("todavía no dibujó") << "trabado\nesperar\n" << false;
 }
 
-// Un juego que deja de dibujar (una repetición que no termina) se avisa una vez; uno que
-// cuenta sus cuadros no.
+// Un juego que dibujó y deja de dibujar (una repetición que no termina) se avisa una vez; uno
+// que cuenta sus cuadros, o que todavía no dibujó ninguno, no.
 void MotorVentanaPrueba::juegoTrabado() {
     QFETCH(QString, guion);
     QFETCH(bool, trabado);
