@@ -1,6 +1,7 @@
 #include "conexion/cargador.h"
 
 #include "conexion/protocolo.h"
+#include "plataforma/usuario.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,6 +140,13 @@ QString Cargador::configuracionDeAvrdude() const {
     return usaElDelSistema() ? confDelSistema : QDir(carpetaDeAvrdude).filePath(QStringLiteral("avrdude.conf"));
 }
 
+QString Cargador::programaTemporal(const QString& chip) {
+    // Con un nombre fijo para todos, el que dejó otra cuenta no se puede borrar ni pisar y la
+    // placa no se prepara más en esa computadora.
+    return QDir::temp().filePath(plataforma::deEstaCuenta(QStringLiteral("mi_quimbal")) + u'_' + chip +
+                                 QStringLiteral(".hex"));
+}
+
 bool Cargador::hayAvrdude() const {
     return QFile::exists(ejecutable());
 }
@@ -161,7 +169,7 @@ void Cargador::preparar(const QString& puertoElegido, const ModeloDePlaca& model
         terminar(false, QStringLiteral("Falta el cargador de placas (placas/avrdude) al lado de Mi Quimbal."));
         return;
     }
-    hexTemporal = QDir::temp().filePath(QStringLiteral("mi_quimbal_%1.hex").arg(modelo.chip));
+    hexTemporal = programaTemporal(modelo.chip);
     QFile::remove(hexTemporal);
     if (!QFile::copy(QStringLiteral(":/placas/%1.hex").arg(modelo.chip), hexTemporal)) {
         terminar(false, QStringLiteral("No se encontró el programa para esa placa adentro de Mi Quimbal."));

@@ -29,6 +29,9 @@ public:
     static QString carpetaAvrdude();
     // Fuera de Windows, cuando falta el de esa carpeta sirve el avrdude del sistema.
     bool hayAvrdude() const;
+    // Dónde va la copia del programa de la placa que lee avrdude: en la carpeta temporal, que en
+    // Linux es de todas las cuentas de la computadora, con un nombre de esta cuenta.
+    static QString programaTemporal(const QString& chip);
     // Empieza una preparación; mientras hay una en marcha, no hace nada.
     void preparar(const QString& puerto, const ModeloDePlaca& modelo, const QString& configuracion,
                   bool cargarPrograma);

@@ -1,5 +1,6 @@
 #include "conexion/cargador.h"
 
+#include "comun/otra_cuenta.h"
 #include "comun/prueba.h"
 #include "terminales.h"
 
@@ -83,6 +84,7 @@ private slots:
     void elDelSistemaSeBuscaSolo();
     void sinProgramaParaEseChip();
     void cargaYConfigura();
+    void otraCuentaPreparoAntes();
     void velocidades_data();
     void velocidades();
     void avrdudeQueNoArranca();
@@ -300,7 +302,7 @@ void CargadorPrueba::avrdudeDelSistemaSiFaltaElPropio() {
     QCOMPARE(final.at(0).at(0).toBool(), true);
     const QStringList dados = QString::fromUtf8(pruebas::leerArchivo(sistema.filePath(QStringLiteral("argumentos_0"))))
                                   .split(u'\n', Qt::SkipEmptyParts);
-    const QString hex = QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"));
+    const QString hex = Cargador::programaTemporal(QStringLiteral("atmega328p"));
     const QStringList esperados = QStringList{"-p", "atmega328p", "-c", "arduino", "-P", par->nuestra, "-b", "115200",
                                               "-D", "-U", "flash:w:" + hex + ":i"};
     QCOMPARE(dados, (conConfiguracion ? QStringList{"-C", conf} + esperados : esperados));
@@ -335,6 +337,34 @@ void CargadorPrueba::sinProgramaParaEseChip() {
     QCOMPARE(leerArchivo(QStringLiteral("intentos")), QByteArray());
 }
 
+// En la sala de la escuela, otro chico preparó una placa con su cuenta y su copia del programa quedó
+// en la carpeta temporal de todos: la placa se sigue preparando con las demás cuentas.
+void CargadorPrueba::otraCuentaPreparoAntes() {
+    if (::geteuid() != 0)
+        QSKIP("Preparar con otra cuenta pide root.");
+    QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
+    pruebas::TemporalCompartida temporal;
+    QVERIFY(temporal.valida);
+    // La de la otra cuenta es suya: con la carpeta de todos (1777) esta cuenta no la podría borrar
+    // ni pisar, y root sí, así que acá se mira que cada cuenta tenga su nombre.
+    const QString mia = Cargador::programaTemporal(QStringLiteral("atmega328p"));
+    QVERIFY(pruebas::comoOtraCuenta([&mia] {
+        const QString suya = Cargador::programaTemporal(QStringLiteral("atmega328p"));
+        return suya != mia && pruebas::escribirArchivo(suya, "suyo");
+    }));
+    QSignalSpy final(cargador.get(), &Cargador::termino);
+    cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), true);
+    QVERIFY(contestar("configurado:1\nsoy:Placa\ntiene:luz\n"));
+    QTRY_COMPARE(final.count(), 1);
+    QCOMPARE(final.at(0), QVariantList({true, exito(QStringLiteral("Placa"), QStringLiteral(" (mide: luz)"))}));
+    QFile recurso(QStringLiteral(":/placas/atmega328p.hex"));
+    QVERIFY(recurso.open(QIODevice::ReadOnly));
+    QCOMPARE(leerArchivo(QStringLiteral("cargado_0.hex")), recurso.readAll());
+    // La nuestra se borró al terminar; la de la otra cuenta sigue como la dejó.
+    QCOMPARE(QDir(temporal.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("mi_quimbal-%1_atmega328p.hex").arg(pruebas::kOtraCuenta)});
+}
+
 void CargadorPrueba::cargaYConfigura() {
     QVERIFY2(hayPrograma(QStringLiteral("atmega328p")), "falta el programa de la placa en los recursos");
     QSignalSpy pasos(cargador.get(), &Cargador::paso);
@@ -347,7 +377,7 @@ void CargadorPrueba::cargaYConfigura() {
              QStringList({QStringLiteral("Cargando el programa en la placa (%1)… no la desenchufes.").arg(par->nuestra),
                           QStringLiteral("Programa cargado. Ahora, los sensores…"),
                           QStringLiteral("Guardando en la placa qué sensores tiene…")}));
-    const QString hex = QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"));
+    const QString hex = Cargador::programaTemporal(QStringLiteral("atmega328p"));
     QCOMPARE(QString::fromUtf8(leerArchivo(QStringLiteral("argumentos_0"))).split(u'\n', Qt::SkipEmptyParts),
              QStringList({"-C", avrdude->filePath(QStringLiteral("avrdude.conf")), "-p", "atmega328p", "-c", "arduino",
                           "-P", par->nuestra, "-b", "115200", "-D", "-U", "flash:w:" + hex + ":i"}));
@@ -414,7 +444,7 @@ void CargadorPrueba::velocidades() {
     QCOMPARE(leerArchivo(QStringLiteral("intentos")).trimmed(), QByteArray::number(baudios.size()));
     QCOMPARE(textos(pasos, 0).count(QStringLiteral("Probando de otra forma (algunos Nano son distintos)…")),
              baudios.size() - 1);
-    QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("mi_quimbal_%1.hex").arg(elegido.chip))));
+    QVERIFY(!QFile::exists(Cargador::programaTemporal(elegido.chip)));
 }
 
 void CargadorPrueba::avrdudeQueNoArranca() {
@@ -425,7 +455,7 @@ void CargadorPrueba::avrdudeQueNoArranca() {
     cargador->preparar(par->nuestra, unoNano(), QStringLiteral("luz@A0"), true);
     QTRY_COMPARE(final.count(), 1);
     QCOMPARE(final.at(0), QVariantList({false, noCargo(par->nuestra)}));
-    QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"))));
+    QVERIFY(!QFile::exists(Cargador::programaTemporal(QStringLiteral("atmega328p"))));
 }
 
 void CargadorPrueba::avrdudeDeVerdadEntiendeLosArgumentos() {
@@ -459,7 +489,7 @@ void CargadorPrueba::borradoEnPlenaCarga() {
     cargador.reset();
     QVERIFY(::kill(pid, 0) != 0);
     QCOMPARE(final.count(), 0);
-    QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("mi_quimbal_atmega328p.hex"))));
+    QVERIFY(!QFile::exists(Cargador::programaTemporal(QStringLiteral("atmega328p"))));
 }
 
 MI_TOLVO_PRUEBA(CargadorPrueba)
