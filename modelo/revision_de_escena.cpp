@@ -57,9 +57,19 @@ bool pareceBinario(QStringView t) {
 }
 
 int formatoDe(const QString& encabezado) {
-    static const QRegularExpression formato(QStringLiteral("\\bformat\\s*=\\s*\"?(\\d+)"));
-    const QRegularExpressionMatch m = formato.match(encabezado);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    // Atributo por atributo: un texto entre comillas se saltea entero, porque un tipo escrito a
+    // mano puede decir "format=2" adentro y no es el formato del archivo.
+    static const QRegularExpression par(
+        QStringLiteral("(\\w+)\\s*=\\s*(\"(?:[^\"\\\\]|\\\\.)*\"?|[^\\s\\]\"]*)"));
+    for (QRegularExpressionMatchIterator it = par.globalMatch(encabezado); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == u"format") {
+            QString valor = m.captured(2);
+            valor.remove(u'"');
+            return valor.toInt();
+        }
+    }
+    return 0;
 }
 
 }  // namespace

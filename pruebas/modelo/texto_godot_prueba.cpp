@@ -882,6 +882,11 @@ void TextoGodotPrueba::recursoDeGodot3() {
     leerRecurso(QStringLiteral("[gd_resource type=\"Resource\" format=3]\n\n[resource]\nvida = 7\n"), &tipo, &error);
     QCOMPARE(tipo, QStringLiteral("Resource"));
     QCOMPARE(error, QStringLiteral("sin tocar"));
+    // Un «format=2» dentro de un texto entre comillas no es el formato (lo encontró el azar).
+    leerRecurso(QStringLiteral("[gd_resource type=\"Otro format=2]\" format=3]\n\n[resource]\nvida = 7\n"), &tipo,
+                &error);
+    QCOMPARE(tipo, QStringLiteral("Otro format=2]"));
+    QCOMPARE(error, QStringLiteral("sin tocar"));
 }
 
 // Una escena heredada cambia nodos de su escena base que no están en el archivo, también
