@@ -72,14 +72,7 @@ private slots:
         // El chico elige el nodo y toca la pestaña del panel.
         tolvo::EscenaAbierta* abierta = ventana->escenaActual;
         abierta->elegir(abierta->escena->raiz->buscar(nodo));
-        QTabBar* barra = ventana->pestanasAbajo->tabBar();
-        int indice = -1;
-        for (int i = 0; i < barra->count(); ++i)
-            if (barra->tabText(i) == pestana)
-                indice = i;
-        QVERIFY(indice >= 0);
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
-        QCOMPARE(ventana->pestanasAbajo->currentIndex(), indice);
+        QVERIFY(pruebas::tocarPestanaDeAbajo(*ventana, pestana));
         QCoreApplication::processEvents();
         QCOMPARE(anchos(*ventana), antes);
         QVERIFY(ventana->inspector->width() >= ventana->inspector->minimumSizeHint().width());

@@ -198,14 +198,7 @@ private slots:
         if (nodo == QLatin1String("Suelo"))
             ventana.baldosas->crearBaldosas(QStringLiteral("res://baldosas.png"), QPoint(32, 32), true);
         // El chico toca la pestaña del panel.
-        QTabBar* barra = ventana.pestanasAbajo->tabBar();
-        int indice = -1;
-        for (int i = 0; i < barra->count(); ++i)
-            if (barra->tabText(i) == pestana)
-                indice = i;
-        QVERIFY(indice >= 0);
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
-        QCOMPARE(ventana.pestanasAbajo->currentIndex(), indice);
+        QVERIFY(pruebas::tocarPestanaDeAbajo(ventana, pestana));
 
         if (despues == QLatin1String("elegir"))
             abierta->elegir(abierta->escena->raiz->buscar(nodo));

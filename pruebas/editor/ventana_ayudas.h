@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -249,6 +251,15 @@ inline void tocar(tolvo::VentanaTolvo& ventana, const QString& menu, const QStri
     QAction* a = accion(ventana, menu, entrada);
     QVERIFY2(a, qPrintable(menu + QStringLiteral(" → ") + entrada));
     a->trigger();
+}
+
+// El chico toca la pestaña de abajo con ese título; verdadero si quedó adelante.
+inline bool tocarPestanaDeAbajo(tolvo::VentanaTolvo& ventana, const QString& titulo) {
+    QTabBar* barra = ventana.pestanasAbajo->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i) == titulo)
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+    return barra->tabText(barra->currentIndex()) == titulo;
 }
 
 }  // namespace pruebas

@@ -13,6 +13,7 @@
 #include "lenguaje/explicador.h"
 #include "lenguaje/motor.h"
 #include "plataforma/ventanas.h"
+#include "ventana_ayudas.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -507,20 +508,13 @@ void VentanaTolvoEjecutarPrueba::elPrimerErrorTraeLosMensajes() {
     abrir();
     ventana->resize(1366, 768);
     QTabWidget* abajo = ventana->pestanasAbajo;
-    const auto tocarPestana = [abajo](const QString& titulo) {
-        for (int i = 0; i < abajo->count(); ++i) {
-            if (abajo->tabText(i) == titulo)
-                QTest::mouseClick(abajo->tabBar(), Qt::LeftButton, {}, abajo->tabBar()->tabRect(i).center());
-        }
-        return abajo->tabText(abajo->currentIndex()) == titulo;
-    };
     const auto errores = [this] {
         int n = 0;
         for (const QString& texto : ventana->textoDeMensajes())
             n += texto.startsWith(QStringLiteral("✖ jugador.tlv")) ? 1 : 0;
         return n;
     };
-    QVERIFY(tocarPestana(QStringLiteral("Baldosas")));
+    QVERIFY(pruebas::tocarPestanaDeAbajo(*ventana, QStringLiteral("Baldosas")));
     apretar(Qt::Key_F5);
     QTRY_VERIFY_WITH_TIMEOUT(hayMensaje(QStringLiteral("hola del juego")), 10000);
     QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Baldosas"));  // lo que escribe no la trae
@@ -529,13 +523,13 @@ void VentanaTolvoEjecutarPrueba::elPrimerErrorTraeLosMensajes() {
     QTest::qWait(200);
     ventana->grab().save(QStringLiteral("ventana_tolvo_primer_error.png"));
 
-    QVERIFY(tocarPestana(QStringLiteral("Animaciones")));
+    QVERIFY(pruebas::tocarPestanaDeAbajo(*ventana, QStringLiteral("Animaciones")));
     QTRY_COMPARE_WITH_TIMEOUT(errores(), 2, 10000);
     QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Animaciones"));
 
     apretar(Qt::Key_F8);
     QTRY_VERIFY(hayMensaje(QStringLiteral("■ El juego terminó.")));
-    QVERIFY(tocarPestana(QStringLiteral("Baldosas")));
+    QVERIFY(pruebas::tocarPestanaDeAbajo(*ventana, QStringLiteral("Baldosas")));
     apretar(Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(errores(), 1, 10000);
     QCOMPARE(abajo->tabText(abajo->currentIndex()), QStringLiteral("Mensajes"));
